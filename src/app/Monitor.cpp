@@ -1,0 +1,173 @@
+#include "app/Monitor.h"
+
+#include "crawl/PollingThread.h"
+#include "crawl/Worker.h"
+#include "platform/Clock.h"
+#include "platform/DateFormats.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace {
+struct TimerSpec {
+    const char* name;
+    int intervalMs;
+    bool activeAtCreation;
+};
+
+// The UI timers; each handler switches its own timer off on entry and on again on exit.
+constexpr TimerSpec timerSpecs[] = {
+    {"Timer1", 5000, false},  // title-hit intake
+    {"Timer2", 1000, false},  // watched-user hit intake
+    {"Timer3", 1000, false},  // content-hit intake
+    {"Timer5", 1000, false},  // restart countdown
+    {"Timer6", 30000, true},  // today's keyword ranking
+    {"Timer7", 1000, false},  // SMS queue
+    {"Timer8", 1000, true},   // news ticker
+    {"Timer9", 1000, false},  // worker start, once
+    {"Timer10", 1000, false}, // microblog hit intake
+    {"Timer11", 10, false},   // ticker scrolling
+};
+
+// Switched on at the first show of the main window.
+constexpr const char* timersOnAtFirstShow[] = {"Timer1", "Timer3", "Timer7", "Timer9", "Timer10", "Timer2"};
+} // namespace
+
+Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QObject* parent)
+    : QObject(parent)
+    , m_dataDir(std::move(dataDir))
+    , m_builtin(std::move(builtin))
+    , m_dialogs(dialogs)
+{
+    createTimers();
+    connect(timer(QStringLiteral("Timer9")), &QTimer::timeout, this, &Monitor::startWorkers);
+}
+
+Monitor::~Monitor()
+{
+    shutdown();
+}
+
+void Monitor::createTimers()
+{
+    for (const TimerSpec& spec : timerSpecs) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QLatin1String(spec.name));
+        timer->setInterval(spec.intervalMs);
+        if (spec.activeAtCreation)
+            timer->start();
+    }
+}
+
+QTimer* Monitor::timer(const QString& name) const
+{
+    return findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void Monitor::start()
+{
+    m_startStatusText = QStringLiteral("开始运行时间：") + DateFormats::longTime(Clock::now().time());
+    getbase();
+    getcount();
+}
+
+void Monitor::getbase()
+{
+    BaseLoad load = ConfigFiles(m_dataDir).getbase();
+    m_config = std::move(load.config);
+    const AppSettings& s = m_config.settings;
+    m_switches.title = s.titleSearch;
+    m_switches.content = s.contentSearch;
+    m_switches.microblog = s.microblogSearch;
+    m_switches.forumUser = s.forumUserSearch;
+    for (const QString& message : std::as_const(load.messages))
+        m_dialogs.inform(message);
+}
+
+void Monitor::getcount()
+{
+    const QString path = QDir(m_dataDir).filePath(ResultsDatabase::fileName());
+    m_startup = ::getcount(m_database, path, m_config.settings, Clock::today());
+    if (m_startup.directoryDownloadNeeded)
+        emit directoryDownloadRequested();
+    applyStartupRows();
+    if (m_startup.smsTableRead && !m_startup.smsPhone)
+        m_startStatusText = QStringLiteral("短信服务目前还未申请");
+    if (m_startup.smsPhone)
+        emit smsPhoneVerificationRequested(*m_startup.smsPhone);
+}
+
+void Monitor::applyStartupRows()
+{
+    // Loaded rows are the first entries of their queues, so the workers' duplicate checks know them and
+    // the intakes start behind them.
+    for (const auto& row : std::as_const(m_startup.watchedUserRows)) {
+        m_watchedUserGrid.appendHit(row.cells, row.record, row.state);
+        m_watchedUserHits.append(row.record);
+    }
+    for (const auto& row : std::as_const(m_startup.titleRows))
+        m_titleGrid.appendHit(row.cells, row.record, row.state);
+    for (const auto& row : std::as_const(m_startup.contentRows)) {
+        m_contentGrid.appendHit(row.cells, row.record, row.state);
+        m_contentHits.append(row.record);
+    }
+    for (const auto& row : std::as_const(m_startup.microblogRows)) {
+        m_microblogGrid.appendHit(row.cells, row.record, row.state);
+        m_microblogHits.append(row.record);
+    }
+    m_watchedUserCursor = m_watchedUserHits.size();
+    m_contentCursor = m_contentHits.size();
+    m_microblogCursor = m_microblogHits.size();
+}
+
+QString Monitor::restartStatusText() const
+{
+    const RestartSetting& restart = m_startup.restart;
+    if (!restart.isOn())
+        return QStringLiteral("无人值守状态关闭");
+    return QStringLiteral("离重启还有") + restart.hours + QStringLiteral(":00:00");
+}
+
+void Monitor::firstShow()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    for (const char* name : timersOnAtFirstShow)
+        timer(QLatin1String(name))->start();
+    QTimer* restartCountdown = timer(QStringLiteral("Timer5"));
+    if (m_startup.restart.isOn())
+        restartCountdown->start();
+    else
+        restartCountdown->stop();
+}
+
+void Monitor::addWorker(std::unique_ptr<Worker> worker)
+{
+    m_workers.push_back(std::move(worker));
+}
+
+void Monitor::startWorkers()
+{
+    timer(QStringLiteral("Timer9"))->stop();
+    if (m_workersStarted)
+        return;
+    m_workersStarted = true;
+    for (const auto& worker : m_workers) {
+        auto thread = std::make_unique<PollingThread>(*worker);
+        thread->start();
+        m_threads.push_back(std::move(thread));
+    }
+    emit workersStarted();
+}
+
+void Monitor::shutdown()
+{
+    timer(QStringLiteral("Timer1"))->stop();
+    timer(QStringLiteral("Timer3"))->stop();
+    // Threads go first: no worker may outlive the queues and switches it uses.
+    for (const auto& thread : m_threads)
+        thread->stop();
+    m_threads.clear();
+}

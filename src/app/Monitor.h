@@ -1,0 +1,109 @@
+#pragma once
+
+#include "config/ConfigFiles.h"
+#include "crawl/Findings.h"
+#include "crawl/HitQueue.h"
+#include "crawl/SearchSwitches.h"
+#include "platform/BuiltinSettings.h"
+#include "store/HitGridModel.h"
+#include "store/ResultsDatabase.h"
+#include "store/StartupLoad.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class Dialogs;
+class PollingThread;
+class QTimer;
+class Worker;
+
+// The state of one run of the program: configuration, database, result grids, the queues between the
+// workers and the UI thread, the switches, the timers and the workers. Windows observe it; it knows none.
+class Monitor final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Monitor)
+
+public:
+    Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QObject* parent = nullptr);
+    ~Monitor() override;
+
+    // Start-up: configuration files, then the results database with the stored hits of the display window.
+    void start();
+    // The first show of the main window switches the intake timers on; later calls do nothing.
+    void firstShow();
+    // The first tick of Timer9: starts every registered worker once.
+    void startWorkers();
+    // Confirmed quit: the intake stops, the workers are asked to end and are joined.
+    void shutdown();
+
+    // Workers are registered before they start; the monitor runs and stops them.
+    void addWorker(std::unique_ptr<Worker> worker);
+
+    const QString& dataDir() const { return m_dataDir; }
+    const BuiltinSettings& builtin() const { return m_builtin; }
+    const Configuration& config() const { return m_config; }
+    const AppSettings& settings() const { return m_config.settings; }
+    SearchSwitches& switches() { return m_switches; }
+    ResultsDatabase& database() { return m_database; }
+    const StartupContent& startup() const { return m_startup; }
+
+    HitGrid<TitleRow>& titleGrid() { return m_titleGrid; }
+    HitGrid<ContentHit>& contentGrid() { return m_contentGrid; }
+    HitGrid<MicroblogHit>& microblogGrid() { return m_microblogGrid; }
+    HitGrid<WatchedUserHit>& watchedUserGrid() { return m_watchedUserGrid; }
+
+    HitQueue<ContentHit>& contentHits() { return m_contentHits; }
+    HitQueue<MicroblogHit>& microblogHits() { return m_microblogHits; }
+    HitQueue<WatchedUserHit>& watchedUserHits() { return m_watchedUserHits; }
+    std::size_t contentCursor() const { return m_contentCursor; }
+    std::size_t microblogCursor() const { return m_microblogCursor; }
+    std::size_t watchedUserCursor() const { return m_watchedUserCursor; }
+
+    QTimer* timer(const QString& name) const;
+
+    // Texts of the status labels that the start-up decides.
+    QString startStatusText() const { return m_startStatusText; }               // Label14
+    QString restartStatusText() const;                                          // Label34
+    QString watchedUserSummary() const { return m_startup.watchedUserSummary; } // Label47
+
+signals:
+    void workersStarted();
+    // A new directory table set was made: the forum directory is to be downloaded from the service.
+    void directoryDownloadRequested();
+    // A stored SMS phone number is to be verified with the service.
+    void smsPhoneVerificationRequested(const QString& phone);
+
+private:
+    void createTimers();
+    void getbase();
+    void getcount();
+    void applyStartupRows();
+
+    QString m_dataDir;
+    BuiltinSettings m_builtin;
+    Dialogs& m_dialogs;
+    Configuration m_config;
+    SearchSwitches m_switches;
+    ResultsDatabase m_database;
+    StartupContent m_startup;
+    QString m_startStatusText;
+
+    HitGrid<TitleRow> m_titleGrid;
+    HitGrid<ContentHit> m_contentGrid;
+    HitGrid<MicroblogHit> m_microblogGrid;
+    HitGrid<WatchedUserHit> m_watchedUserGrid;
+
+    HitQueue<ContentHit> m_contentHits;
+    HitQueue<MicroblogHit> m_microblogHits;
+    HitQueue<WatchedUserHit> m_watchedUserHits;
+    std::size_t m_contentCursor = 0;
+    std::size_t m_microblogCursor = 0;
+    std::size_t m_watchedUserCursor = 0;
+
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::vector<std::unique_ptr<PollingThread>> m_threads;
+    bool m_shown = false;
+    bool m_workersStarted = false;
+};

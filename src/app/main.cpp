@@ -1,0 +1,66 @@
+#include "app/Monitor.h"
+#include "platform/BuiltinSettings.h"
+#include "platform/DataDirectory.h"
+#include "platform/Product.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "ui/MainWindow.h"
+#include "ui/WidgetDialogs.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFontDatabase>
+#include <cstdio>
+
+namespace {
+QString parseDataDirOption(const QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vestrel: watches forums and microblogs for keyword posts."));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Keep every file of the program in DIR."), QStringLiteral("DIR"));
+    parser.addOption(dataDir);
+    parser.process(app);
+    return parser.value(dataDir);
+}
+
+// Chinese text needs a CJK font; without one every label is boxes.
+void preferChineseFont(QApplication& app)
+{
+    const QString family = QStringLiteral("WenQuanYi Zen Hei");
+    if (!QFontDatabase::families().contains(family))
+        return;
+    QFont font(family);
+    font.setPixelSize(12);
+    app.setFont(font);
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vestrel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString dataDir = DataDirectory::resolve(parseDataDirOption(app));
+    QString error;
+    if (!DataDirectory::ensureExists(dataDir, &error)) {
+        std::fprintf(stderr, "vestrel: %s\n", qUtf8Printable(error));
+        return 1;
+    }
+    SingleInstance instance(dataDir);
+    if (!instance.acquire())
+        return 0;
+
+    preferChineseFont(app);
+    WidgetDialogs dialogs;
+    Monitor monitor(dataDir, BuiltinSettings::load(dataDir), dialogs);
+    MainWindow window(monitor, dialogs);
+    dialogs.setParentWindow(&window);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::quitConfirmed);
+
+    window.show();
+    return QApplication::exec();
+}

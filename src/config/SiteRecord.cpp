@@ -1,0 +1,36 @@
+#include "config/SiteRecord.h"
+
+#include <utility>
+
+namespace {
+
+constexpr QStringView urlMark = u"http://";
+constexpr QStringView prefixMark = u"&&&2";
+constexpr QStringView titleMark = u"&&&1";
+
+// Splits around the mark found at position; a mark not found (-1) leaves all in the head and the tail empty.
+std::pair<QStringView, QStringView> splitAt(QStringView text, qsizetype position, qsizetype markLength)
+{
+    if (position < 0)
+        return {text, {}};
+    return {text.first(position), text.sliced(position + markLength)};
+}
+
+} // namespace
+
+// The title runs from the first "&&&1" to the end; before it, the last "&&&2" ends the URL, and the
+// first "http://" ends the name.
+SiteRecord parseSiteRecord(QStringView line)
+{
+    const auto [head, title] = splitAt(line, line.indexOf(titleMark), titleMark.size());
+    const auto [nameAndUrl, prefix] = splitAt(head, head.lastIndexOf(prefixMark), prefixMark.size());
+    const qsizetype urlStart = nameAndUrl.indexOf(urlMark);
+    const QStringView name = urlStart < 0 ? nameAndUrl : nameAndUrl.first(urlStart);
+    const QStringView url = urlStart < 0 ? QStringView() : nameAndUrl.sliced(urlStart);
+    return SiteRecord{name.toString(), url.toString(), prefix.toString(), title.toString()};
+}
+
+QString formatSiteRecord(const SiteRecord& site)
+{
+    return site.name + site.url + prefixMark + site.prefix + titleMark + site.title;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// What the workers hand to the intakes. Entry i of a kind's queue is also row i of its grid.
+
+// A rule that hit the visible text of a post page.
+struct ContentHit {
+    QString title;
+    QString terms; // the rule's terms joined by ","
+    QString site;
+    QString link;
+    QString charset; // "1" UTF-8 page, else "0"
+};
+
+// A microblog keyword found on a microblog page.
+struct MicroblogHit {
+    QString link;
+    QString text; // trimmed, at most 40 characters
+    QString keywords;
+    QString site;
+    QString foundTime;   // long time format
+    QString serviceKind; // "1", "2" or "3"
+    QString charset;
+    QString multiTerm; // "1" when keywords contains ",", else "0"
+};
+
+// A post written by a watched forum user.
+struct WatchedUserHit {
+    QString user;
+    QString site;
+    QString title;
+    QString keyFlag; // 重点
+    QString link;
+};

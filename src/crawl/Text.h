@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Text at the program's edges is GBK; inside it is QString. Matching always runs on decoded text.
+namespace Text {
+
+// GB18030 decoding (a superset of GBK and GB2312, so GBK-only characters such as 镕 survive).
+QString fromGbk(QByteArrayView bytes);
+// GBK encoding; a character GBK lacks becomes "?".
+QByteArray toGbk(QStringView text);
+// Round trip through GBK: what the program can hold of a text.
+QString throughGbk(QStringView text);
+
+// "1" when the page contains "charset=utf-8" or "charset=UTF-8" exactly, else "0".
+QString charsetFlag(QByteArrayView page);
+// A page's text in working form: flag "1" decodes UTF-8 and narrows to what GBK can hold, else GBK.
+QString decodePage(QByteArrayView page, QStringView charsetFlag);
+// UTF-8 to UTF-16 with the usual replacement of invalid sequences.
+QString fromUtf8(QByteArrayView bytes);
+
+// Drops every "<...>" span, every stray ">", and everything from an unclosed "<" on.
+QString clearhtml(QStringView text);
+// Replaces every "&amp;" by "&"; other entities stay.
+QString clearzy(QStringView text);
+
+// Cuts to at most maxBytes GBK bytes, never inside a double-byte character.
+QString cutGbkBytes(QStringView text, int maxBytes);
+int gbkByteLength(QStringView text);
+// Texts longer than maxChars UTF-16 characters become their first maxChars followed by "..."
+// (one fewer where the cut would split a surrogate pair).
+QString elide(QStringView text, int maxChars);
+
+} // namespace Text

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// One row of table data: one hit.
+struct FoundPost {
+    QString title;     // 帖子标题
+    QString link;      // 帖子链接
+    QString site;      // 所在网站
+    QString foundTime; // 发现时间, stored "HH:mm:ss"
+    QDate foundDate;   // 发现日期
+    QString kind;      // 标志: "0" title, "1" content, "2" microblog
+    QString keywords;  // 关键字
+    QString readMark;  // 读取否: "0" unread, "1" read, empty in rows older than the column
+};
+
+// One row of table person: a forum user whose posts are looked for.
+struct WatchedUser {
+    QString user; // 用户
+    QString site; // 所在网站
+    QString key;  // 重点: "1" key person
+};
+
+// One row of table personr: a post found for a watched user.
+struct WatchedUserPost {
+    QString user;
+    QString title;
+    QString link;
+    QString site;
+    QString foundTime;
+    QDate foundDate;
+    QString readMark;
+    QString key;
+};
+
+// The row of a title hit in the title grid.
+struct TitleRow {
+    QString title;
+    QString link;
+    QString foundTime; // long time format
+    QString site;
+};

@@ -1,0 +1,284 @@
+#include "store/ResultsDatabase.h"
+
+#include "platform/DateFormats.h"
+#include "store/Dialect.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString createData =
+    u"create table data(ID Counter Primary Key,帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),关键字 char(255),读取否 char(1))"_s;
+const QString createSj = u"create table sj(ID Counter Primary Key,手机号码 char(11))"_s;
+const QString createPersonrNew =
+    u"create table personr(ID Counter Primary Key,用户 char(255),帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),读取否 char(1),重点 char(1))"_s;
+const QString createPersonrOlder =
+    u"create table personr(ID Counter Primary Key,用户 char(255),帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),网站标题 char(255),读取否 char(1),重点 char(1))"_s;
+const QString createPersonNew =
+    u"create table person(ID Counter Primary Key,用户 char(255),所在网站 char(255),重点 char(1))"_s;
+const QString createPersonOlder =
+    u"create table person(ID Counter Primary Key,用户 char(255),所在网站 char(255),网站标题 char(255),重点 char(1))"_s;
+const QString createJbzl =
+    u"create table jbzl(ID Counter Primary Key,标题 char(255),所在网站 char(255),链接 char(255),发现时间 datetime,发现日期 datetime)"_s;
+const QString createRun = u"create table run(ID Counter Primary Key,参数 char(10))"_s;
+const QString createCity = u"create table city(ID Counter Primary Key,城市 char(50))"_s;
+const QString createCityleibie = u"create table cityleibie(ID Counter Primary Key,类别 char(50))"_s;
+const QString createCitybase =
+    u"create table citybase(ID Counter Primary Key,名称 char(255),网址 char(255),省份 char(50),类别 char(20))"_s;
+
+const QStringList newFileTables = {createData, createSj,   createPersonrNew, createPersonNew, createJbzl,
+                                   createRun,  createCity, createCityleibie, createCitybase};
+
+// What an older file may lack, in the order it is added; person and personr then carry 网站标题.
+struct OlderFileAddition {
+    QString table;
+    QStringList statements;
+};
+const OlderFileAddition olderFileAdditions[] = {
+    {u"jbzl"_s, {createJbzl}},
+    {u"person"_s, {createPersonOlder}},
+    {u"personr"_s, {createPersonrOlder}},
+    {u"run"_s, {createRun}},
+    {u"city"_s, {createCity, createCityleibie, createCitybase}},
+};
+
+// Every hit is looked up by its link, and lists are read by day: these must not scan the table.
+const QStringList dataIndexes = {
+    u"create index if not exists data_link on data(帖子链接)"_s,
+    u"create index if not exists data_found_date on data(发现日期)"_s,
+    u"create index if not exists data_keywords on data(关键字)"_s,
+};
+const QStringList personrIndexes = {
+    u"create index if not exists personr_link on personr(帖子链接)"_s,
+    u"create index if not exists personr_user on personr(用户)"_s,
+};
+
+QVariant boundValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return DateFormats::storedDate(value.toDate());
+    case QMetaType::QTime:
+        return DateFormats::storedTime(value.toTime());
+    default:
+        return value;
+    }
+}
+
+DatabaseError statementError(const QString& statement, const QSqlError& error)
+{
+    return DatabaseError(QString(statement + u": "_s + error.text()).toStdString());
+}
+
+QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QList<QVariant>& values = {})
+{
+    QSqlQuery query(db);
+    // An unchecked failed prepare shows up later only as "Parameter count mismatch".
+    if (!query.prepare(toSqliteDialect(statement)))
+        throw statementError(statement, query.lastError());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(u":pk"_s + QString::number(i + 1), boundValue(values[i]));
+    if (!query.exec())
+        throw statementError(statement, query.lastError());
+    return query;
+}
+
+void runAll(const QSqlDatabase& db, const QStringList& statements)
+{
+    for (const QString& statement : statements)
+        run(db, statement);
+}
+
+QSqlQuery runForWindow(const QSqlDatabase& db, const QString& oneDay, const QString& range, DateWindow window)
+{
+    return window.singleDay() ? run(db, oneDay, {window.from}) : run(db, range, {window.from, window.to});
+}
+
+QStringList tableNames(const QSqlDatabase& db)
+{
+    // Listed by a query rather than QSqlDatabase::tables(), which answers a damaged file with an empty list.
+    QSqlQuery query = run(db, u"select name from sqlite_master where type='table'"_s);
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
+QString text(const QSqlQuery& query, const QString& column)
+{
+    return query.value(column).toString();
+}
+
+// char(n) columns are fixed width in the program's eyes: readers trim them.
+QString trimmed(const QSqlQuery& query, const QString& column)
+{
+    return text(query, column).trimmed();
+}
+
+QDate foundDate(const QSqlQuery& query)
+{
+    return DateFormats::parseStoredDate(text(query, u"发现日期"_s));
+}
+
+template <typename Row, typename ReadRow> QList<Row> readRows(QSqlQuery query, ReadRow readRow)
+{
+    QList<Row> rows;
+    while (query.next())
+        rows.append(readRow(query));
+    return rows;
+}
+
+std::optional<QString> firstValue(QSqlQuery query, const QString& column)
+{
+    if (!query.next())
+        return std::nullopt;
+    return text(query, column);
+}
+
+FoundPost foundPost(const QSqlQuery& query)
+{
+    return {
+        .title = trimmed(query, u"帖子标题"_s),
+        .link = trimmed(query, u"帖子链接"_s),
+        .site = trimmed(query, u"所在网站"_s),
+        .foundTime = trimmed(query, u"发现时间"_s),
+        .foundDate = foundDate(query),
+        .kind = trimmed(query, u"标志"_s),
+        .keywords = trimmed(query, u"关键字"_s),
+        .readMark = trimmed(query, u"读取否"_s),
+    };
+}
+
+WatchedUserPost watchedUserPost(const QSqlQuery& query)
+{
+    return {
+        .user = trimmed(query, u"用户"_s),
+        .title = trimmed(query, u"帖子标题"_s),
+        .link = trimmed(query, u"帖子链接"_s),
+        .site = trimmed(query, u"所在网站"_s),
+        .foundTime = trimmed(query, u"发现时间"_s),
+        .foundDate = foundDate(query),
+        .readMark = trimmed(query, u"读取否"_s),
+        .key = trimmed(query, u"重点"_s),
+    };
+}
+
+// 重点 is kept as stored: the program compares it with "1" only.
+WatchedUser watchedUser(const QSqlQuery& query)
+{
+    return {.user = trimmed(query, u"用户"_s), .site = trimmed(query, u"所在网站"_s), .key = text(query, u"重点"_s)};
+}
+} // namespace
+
+ResultsDatabase::ResultsDatabase(QString connectionName)
+    : m_connectionName(std::move(connectionName))
+{
+    QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+}
+
+ResultsDatabase::~ResultsDatabase()
+{
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+ResultsDatabase::OpenResult ResultsDatabase::openOrCreate(const QString& path)
+{
+    QSqlDatabase db = connection();
+    try {
+        OpenResult result;
+        result.created = !QFileInfo::exists(path);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw DatabaseError(QString(path + u": "_s + db.lastError().text()).toStdString());
+        bool dataExists = true;
+        if (result.created) {
+            runAll(db, newFileTables);
+        } else {
+            const QStringList tables = tableNames(db);
+            for (const OlderFileAddition& addition : olderFileAdditions) {
+                if (!tables.contains(addition.table))
+                    runAll(db, addition.statements);
+            }
+            result.cityTableExisted = tables.contains(u"city"_s);
+            result.directoryTablesAdded = !result.cityTableExisted;
+            dataExists = tables.contains(u"data"_s);
+        }
+        run(db, u"PRAGMA journal_mode=WAL"_s);
+        if (!registerDateFunctions(db))
+            throw DatabaseError("the database driver is not SQLite");
+        if (dataExists)
+            runAll(db, dataIndexes);
+        runAll(db, personrIndexes);
+        return result;
+    } catch (const DatabaseError&) {
+        db.close();
+        throw;
+    }
+}
+
+bool ResultsDatabase::isOpen() const
+{
+    return connection().isOpen();
+}
+
+QSqlDatabase ResultsDatabase::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void ResultsDatabase::exec(const QString& statement, const QList<QVariant>& values)
+{
+    run(connection(), statement, values);
+}
+
+std::optional<QString> ResultsDatabase::firstRunParameter()
+{
+    const std::optional<QString> parameter = firstValue(run(connection(), u"select * from run"_s), u"参数"_s);
+    if (!parameter)
+        return std::nullopt;
+    return parameter->trimmed();
+}
+
+QList<WatchedUser> ResultsDatabase::watchedUsers()
+{
+    return readRows<WatchedUser>(run(connection(), u"select * from person"_s), watchedUser);
+}
+
+QList<WatchedUserPost> ResultsDatabase::watchedUserPosts(DateWindow window)
+{
+    return readRows<WatchedUserPost>(
+        runForWindow(
+            connection(), u"select * from personr where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
+            u"select * from personr where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
+            window),
+        watchedUserPost);
+}
+
+bool ResultsDatabase::ensureReadMarkColumn()
+{
+    const QSqlRecord fields = run(connection(), u"select *  from data where id=0"_s).record();
+    if (fields.contains(u"读取否"_s))
+        return false;
+    exec(u"alter table data  add 读取否 char(1)"_s);
+    return true;
+}
+
+QList<FoundPost> ResultsDatabase::hits(DateWindow window)
+{
+    return readRows<FoundPost>(
+        runForWindow(
+            connection(), u"select * from data where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
+            u"select * from data where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
+            window),
+        foundPost);
+}
+
+std::optional<QString> ResultsDatabase::smsPhone()
+{
+    return firstValue(run(connection(), u"select * from sj"_s), u"手机号码"_s);
+}

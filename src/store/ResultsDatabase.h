@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/Records.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+class DatabaseError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Dates of the display window: one day (from == to, queried with "=") or a range of days.
+struct DateWindow {
+    QDate from;
+    QDate to;
+    bool singleDay() const { return from == to; }
+};
+
+// The results database zxly.dat: one SQLite connection, used on the UI thread only.
+// Every method throws DatabaseError when a statement fails.
+class ResultsDatabase final {
+public:
+    struct OpenResult {
+        bool created = false; // a new file was made with all nine tables
+        bool cityTableExisted = false;
+        bool directoryTablesAdded = false; // city, cityleibie and citybase were created now
+    };
+
+    explicit ResultsDatabase(QString connectionName = QStringLiteral("zxly"));
+    ~ResultsDatabase();
+    ResultsDatabase(const ResultsDatabase&) = delete;
+    ResultsDatabase& operator=(const ResultsDatabase&) = delete;
+
+    static QString fileName() { return QStringLiteral("zxly.dat"); }
+
+    // Opens the file, creating it with every table, or adds the tables an older file lacks.
+    OpenResult openOrCreate(const QString& path);
+    bool isOpen() const;
+    QSqlDatabase connection() const;
+
+    // Runs one statement of the program's dialect with its :pk1, :pk2 ... values bound in order;
+    // QDate and QTime values are bound as their stored text.
+    void exec(const QString& statement, const QList<QVariant>& values = {});
+
+    std::optional<QString> firstRunParameter(); // "select * from run"
+    QList<WatchedUser> watchedUsers();          // "select * from person"
+    QList<WatchedUserPost> watchedUserPosts(DateWindow window);
+    // Adds 读取否 to data when missing; true when it was added.
+    bool ensureReadMarkColumn();
+    QList<FoundPost> hits(DateWindow window); // newest first
+    std::optional<QString> smsPhone();        // 手机号码 of the first sj row, untrimmed
+
+private:
+    QString m_connectionName;
+};

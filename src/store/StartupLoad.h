@@ -1,0 +1,49 @@
+#pragma once
+
+#include "config/AppSettings.h"
+#include "crawl/Findings.h"
+#include "store/HitGridModel.h"
+#include "store/Records.h"
+#include "store/ResultsDatabase.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The unattended-restart setting: first character on/off, the rest the hours.
+struct RestartSetting {
+    QString onOff = QStringLiteral("0");
+    QString hours = QStringLiteral("0");
+    bool isOn() const { return onOff != QLatin1String("0"); }
+};
+
+template <typename Record> struct LoadedRow {
+    HitCells cells;
+    Record record;
+    RowState state = RowState::New;
+};
+
+// What the start-up load found. It is filled step by step, so after an error it holds what loaded until then.
+struct StartupContent {
+    bool databaseOpen = false;
+    bool directoryTablesFlag = false;     // the city table existed before this start
+    bool directoryDownloadNeeded = false; // new directory tables were made: fetch the forum directory
+    RestartSetting restart;
+    QList<WatchedUser> watchedUsers;
+    QString watchedUserSummary; // for Label47
+    QList<LoadedRow<WatchedUserHit>> watchedUserRows;
+    QList<LoadedRow<TitleRow>> titleRows;
+    QList<LoadedRow<ContentHit>> contentRows;
+    QList<LoadedRow<MicroblogHit>> microblogRows;
+    bool smsTableRead = false;
+    std::optional<QString> smsPhone; // set when sj has a row
+    bool completed = false;
+};
+
+// Display window setting "1" to "5" on the given day; any other value is taken as "1" (today).
+DateWindow displayWindow(const QString& setting, QDate today);
+// Column 3 of a stored hit: the time for today, else 昨天, 前天, 三天前, 一周前 or the short date.
+QString relativeDateLabel(QDate found, QDate today, const QString& foundTimeText);
+
+// Opens or creates zxly.dat at path and loads the hits of the display window. Never throws.
+StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSettings& settings, QDate today);

@@ -1,0 +1,371 @@
+#include "ui/MainWindow.h"
+
+#include "app/Monitor.h"
+#include "platform/Dialogs.h"
+#include "platform/Product.h"
+#include "ui/AppIcon.h"
+#include "ui/ClickableLabel.h"
+#include "ui/TrayIcon.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+constexpr QSize windowSize(888, 691);
+constexpr QRect panelBounds(102, 164, 786, 455);
+constexpr QRect gridBounds(1, 28, 783, 420);
+
+struct TabSpec {
+    const char* captionName;
+    int captionLeft;
+    const char* caption;
+    const char* panelName;
+    const char* headerName;
+    const char* statusName;
+    const char* gridName;
+    const char* secondColumn;
+    std::array<int, 5> columnWidths;
+};
+
+const std::array<TabSpec, MainWindow::TabCount> tabSpecs{{
+    {"Label7",
+     8,
+     "监控帖子标题结果",
+     "Panel16",
+     "Image14",
+     "Label11",
+     "StringGrid1",
+     "关键字内容",
+     {19, 393, 165, 67, 174}},
+    {"Label8",
+     128,
+     "监控帖子内容结果",
+     "Panel17",
+     "Image19",
+     "Label22",
+     "StringGrid2",
+     "关键字内容",
+     {18, 394, 165, 67, 174}},
+    {"Label9",
+     264,
+     "监控帖子微博结果",
+     "Panel18",
+     "Image178",
+     "Label40",
+     "StringGrid3",
+     "关键字内容",
+     {18, 394, 165, 67, 174}},
+    {"Label10",
+     376,
+     "论 坛 找 人",
+     "Panel19",
+     "Image180",
+     "Label49",
+     "StringGrid4",
+     "发帖回复",
+     {18, 394, 165, 67, 174}},
+}};
+
+const QString navy = QStringLiteral("#000080");
+const QString red = QStringLiteral("#FF0000");
+
+QLabel* placeLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& text = {})
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(bounds);
+    return label;
+}
+
+void setTextColour(QLabel* label, const QString& colour)
+{
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+QTableView* makeGrid(QWidget* parent, const TabSpec& spec, HitGridModel& model)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(spec.gridName));
+    grid->setModel(&model);
+    grid->setGeometry(gridBounds);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setFrameShape(QFrame::NoFrame);
+    grid->setShowGrid(true);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const bool titleGrid = QLatin1String(spec.gridName) == QLatin1String("StringGrid1");
+    grid->setSelectionMode(titleGrid ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    grid->viewport()->setCursor(Qt::PointingHandCursor);
+    grid->setStyleSheet(QStringLiteral("QTableView { background: white; color: black; gridline-color: #D8D8D8; }"));
+    for (int column = 0; column < 5; ++column)
+        grid->setColumnWidth(column, spec.columnWidths[static_cast<size_t>(column)]);
+    return grid;
+}
+} // namespace
+
+MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent)
+    , m_monitor(monitor)
+    , m_dialogs(dialogs)
+    , m_tray(new TrayIcon(this))
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(Product::title());
+    setWindowIcon(appIcon());
+    setFixedSize(windowSize);
+    setStyleSheet(QStringLiteral("#TForm1 { background: #F4F8FC; }"));
+    centre();
+
+    buildBanner();
+    buildSideMenu();
+    buildTabStrip();
+    buildResultPanels();
+    buildStatusBar();
+
+    m_monitor.start();
+    showStartupTexts();
+    showTab(0);
+
+    connect(&m_monitor, &Monitor::workersStarted, this, &MainWindow::showPausedSearches);
+    connect(m_tray, &TrayIcon::showMainWindowRequested, this, &MainWindow::showFromTray);
+    connect(m_tray, &TrayIcon::quitRequested, this, &MainWindow::requestQuit);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildBanner()
+{
+    auto* banner = placeLabel(this, "WebBrowser1", QRect(0, 0, windowSize.width(), 130),
+                              Product::title() + QStringLiteral("  网络舆情监控"));
+    banner->setAlignment(Qt::AlignCenter);
+    banner->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F80D0, "
+                                         "stop:1 #1B5FA8); color: white; font-size: 30px; font-weight: bold;"));
+}
+
+void MainWindow::buildSideMenu()
+{
+    auto* sideMenu = new QFrame(this);
+    sideMenu->setObjectName(QStringLiteral("Panel2"));
+    sideMenu->setGeometry(5, 135, 91, 483);
+    sideMenu->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void MainWindow::buildTabStrip()
+{
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("Panel15"));
+    strip->setGeometry(102, 136, 785, 31);
+    for (int tab = 0; tab < TabCount; ++tab) {
+        const TabSpec& spec = tabSpecs[static_cast<size_t>(tab)];
+        auto* caption = new ClickableLabel(QString::fromUtf8(spec.caption), strip);
+        caption->setObjectName(QLatin1String(spec.captionName));
+        caption->setGeometry(spec.captionLeft, 3, 97 + (tab < 2 ? 18 : 8), 25);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setCursor(Qt::PointingHandCursor);
+        connect(caption, &ClickableLabel::clicked, this, [this, tab] { showTab(tab); });
+        m_tabs[static_cast<size_t>(tab)].caption = caption;
+    }
+}
+
+void MainWindow::buildResultPanels()
+{
+    HitGridModel* models[TabCount] = {&m_monitor.titleGrid(), &m_monitor.contentGrid(), &m_monitor.microblogGrid(),
+                                      &m_monitor.watchedUserGrid()};
+    for (int tab = 0; tab < TabCount; ++tab) {
+        const ResultTab built = buildResultPanel(tab, *models[tab]);
+        ResultTab& slot = m_tabs[static_cast<size_t>(tab)];
+        slot.panel = built.panel;
+        slot.status = built.status;
+        slot.grid = built.grid;
+    }
+    buildWatchedUserLine(m_tabs[3]);
+}
+
+MainWindow::ResultTab MainWindow::buildResultPanel(int tab, HitGridModel& model)
+{
+    const TabSpec& spec = tabSpecs[static_cast<size_t>(tab)];
+    ResultTab result;
+    result.panel = new QFrame(this);
+    result.panel->setObjectName(QLatin1String(spec.panelName));
+    result.panel->setGeometry(panelBounds);
+
+    auto* header = new QFrame(result.panel);
+    header->setObjectName(QLatin1String(spec.headerName));
+    header->setGeometry(0, 0, 785, 31);
+    header->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, "
+                                         "stop:1 #DCE8F4); border-bottom: 1px solid #A9C4E0;"));
+    const std::array<std::pair<int, QString>, 4> captions{{
+        {8, QStringLiteral("帖子标题：")},
+        {462, QString::fromUtf8(spec.secondColumn)},
+        {583, QStringLiteral("发现时间")},
+        {700, QStringLiteral("所在网站")},
+    }};
+    for (const auto& [left, text] : captions) {
+        auto* caption = new QLabel(text, header);
+        caption->setGeometry(left, 7, 90, 18);
+        caption->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: bold;"));
+    }
+    result.status = placeLabel(header, spec.statusName, QRect(80, 7, 340, 18));
+    result.status->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;").arg(navy));
+
+    result.grid = makeGrid(result.panel, spec, model);
+    return result;
+}
+
+void MainWindow::buildWatchedUserLine(const ResultTab& tab)
+{
+    auto* caption = placeLabel(tab.panel, "Label12", QRect(5, 0, 130, 16), QStringLiteral("已关注人(点击修改)："));
+    const int gridHeight = gridBounds.height() - caption->height() - 27;
+    tab.grid->setGeometry(gridBounds.x(), gridBounds.y(), gridBounds.width(), gridHeight);
+    caption->move(5, tab.grid->geometry().bottom() + 1 + 20);
+    m_watchedUsersLabel =
+        placeLabel(tab.panel, "Label47", QRect(caption->geometry().right() + 1 + 5, caption->y(), 640, 16));
+    setTextColour(m_watchedUsersLabel, navy);
+}
+
+void MainWindow::buildStatusBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setGeometry(0, 655, windowSize.width(), 36);
+    bar->setStyleSheet(QStringLiteral("#StatusBar { background: #E3ECF6; border-top: 1px solid #A9C4E0; }"));
+    m_productLabel = placeLabel(bar, "Label13", QRect(8, 2, 110, 16), Product::title());
+    m_startLabel = placeLabel(bar, "Label14", QRect(124, 2, 260, 16));
+    m_restartLabel = placeLabel(bar, "Label34", QRect(700, 2, 180, 16));
+    m_titleStatusLabel = placeLabel(bar, "Label32", QRect(8, 18, 430, 16));
+    m_contentStatusLabel = placeLabel(bar, "Label33", QRect(444, 18, 436, 16));
+}
+
+void MainWindow::showStartupTexts()
+{
+    m_startLabel->setText(m_monitor.startStatusText());
+    m_watchedUsersLabel->setText(m_monitor.watchedUserSummary());
+    if (m_monitor.switches().forumUser)
+        m_tabs[3].status->setText(QStringLiteral("论坛找人功能正常启用中"));
+}
+
+void MainWindow::showPausedSearches()
+{
+    const SearchSwitches& switches = m_monitor.switches();
+    const auto showPaused = [](QLabel* label, const QString& text) {
+        label->setText(text);
+        label->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;").arg(red));
+    };
+    if (!switches.microblog)
+        showPaused(m_tabs[2].status, QStringLiteral("当前搜素微博内容被您暂停，进入《参数设置》恢复"));
+    if (!switches.content)
+        showPaused(m_tabs[1].status, QStringLiteral("帖子“内容”搜索暂停，进入《参数设置》恢复"));
+    if (!switches.title)
+        showPaused(m_tabs[0].status, QStringLiteral("帖子“标题”搜索暂停，进入《参数设置》恢复"));
+    if (!switches.forumUser)
+        showPaused(m_tabs[3].status, QStringLiteral("当前论坛找人功能被您暂停，请进入《参数设置》恢复搜索"));
+}
+
+void MainWindow::showTab(int tab)
+{
+    if (tab < 0 || tab >= TabCount)
+        return;
+    m_currentTab = tab;
+    for (int i = 0; i < TabCount; ++i) {
+        const ResultTab& entry = m_tabs[static_cast<size_t>(i)];
+        const bool active = i == tab;
+        entry.panel->setVisible(active);
+        entry.caption->setStyleSheet(active ? QStringLiteral("background: #3C9B3C; color: white; font-weight: bold; "
+                                                             "border: 1px solid #2E7D2E; border-bottom: none;")
+                                            : QStringLiteral("background: #E6EDF5; color: #404040; "
+                                                             "border: 1px solid #B8C8DA; border-bottom: none;"));
+    }
+}
+
+void MainWindow::centre()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    move((screen->geometry().width() - width()) / 2, (screen->availableGeometry().height() - height()) / 2);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    m_monitor.firstShow();
+    setWindowTitle(Product::title());
+    m_productLabel->setText(Product::title());
+    m_restartLabel->setText(m_monitor.restartStatusText());
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayIcon::isAvailable())
+        QTimer::singleShot(0, this, &MainWindow::hideToTray);
+}
+
+void MainWindow::hideToTray()
+{
+    m_tray->show();
+    emit hiddenToTray();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+}
+
+bool MainWindow::isHiddenForAlerts() const
+{
+    return !isVisible() || isMinimized();
+}
+
+void MainWindow::showFromTray()
+{
+    centre();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::requestQuit()
+{
+    if (m_dialogs.confirm(QStringLiteral(" 确实要退出吗？")))
+        quitConfirmed();
+}
+
+void MainWindow::quitConfirmed()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    m_monitor.shutdown();
+    m_tray->remove();
+    QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_quitting) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    try {
+        requestQuit();
+    } catch (...) {
+        // A failure while asking leaves the window open, as a Cancel would.
+        return;
+    }
+    if (m_quitting)
+        event->accept();
+}

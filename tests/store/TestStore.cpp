@@ -1,0 +1,636 @@
+#include "store/Dialect.h"
+#include "store/ResultsDatabase.h"
+#include "store/StartupLoad.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QDate today(2024, 5, 10);
+
+const QString insertHit =
+    u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8)"_s;
+const QString insertWatchedUserPost =
+    u"insert into personr(用户,帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,读取否,重点) values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8,:pk9)"_s;
+const QString insertWatchedUser = u"insert into person(用户,所在网站,重点) values(:pk1,:pk2,:pk3)"_s;
+
+// Versions before the read mark had only data (without 读取否) and sj.
+const QString createOlderData =
+    u"create table data(ID integer primary key autoincrement,帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),关键字 char(255))"_s;
+
+const QString createOlderSj = u"create table sj(ID integer primary key autoincrement,手机号码 char(11))"_s;
+
+struct Statement {
+    QString text;
+    QVariantList values;
+};
+
+AppSettings settings(const QString& displayWindow, int redMarking = 1)
+{
+    AppSettings result;
+    result.displayWindow = displayWindow;
+    result.redMarking = redMarking;
+    return result;
+}
+
+// Writes a file the way an older version of the program left it, through a connection of its own.
+bool writeOlderFile(const QString& path, const QStringList& statements)
+{
+    bool written = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
+        db.setDatabaseName(path);
+        written = db.open();
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            written = written && query.exec(statement);
+    }
+    QSqlDatabase::removeDatabase(u"older"_s);
+    return written;
+}
+
+// Creates a current file and stores rows the way the intakes and settings windows do.
+void writeCurrentFile(const QString& path, const QList<Statement>& statements)
+{
+    ResultsDatabase db(u"writer"_s);
+    db.openOrCreate(path);
+    for (const Statement& statement : statements)
+        db.exec(statement.text, statement.values);
+}
+
+StartupContent load(const QString& path, const AppSettings& appSettings)
+{
+    ResultsDatabase db;
+    return getcount(db, path, appSettings, today);
+}
+
+QStringList userTables(const QSqlDatabase& db)
+{
+    QStringList tables = db.tables();
+    tables.removeIf([](const QString& name) { return name.startsWith(u"sqlite_"_s); });
+    tables.sort();
+    return tables;
+}
+
+QStringList firstColumn(const QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery query(db);
+    QStringList values;
+    if (!query.exec(statement))
+        return {query.lastError().text()};
+    while (query.next())
+        values.append(query.value(0).toString());
+    return values;
+}
+
+// Lookups by link, day and keyword must not scan the tables.
+const QStringList indexedTables = {u"data"_s, u"data"_s, u"data"_s, u"personr"_s, u"personr"_s};
+
+QStringList tablesOfIndexes(const QSqlDatabase& db)
+{
+    return firstColumn(db, u"select tbl_name from sqlite_master where type='index' order by tbl_name"_s);
+}
+
+template <typename Record> QStringList cellColumn(const QList<LoadedRow<Record>>& rows, QString HitCells::*column)
+{
+    QStringList texts;
+    for (const LoadedRow<Record>& row : rows)
+        texts.append(row.cells.*column);
+    return texts;
+}
+
+template <typename Record> QString stateCodes(const QList<LoadedRow<Record>>& rows)
+{
+    QString codes;
+    for (const LoadedRow<Record>& row : rows)
+        codes += rowStateCode(row.state);
+    return codes;
+}
+
+template <typename Record> QString onlyState(const QList<LoadedRow<Record>>& rows)
+{
+    return rows.size() == 1 ? QString(rowStateCode(rows.first().state)) : u"rows: %1"_s.arg(rows.size());
+}
+} // namespace
+
+class TestStore final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dialect_data();
+    void dialect();
+    void dateFunctions_data();
+    void dateFunctions();
+    void relativeDateLabels_data();
+    void relativeDateLabels();
+    void displayWindows_data();
+    void displayWindows();
+    void missingFileIsCreatedWithNineTables();
+    void olderFileGainsMissingTables_data();
+    void olderFileGainsMissingTables();
+    void olderFileLoadsDisplayWindowNewestFirst();
+    void hitRowStates_data();
+    void hitRowStates();
+    void watchedUserRows_data();
+    void watchedUserRows();
+    void restartSetting_data();
+    void restartSetting();
+    void watchedUserSummary_data();
+    void watchedUserSummary();
+    void smsPhone_data();
+    void smsPhone();
+    void unusableFileLoadsNothing_data();
+    void unusableFileLoadsNothing();
+    void failureKeepsWhatLoadedBefore();
+};
+
+void TestStore::dialect_data()
+{
+    QTest::addColumn<QString>("jet");
+    QTest::addColumn<QString>("sqlite");
+
+    QTest::newRow("counter key") << u"create table run(ID Counter Primary Key,参数 char(10))"_s
+                                 << u"create table run(ID INTEGER PRIMARY KEY AUTOINCREMENT,参数 char(10))"_s;
+    QTest::newRow("counter key in lower case")
+        << u"create table t(id counter primary key)"_s << u"create table t(ID INTEGER PRIMARY KEY AUTOINCREMENT)"_s;
+    QTest::newRow("delete star") << u"delete * from data where 帖子链接=:pk1"_s
+                                 << u"delete from data where 帖子链接=:pk1"_s;
+    QTest::newRow("delete star in upper case") << u"DELETE * FROM jbzl"_s << u"delete from jbzl"_s;
+    QTest::newRow("select star stays") << u"select *  from data where id=0"_s << u"select *  from data where id=0"_s;
+    QTest::newRow("count star stays") << u"select count(*) from data"_s << u"select count(*) from data"_s;
+    QTest::newRow("alter stays") << u"alter table data  add 读取否 char(1)"_s
+                                 << u"alter table data  add 读取否 char(1)"_s;
+}
+
+void TestStore::dialect()
+{
+    QFETCH(QString, jet);
+    QFETCH(QString, sqlite);
+    QCOMPARE(toSqliteDialect(jet), sqlite);
+}
+
+void TestStore::dateFunctions_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QStringList>("yearMonthDay");
+
+    const QStringList nulls = {u"NULL"_s, u"NULL"_s, u"NULL"_s};
+    QTest::newRow("stored date") << QVariant(u"2024-05-10"_s) << QStringList{u"2024"_s, u"5"_s, u"10"_s};
+    QTest::newRow("date with a time") << QVariant(u"2023-12-31 23:59:59"_s) << QStringList{u"2023"_s, u"12"_s, u"31"_s};
+    QTest::newRow("empty") << QVariant(QString()) << nulls;
+    QTest::newRow("not a date") << QVariant(u"昨天"_s) << nulls;
+    QTest::newRow("impossible day") << QVariant(u"2024-02-30"_s) << nulls;
+    QTest::newRow("null") << QVariant() << nulls;
+}
+
+void TestStore::dateFunctions()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QStringList, yearMonthDay);
+
+    QStringList results;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"dates"_s);
+        db.setDatabaseName(u":memory:"_s);
+        QVERIFY(db.open());
+        QVERIFY(registerDateFunctions(db));
+        QSqlQuery query(db);
+        QVERIFY(query.prepare(u"select year(:pk1), month(:pk1), day(:pk1)"_s));
+        query.bindValue(u":pk1"_s, stored);
+        QVERIFY(query.exec());
+        QVERIFY(query.next());
+        for (int column = 0; column < 3; ++column)
+            results.append(query.isNull(column) ? u"NULL"_s : query.value(column).toString());
+    }
+    QSqlDatabase::removeDatabase(u"dates"_s);
+    QCOMPARE(results, yearMonthDay);
+}
+
+void TestStore::relativeDateLabels_data()
+{
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("today") << 0 << u"9:05:01"_s;
+    QTest::newRow("t-1") << 1 << u"昨天"_s;
+    QTest::newRow("t-2") << 2 << u"前天"_s;
+    QTest::newRow("t-3") << 3 << u"三天前"_s;
+    QTest::newRow("t-4") << 4 << u"2024/5/6"_s;
+    QTest::newRow("t-5") << 5 << u"2024/5/5"_s;
+    QTest::newRow("t-6") << 6 << u"2024/5/4"_s;
+    QTest::newRow("t-7") << 7 << u"一周前"_s;
+    QTest::newRow("t-8") << 8 << u"2024/5/2"_s;
+    QTest::newRow("t-40") << 40 << u"2024/3/31"_s;
+    QTest::newRow("tomorrow") << -1 << QString();
+}
+
+void TestStore::relativeDateLabels()
+{
+    QFETCH(int, daysAgo);
+    QFETCH(QString, label);
+    QCOMPARE(relativeDateLabel(today.addDays(-daysAgo), today, u"9:05:01"_s), label);
+}
+
+void TestStore::displayWindows_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QDate>("from");
+
+    QTest::newRow("1 today") << u"1"_s << today;
+    QTest::newRow("2 since yesterday") << u"2"_s << QDate(2024, 5, 9);
+    QTest::newRow("3 three days back") << u"3"_s << QDate(2024, 5, 7);
+    QTest::newRow("4 a week back") << u"4"_s << QDate(2024, 5, 3);
+    QTest::newRow("5 thirty days back") << u"5"_s << QDate(2024, 4, 10);
+    QTest::newRow("unknown is today") << u"9"_s << today;
+    QTest::newRow("empty is today") << QString() << today;
+}
+
+void TestStore::displayWindows()
+{
+    QFETCH(QString, setting);
+    QFETCH(QDate, from);
+
+    const DateWindow window = displayWindow(setting, today);
+    QCOMPARE(window.from, from);
+    QCOMPARE(window.to, today);
+}
+
+void TestStore::missingFileIsCreatedWithNineTables()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    ResultsDatabase db;
+
+    const StartupContent content = getcount(db, path, settings(u"5"_s), today);
+
+    QVERIFY(content.completed);
+    QVERIFY(content.databaseOpen);
+    QVERIFY(content.directoryDownloadNeeded);
+    QVERIFY(!content.directoryTablesFlag);
+    QVERIFY(!content.restart.isOn());
+    QCOMPARE(content.restart.hours, u"0"_s);
+    QVERIFY(content.watchedUsers.isEmpty());
+    QVERIFY(content.titleRows.isEmpty() && content.contentRows.isEmpty() && content.microblogRows.isEmpty());
+    QVERIFY(content.watchedUserRows.isEmpty());
+
+    const QSqlDatabase connection = db.connection();
+    QCOMPARE(userTables(connection), (QStringList{u"city"_s, u"citybase"_s, u"cityleibie"_s, u"data"_s, u"jbzl"_s,
+                                                  u"person"_s, u"personr"_s, u"run"_s, u"sj"_s}));
+    QVERIFY(!connection.record(u"person"_s).contains(u"网站标题"_s));
+    QVERIFY(!connection.record(u"personr"_s).contains(u"网站标题"_s));
+    QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
+    QCOMPARE(tablesOfIndexes(connection), indexedTables);
+    QCOMPARE(firstColumn(connection, u"PRAGMA journal_mode"_s), QStringList{u"wal"_s});
+
+    // The counter column must number the rows, and the date functions must work on stored dates.
+    db.exec(insertHit, {u"标题"_s, u"http://a/1"_s, u"天涯"_s, QTime(8, 0), today, u"0"_s, u"甲"_s, u"0"_s});
+    QSqlQuery query(connection);
+    QVERIFY(query.exec(u"select ID, month(发现日期), day(发现日期) from data"_s));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
+    QCOMPARE(query.value(1).toInt(), 5);
+    QCOMPARE(query.value(2).toInt(), 10);
+}
+
+void TestStore::olderFileGainsMissingTables_data()
+{
+    QTest::addColumn<bool>("hadCity");
+    QTest::addColumn<bool>("downloadNeeded");
+
+    QTest::newRow("without directory tables") << false << true;
+    QTest::newRow("with directory tables") << true << false;
+}
+
+void TestStore::olderFileGainsMissingTables()
+{
+    QFETCH(bool, hadCity);
+    QFETCH(bool, downloadNeeded);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    QStringList older = {createOlderData, createOlderSj};
+    if (hadCity)
+        older << u"create table city(ID integer primary key,城市 char(50))"_s
+              << u"create table cityleibie(ID integer primary key,类别 char(50))"_s
+              << u"create table citybase(ID integer primary key,名称 char(255))"_s;
+    QVERIFY(writeOlderFile(path, older));
+    ResultsDatabase db;
+
+    const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+
+    QVERIFY(content.completed);
+    QCOMPARE(content.directoryDownloadNeeded, downloadNeeded);
+    QCOMPARE(content.directoryTablesFlag, hadCity);
+    const QSqlDatabase connection = db.connection();
+    QCOMPARE(userTables(connection), (QStringList{u"city"_s, u"citybase"_s, u"cityleibie"_s, u"data"_s, u"jbzl"_s,
+                                                  u"person"_s, u"personr"_s, u"run"_s, u"sj"_s}));
+    QVERIFY(connection.record(u"person"_s).contains(u"网站标题"_s));
+    QVERIFY(connection.record(u"personr"_s).contains(u"网站标题"_s));
+    QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
+    QCOMPARE(tablesOfIndexes(connection), indexedTables);
+}
+
+void TestStore::olderFileLoadsDisplayWindowNewestFirst()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString longText = u"微博正文"_s.repeated(9);
+    const QString insertOld = u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字) values("_s;
+    QVERIFY(writeOlderFile(
+        path, {createOlderData, createOlderSj,
+               insertOld + u"'早上的帖子','http://a/1','天涯','09:00:00','2024-05-10','0','甲')"_s,
+               insertOld + u"'中午的帖子','http://a/2','天涯','12:30:05','2024-05-10','0','甲')"_s,
+               insertOld + u"'昨天的帖子','http://a/3','猫扑','08:00:00','2024-05-09','0','甲,乙')"_s,
+               insertOld + u"'前天的内容','http://a/4','天涯','10:00:00','2024-05-08','1','丙')"_s,
+               insertOld + u"'"_s + longText + u"','http://w/5','新浪微博','11:00:00','2024-05-07','2','丁,戊')"_s,
+               insertOld + u"'三天前的帖子','http://a/6','天涯','07:00:00','2024-05-07','0','丙')"_s,
+               insertOld + u"'四天前的帖子','http://a/7','天涯','07:00:00','2024-05-06','0','丙')"_s,
+               insertOld + u"'别的标志','http://a/8','天涯','13:00:00','2024-05-10','9','丙')"_s}));
+
+    const StartupContent content = load(path, settings(u"3"_s));
+
+    QVERIFY(content.completed);
+    const auto& titles = content.titleRows;
+    QCOMPARE(cellColumn(titles, &HitCells::title),
+             (QStringList{u" 中午的帖子"_s, u" 早上的帖子"_s, u" 昨天的帖子"_s, u" 三天前的帖子"_s}));
+    QCOMPARE(cellColumn(titles, &HitCells::found), (QStringList{u"12:30:05"_s, u"9:00:00"_s, u"昨天"_s, u"三天前"_s}));
+    QCOMPARE(cellColumn(titles, &HitCells::keywords), (QStringList{u"甲"_s, u"甲"_s, u"甲,乙"_s, u"丙"_s}));
+    QCOMPARE(stateCodes(titles), u"1123"_s);
+    QCOMPARE(titles.first().record.title, u"中午的帖子"_s);
+    QCOMPARE(titles.first().record.link, u"http://a/2"_s);
+    QCOMPARE(titles.first().record.foundTime, u"12:30:05"_s);
+    QCOMPARE(titles.first().record.site, u"天涯"_s);
+
+    QCOMPARE(content.contentRows.size(), 1);
+    const LoadedRow<ContentHit>& contentRow = content.contentRows.first();
+    QCOMPARE(contentRow.cells.found, u"前天"_s);
+    QCOMPARE(contentRow.state, RowState::Read);
+    QCOMPARE(contentRow.record.title, u"前天的内容"_s);
+    QCOMPARE(contentRow.record.terms, u"1"_s);
+    QCOMPARE(contentRow.record.site, u"天涯"_s);
+    QCOMPARE(contentRow.record.link, u"http://a/4"_s);
+    QCOMPARE(contentRow.record.charset, u"1"_s);
+
+    QCOMPARE(content.microblogRows.size(), 1);
+    const LoadedRow<MicroblogHit>& microblogRow = content.microblogRows.first();
+    QCOMPARE(microblogRow.cells.title, u" "_s + longText.left(30) + u"..."_s);
+    QCOMPARE(microblogRow.cells.found, u"三天前"_s);
+    QCOMPARE(microblogRow.cells.site, u"新浪微博"_s);
+    QCOMPARE(microblogRow.state, RowState::Read);
+    QCOMPARE(microblogRow.record.link, u"http://w/5"_s);
+    QCOMPARE(microblogRow.record.text, longText);
+    QCOMPARE(microblogRow.record.keywords, u"丁,戊"_s);
+    QCOMPARE(microblogRow.record.foundTime, u"11:00:00"_s);
+    QCOMPARE(microblogRow.record.serviceKind, u"1"_s);
+    QCOMPARE(microblogRow.record.charset, u"0"_s);
+    QCOMPARE(microblogRow.record.multiTerm, u"1"_s);
+}
+
+void TestStore::hitRowStates_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("keywords");
+    QTest::addColumn<QString>("readMark");
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<int>("redMarking");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("title, two terms, red on") << u"0"_s << u"a,b"_s << u"0"_s << 1 << 1 << u"2"_s;
+    QTest::newRow("title, two terms, red off, today") << u"0"_s << u"a,b"_s << u"0"_s << 0 << 0 << u"1"_s;
+    QTest::newRow("title, two terms, red off, older") << u"0"_s << u"a,b"_s << u"0"_s << 2 << 0 << u"3"_s;
+    QTest::newRow("title, read") << u"0"_s << u"a,b"_s << u"1"_s << 0 << 1 << u"0"_s;
+    QTest::newRow("title, no read mark") << u"0"_s << u"a"_s << QString() << 2 << 1 << u"3"_s;
+    QTest::newRow("content, two terms, red on") << u"1"_s << u"a,b"_s << u"0"_s << 2 << 1 << u"2"_s;
+    QTest::newRow("content, today") << u"1"_s << u"a"_s << u"0"_s << 0 << 1 << u"1"_s;
+    QTest::newRow("content, older") << u"1"_s << u"a,b"_s << u"0"_s << 2 << 0 << u"3"_s;
+    QTest::newRow("content, no read mark") << u"1"_s << u"a"_s << QString() << 0 << 1 << u"0"_s;
+    QTest::newRow("microblog, two terms, red on") << u"2"_s << u"a,b"_s << u"0"_s << 2 << 1 << u"2"_s;
+    QTest::newRow("microblog, older, red off") << u"2"_s << u"a,b"_s << u"0"_s << 2 << 0 << u"1"_s;
+    QTest::newRow("microblog, read") << u"2"_s << u"a"_s << u"1"_s << 0 << 1 << u"0"_s;
+    QTest::newRow("microblog, no read mark") << u"2"_s << u"a"_s << QString() << 0 << 1 << u"0"_s;
+}
+
+void TestStore::hitRowStates()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, keywords);
+    QFETCH(QString, readMark);
+    QFETCH(int, daysAgo);
+    QFETCH(int, redMarking);
+    QFETCH(QString, state);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    writeCurrentFile(path, {{insertHit,
+                             {u"标题"_s, u"http://a/1"_s, u"天涯"_s, QTime(8, 0), today.addDays(-daysAgo), kind,
+                              keywords, readMark}}});
+
+    const StartupContent content = load(path, settings(u"5"_s, redMarking));
+
+    QVERIFY(content.completed);
+    const QStringList statesByGrid = {onlyState(content.titleRows), onlyState(content.contentRows),
+                                      onlyState(content.microblogRows)};
+    QCOMPARE(statesByGrid.at(kind.toInt()), state);
+}
+
+void TestStore::watchedUserRows_data()
+{
+    QTest::addColumn<QString>("readMark");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("read key person") << u"1"_s << u"1"_s << u"0"_s;
+    QTest::newRow("unread key person") << u"0"_s << u"1"_s << u"2"_s;
+    QTest::newRow("unread") << u"0"_s << u"0"_s << u"1"_s;
+    QTest::newRow("unread, no key mark") << u"0"_s << QString() << u"1"_s;
+}
+
+void TestStore::watchedUserRows()
+{
+    QFETCH(QString, readMark);
+    QFETCH(QString, key);
+    QFETCH(QString, state);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    writeCurrentFile(path, {{insertWatchedUserPost,
+                             {u" 张三 "_s, u" 一个帖子 "_s, u"http://a/9"_s, u"天涯 "_s, QTime(7, 8, 9),
+                              today.addDays(-1), u"0"_s, readMark, key}}});
+
+    const StartupContent content = load(path, settings(u"2"_s));
+
+    QVERIFY(content.completed);
+    QCOMPARE(content.watchedUserRows.size(), 1);
+    const LoadedRow<WatchedUserHit>& row = content.watchedUserRows.first();
+    QCOMPARE(QString(rowStateCode(row.state)), state);
+    QCOMPARE(row.cells.title, u" 一个帖子"_s);
+    QCOMPARE(row.cells.keywords, u"张三"_s);
+    QCOMPARE(row.cells.found, u"昨天"_s);
+    QCOMPARE(row.cells.site, u"天涯"_s);
+    QCOMPARE(row.record.user, u"张三"_s);
+    QCOMPARE(row.record.site, u"天涯"_s);
+    QCOMPARE(row.record.title, u"一个帖子"_s);
+    QCOMPARE(row.record.keyFlag, key);
+    QCOMPARE(row.record.link, u"http://a/9"_s);
+}
+
+void TestStore::restartSetting_data()
+{
+    QTest::addColumn<QStringList>("runRows");
+    QTest::addColumn<QString>("onOff");
+    QTest::addColumn<QString>("hours");
+
+    QTest::newRow("on, 24 hours") << QStringList{u"124"_s} << u"1"_s << u"24"_s;
+    QTest::newRow("off, 6 hours, padded") << QStringList{u"06   "_s} << u"0"_s << u"6"_s;
+    QTest::newRow("first row counts") << QStringList{u"13"_s, u"024"_s} << u"1"_s << u"3"_s;
+    QTest::newRow("no row") << QStringList() << u"0"_s << u"0"_s;
+}
+
+void TestStore::restartSetting()
+{
+    QFETCH(QStringList, runRows);
+    QFETCH(QString, onOff);
+    QFETCH(QString, hours);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    QList<Statement> statements;
+    for (const QString& parameter : runRows)
+        statements.append({u"insert into run(参数) values(:pk1)"_s, {parameter}});
+    writeCurrentFile(path, statements);
+
+    const StartupContent content = load(path, settings(u"1"_s));
+
+    QVERIFY(content.completed);
+    QCOMPARE(content.restart.onOff, onOff);
+    QCOMPARE(content.restart.hours, hours);
+}
+
+void TestStore::watchedUserSummary_data()
+{
+    QTest::addColumn<QStringList>("users");
+    QTest::addColumn<QStringList>("sites");
+    QTest::addColumn<QString>("summary");
+
+    const QString name145 = QString(145, u'a');
+    QTest::newRow("none") << QStringList() << QStringList() << QString();
+    QTest::newRow("two users") << QStringList{u" 张三"_s, u"李四"_s} << QStringList{u"天涯 "_s, u"猫扑"_s}
+                               << u"张三(天涯)、李四(猫扑)、"_s;
+    QTest::newRow("150 bytes stay") << QStringList{name145} << QStringList{u"s"_s} << name145 + u"(s)、"_s;
+    QTest::newRow("151 bytes, cut before a split character")
+        << QStringList{name145 + u"b"_s} << QStringList{u"s"_s} << name145 + u"b(s)..."_s;
+    QTest::newRow("152 bytes, cut at 150")
+        << QStringList{name145 + u"bc"_s} << QStringList{u"s"_s} << name145 + u"bc(s)..."_s;
+}
+
+void TestStore::watchedUserSummary()
+{
+    QFETCH(QStringList, users);
+    QFETCH(QStringList, sites);
+    QFETCH(QString, summary);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    QList<Statement> statements;
+    for (qsizetype i = 0; i < users.size(); ++i)
+        statements.append({insertWatchedUser, {users[i], sites[i], u"0"_s}});
+    writeCurrentFile(path, statements);
+
+    const StartupContent content = load(path, settings(u"1"_s));
+
+    QVERIFY(content.completed);
+    QCOMPARE(content.watchedUsers.size(), users.size());
+    QCOMPARE(content.watchedUserSummary, summary);
+}
+
+void TestStore::smsPhone_data()
+{
+    QTest::addColumn<QStringList>("phones");
+    QTest::addColumn<bool>("hasPhone");
+    QTest::addColumn<QString>("phone");
+
+    QTest::newRow("no row") << QStringList() << false << QString();
+    QTest::newRow("one phone") << QStringList{u"13800138000"_s} << true << u"13800138000"_s;
+    QTest::newRow("kept untrimmed") << QStringList{u"1380013800 "_s} << true << u"1380013800 "_s;
+}
+
+void TestStore::smsPhone()
+{
+    QFETCH(QStringList, phones);
+    QFETCH(bool, hasPhone);
+    QFETCH(QString, phone);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    QList<Statement> statements;
+    for (const QString& number : phones)
+        statements.append({u"insert into sj(手机号码) values(:pk1)"_s, {number}});
+    writeCurrentFile(path, statements);
+
+    const StartupContent content = load(path, settings(u"1"_s));
+
+    QVERIFY(content.completed);
+    QVERIFY(content.smsTableRead);
+    QCOMPARE(content.smsPhone.has_value(), hasPhone);
+    QCOMPARE(content.smsPhone.value_or(QString()), phone);
+}
+
+void TestStore::unusableFileLoadsNothing_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("garbage bytes") << ResultsDatabase::fileName()
+                                   << QByteArray("this is not a database file, only text\n").repeated(200);
+    QTest::newRow("directory missing") << u"missing/"_s + ResultsDatabase::fileName() << QByteArray();
+}
+
+void TestStore::unusableFileLoadsNothing()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(relativePath);
+    if (!bytes.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ResultsDatabase db;
+
+    const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+
+    QVERIFY(!content.completed);
+    QVERIFY(!content.databaseOpen);
+    QVERIFY(!db.isOpen());
+    QVERIFY(!content.smsTableRead);
+}
+
+void TestStore::failureKeepsWhatLoadedBefore()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    // Without a data table the load stops at the read-mark check, after the watched users.
+    QVERIFY(writeOlderFile(
+        path, {u"create table person(ID integer primary key,用户 char(255),所在网站 char(255),重点 char(1))"_s,
+               u"insert into person(用户,所在网站,重点) values('张三','天涯','1')"_s}));
+
+    const StartupContent content = load(path, settings(u"1"_s));
+
+    QVERIFY(!content.completed);
+    QVERIFY(content.databaseOpen);
+    QCOMPARE(content.watchedUsers.size(), 1);
+    QCOMPARE(content.watchedUserSummary, u"张三(天涯)、"_s);
+    QVERIFY(!content.smsTableRead);
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "TestStore.moc"

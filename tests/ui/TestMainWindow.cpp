@@ -1,0 +1,277 @@
+#include "app/Monitor.h"
+#include "config/ConfigFiles.h"
+#include "platform/Clock.h"
+#include "store/ResultsDatabase.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/TrayIcon.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+const QDateTime pinnedNow(QDate(2024, 5, 10), QTime(9, 30, 0));
+
+// One run of the program on a scratch data directory.
+struct Run {
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Monitor> monitor;
+    std::unique_ptr<MainWindow> window;
+
+    void start()
+    {
+        monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
+        window = std::make_unique<MainWindow>(*monitor, dialogs);
+    }
+    void writeSettings(const QStringList& lines) { QVERIFY(ConfigFiles(dir.path()).writeParameters(lines)); }
+    void seedDatabase(const QStringList& statements)
+    {
+        ResultsDatabase db(QStringLiteral("seed"));
+        db.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+        for (const QString& statement : statements)
+            db.exec(statement);
+    }
+    QString text(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->text(); }
+    QTimer* timer(const char* name) const { return monitor->timer(QLatin1String(name)); }
+};
+
+const QStringList allSearchesOff{QStringLiteral("http://a.cn/yq"),
+                                 QStringLiteral("xx"),
+                                 QStringLiteral("yy"),
+                                 QStringLiteral("1"),
+                                 QStringLiteral("1"),
+                                 QStringLiteral("0"),
+                                 QStringLiteral("0"),
+                                 QStringLiteral("0"),
+                                 QStringLiteral("0")};
+} // namespace
+
+class TestMainWindow final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixedNow(pinnedNow); }
+    void cleanup() { Clock::setFixedNow(std::nullopt); }
+
+    void controlsCarryTheirNames();
+    void timersHaveTheirIntervals_data();
+    void timersHaveTheirIntervals();
+    void firstShowStartsTimersOnce();
+    void pausedSearchesShowRedHeaders();
+    void runningSearchesLeaveHeadersAlone();
+    void storedHitsAndSettingsReachTheWindow();
+    void loadWarningsAreShown();
+    void tabsSwitchPanels();
+    void quitQuestion_data();
+    void quitQuestion();
+    void minimiseWithoutTrayCountsAsHidden();
+};
+
+void TestMainWindow::controlsCarryTheirNames()
+{
+    Run run;
+    run.start();
+    for (const char* name : {"Label7", "Label8", "Label9", "Label10", "Label11", "Label22", "Label40", "Label49",
+                             "Label12", "Label47", "Label13", "Label14", "Label32", "Label33", "Label34"})
+        QVERIFY2(run.window->findChild<QLabel*>(QLatin1String(name)), name);
+    for (const char* name : {"Panel15", "Panel16", "Panel17", "Panel18", "Panel19", "Panel2"})
+        QVERIFY2(run.window->findChild<QWidget*>(QLatin1String(name)), name);
+    for (const char* name : {"StringGrid1", "StringGrid2", "StringGrid3", "StringGrid4"}) {
+        auto* grid = run.window->findChild<QTableView*>(QLatin1String(name));
+        QVERIFY2(grid, name);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->columnCount(), 5);
+    }
+    QCOMPARE(run.window->objectName(), QStringLiteral("TForm1"));
+    QCOMPARE(run.window->windowTitle(), QStringLiteral("VestrelV4.1"));
+    QCOMPARE(run.window->size(), QSize(888, 691));
+    QCOMPARE(run.text("Label14"), QStringLiteral("短信服务目前还未申请"));
+}
+
+void TestMainWindow::timersHaveTheirIntervals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("activeAtCreation");
+    QTest::addColumn<bool>("activeAfterFirstShow");
+    QTest::newRow("title intake") << QStringLiteral("Timer1") << 5000 << false << true;
+    QTest::newRow("watched users") << QStringLiteral("Timer2") << 1000 << false << true;
+    QTest::newRow("content intake") << QStringLiteral("Timer3") << 1000 << false << true;
+    QTest::newRow("restart countdown") << QStringLiteral("Timer5") << 1000 << false << false;
+    QTest::newRow("ranking") << QStringLiteral("Timer6") << 30000 << true << true;
+    QTest::newRow("sms") << QStringLiteral("Timer7") << 1000 << false << true;
+    QTest::newRow("news") << QStringLiteral("Timer8") << 1000 << true << true;
+    QTest::newRow("worker start") << QStringLiteral("Timer9") << 1000 << false << true;
+    QTest::newRow("microblog intake") << QStringLiteral("Timer10") << 1000 << false << true;
+    QTest::newRow("ticker scrolling") << QStringLiteral("Timer11") << 10 << false << false;
+}
+
+void TestMainWindow::timersHaveTheirIntervals()
+{
+    QFETCH(QString, name);
+    QFETCH(int, interval);
+    QFETCH(bool, activeAtCreation);
+    QFETCH(bool, activeAfterFirstShow);
+    Run run;
+    run.start();
+    QTimer* timer = run.monitor->timer(name);
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), interval);
+    QCOMPARE(timer->isActive(), activeAtCreation);
+    run.window->show();
+    QCOMPARE(timer->isActive(), activeAfterFirstShow);
+}
+
+void TestMainWindow::firstShowStartsTimersOnce()
+{
+    Run run;
+    run.start();
+    run.window->show();
+    QVERIFY(run.timer("Timer9")->isActive());
+    run.monitor->startWorkers();
+    QVERIFY(!run.timer("Timer9")->isActive());
+
+    run.window->hide();
+    run.window->show();
+    QVERIFY(!run.timer("Timer9")->isActive());
+    QCOMPARE(run.text("Label34"), QStringLiteral("无人值守状态关闭"));
+}
+
+void TestMainWindow::pausedSearchesShowRedHeaders()
+{
+    Run run;
+    run.writeSettings(allSearchesOff);
+    run.start();
+    run.window->show();
+    QCOMPARE(run.text("Label49"), QString());
+    run.monitor->startWorkers();
+    const QList<std::pair<const char*, QString>> expected{
+        {"Label40", QStringLiteral("当前搜素微博内容被您暂停，进入《参数设置》恢复")},
+        {"Label22", QStringLiteral("帖子“内容”搜索暂停，进入《参数设置》恢复")},
+        {"Label11", QStringLiteral("帖子“标题”搜索暂停，进入《参数设置》恢复")},
+        {"Label49", QStringLiteral("当前论坛找人功能被您暂停，请进入《参数设置》恢复搜索")},
+    };
+    for (const auto& [name, text] : expected) {
+        auto* label = run.window->findChild<QLabel*>(QLatin1String(name));
+        QCOMPARE(label->text(), text);
+        QVERIFY2(label->styleSheet().contains(QStringLiteral("#FF0000")), name);
+    }
+}
+
+void TestMainWindow::runningSearchesLeaveHeadersAlone()
+{
+    Run run;
+    run.start();
+    run.window->show();
+    run.monitor->startWorkers();
+    QCOMPARE(run.text("Label11"), QString());
+    QCOMPARE(run.text("Label22"), QString());
+    QCOMPARE(run.text("Label40"), QString());
+    QCOMPARE(run.text("Label49"), QStringLiteral("论坛找人功能正常启用中"));
+}
+
+void TestMainWindow::storedHitsAndSettingsReachTheWindow()
+{
+    Run run;
+    run.seedDatabase({
+        QStringLiteral("insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) values "
+                       "('拆迁补偿','http://a.cn/1','天涯论坛','08:15:00','2024-05-10','0','拆迁','0')"),
+        QStringLiteral("insert into person(用户,所在网站,重点) values ('老张','天涯论坛','1')"),
+        QStringLiteral("insert into run(参数) values ('124')"),
+        QStringLiteral("insert into sj(手机号码) values ('13800000000')"),
+    });
+    run.start();
+    run.window->show();
+
+    auto* grid = run.window->findChild<QTableView*>(QStringLiteral("StringGrid1"));
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral(" 拆迁补偿"));
+    QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("8:15:00"));
+    QCOMPARE(run.text("Label47"), QStringLiteral("老张(天涯论坛)、"));
+    QCOMPARE(run.text("Label34"), QStringLiteral("离重启还有24:00:00"));
+    QVERIFY(run.timer("Timer5")->isActive());
+    QVERIFY(run.text("Label14").startsWith(QStringLiteral("开始运行时间：9:30:00")));
+}
+
+void TestMainWindow::loadWarningsAreShown()
+{
+    Run run;
+    QVERIFY(ConfigFiles(run.dir.path()).writeRules({}));
+    run.start();
+    QVERIFY(run.dialogs.texts().contains(QStringLiteral("注意：监控关键字丢失，请启用备份！")));
+    QCOMPARE(run.dialogs.shown.first().caption, QStringLiteral("提示"));
+}
+
+void TestMainWindow::tabsSwitchPanels()
+{
+    Run run;
+    run.start();
+    run.window->show();
+    const char* panels[] = {"Panel16", "Panel17", "Panel18", "Panel19"};
+    const char* captions[] = {"Label7", "Label8", "Label9", "Label10"};
+    for (int tab : {2, 0, 3, 1}) {
+        QTest::mouseClick(run.window->findChild<QLabel*>(QLatin1String(captions[tab])), Qt::LeftButton);
+        QCOMPARE(run.window->currentTab(), tab);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(run.window->findChild<QWidget*>(QLatin1String(panels[i]))->isVisible(), i == tab);
+    }
+}
+
+void TestMainWindow::quitQuestion_data()
+{
+    QTest::addColumn<bool>("fromTrayMenu");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("close, cancel") << false << false;
+    QTest::newRow("close, ok") << false << true;
+    QTest::newRow("tray, cancel") << true << false;
+    QTest::newRow("tray, ok") << true << true;
+}
+
+void TestMainWindow::quitQuestion()
+{
+    QFETCH(bool, fromTrayMenu);
+    QFETCH(bool, answer);
+    Run run;
+    run.start();
+    run.window->show();
+    run.dialogs.answers = {answer};
+    if (fromTrayMenu)
+        run.window->trayIcon()->menu()->findChild<QAction*>(QStringLiteral("N2"))->trigger();
+    else
+        QCOMPARE(run.window->close(), answer);
+
+    QCOMPARE(run.dialogs.shown.size(), 1);
+    QCOMPARE(run.dialogs.shown[0].text, QStringLiteral(" 确实要退出吗？"));
+    QCOMPARE(run.dialogs.shown[0].caption, QStringLiteral("提示"));
+    QCOMPARE(run.dialogs.shown[0].icon, Dialogs::Icon::Question);
+    QCOMPARE(run.timer("Timer1")->isActive(), !answer);
+    QCOMPARE(run.timer("Timer3")->isActive(), !answer);
+    QVERIFY(!run.window->trayIcon()->isShown());
+}
+
+void TestMainWindow::minimiseWithoutTrayCountsAsHidden()
+{
+    QVERIFY(!TrayIcon::isAvailable());
+    Run run;
+    run.start();
+    run.window->show();
+    QVERIFY(!run.window->isHiddenForAlerts());
+    run.window->showMinimized();
+    QCoreApplication::processEvents();
+    QVERIFY(run.window->isHiddenForAlerts());
+    run.window->showFromTray();
+    QVERIFY(!run.window->isHiddenForAlerts());
+    QVERIFY(run.window->trayIcon()->menu()->findChild<QAction*>(QStringLiteral("N1")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"
