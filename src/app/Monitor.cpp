@@ -1,7 +1,9 @@
 #include "app/Monitor.h"
 
+#include "crawl/BoardScanner.h"
 #include "crawl/PollingThread.h"
 #include "crawl/Worker.h"
+#include "intake/TitleIntake.h"
 #include "platform/Clock.h"
 #include "platform/DateFormats.h"
 #include "platform/Dialogs.h"
@@ -42,6 +44,7 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
 {
     createTimers();
     connect(timer(QStringLiteral("Timer9")), &QTimer::timeout, this, &Monitor::startWorkers);
+    connectTick("Timer1", &Monitor::titleTick);
 }
 
 Monitor::~Monitor()
@@ -70,6 +73,44 @@ void Monitor::start()
     m_startStatusText = QStringLiteral("开始运行时间：") + DateFormats::longTime(Clock::now().time());
     getbase();
     getcount();
+    createScanners();
+}
+
+void Monitor::createScanners()
+{
+    FetchSettings boardFetch;
+    boardFetch.userAgent = FetchSettings::workerUserAgent();
+    boardFetch.readTimeoutMs = 20000;
+    boardFetch.connectTimeoutMs = m_builtin.connectTimeoutMs;
+    auto scanner = std::make_unique<BoardScanner>(
+        BoardScanner::Sources{m_config.siteLines, m_config.rules, m_config.settings, m_switches, m_builtin},
+        boardFetch);
+    m_boardScanner = scanner.get();
+    addWorker(std::move(scanner));
+
+    m_titleIntake = std::make_unique<TitleIntake>(
+        TitleIntake::Context{*m_boardScanner, m_config.rules, m_config.settings, m_switches, m_builtin, m_database,
+                             m_titleGrid, m_smsQueue, m_titleUploads});
+    connect(m_titleIntake.get(), &TitleIntake::alertRequested, &m_alerts,
+            [this](const PostAlertInput& hit) { m_alerts.postAlert(PostVariant::Title, hit); });
+}
+
+// A tick handler switches its timer off while it runs, so ticks never overlap, and on again after.
+void Monitor::connectTick(const char* timerName, void (Monitor::*handler)())
+{
+    QTimer* tickTimer = timer(QLatin1String(timerName));
+    connect(tickTimer, &QTimer::timeout, this, [this, tickTimer, handler] {
+        tickTimer->stop();
+        (this->*handler)();
+        if (!m_shuttingDown)
+            tickTimer->start();
+    });
+}
+
+void Monitor::titleTick()
+{
+    if (m_titleIntake)
+        m_titleIntake->tick();
 }
 
 void Monitor::getbase()
@@ -164,6 +205,7 @@ void Monitor::startWorkers()
 
 void Monitor::shutdown()
 {
+    m_shuttingDown = true;
     timer(QStringLiteral("Timer1"))->stop();
     timer(QStringLiteral("Timer3"))->stop();
     // Threads go first: no worker may outlive the queues and switches it uses.

@@ -4,7 +4,10 @@
 #include "crawl/Findings.h"
 #include "crawl/HitQueue.h"
 #include "crawl/SearchSwitches.h"
+#include "intake/AlertCenter.h"
+#include "intake/SmsQueue.h"
 #include "platform/BuiltinSettings.h"
+#include "service/UploadQueue.h"
 #include "store/HitGridModel.h"
 #include "store/ResultsDatabase.h"
 #include "store/StartupLoad.h"
@@ -14,9 +17,11 @@
 #include <memory>
 #include <vector>
 
+class BoardScanner;
 class Dialogs;
 class PollingThread;
 class QTimer;
+class TitleIntake;
 class Worker;
 
 // The state of one run of the program: configuration, database, result grids, the queues between the
@@ -46,6 +51,7 @@ public:
     const Configuration& config() const { return m_config; }
     const AppSettings& settings() const { return m_config.settings; }
     SearchSwitches& switches() { return m_switches; }
+    AlertCenter& alerts() { return m_alerts; }
     ResultsDatabase& database() { return m_database; }
     const StartupContent& startup() const { return m_startup; }
 
@@ -53,6 +59,13 @@ public:
     HitGrid<ContentHit>& contentGrid() { return m_contentGrid; }
     HitGrid<MicroblogHit>& microblogGrid() { return m_microblogGrid; }
     HitGrid<WatchedUserHit>& watchedUserGrid() { return m_watchedUserGrid; }
+
+    BoardScanner& boardScanner() { return *m_boardScanner; }
+    TitleIntake& titleIntake() { return *m_titleIntake; }
+    SmsQueue& smsQueue() { return m_smsQueue; }
+    UploadQueue& titleUploads() { return m_titleUploads; }
+    UploadQueue& contentUploads() { return m_contentUploads; }
+    UploadQueue& microblogUploads() { return m_microblogUploads; }
 
     HitQueue<ContentHit>& contentHits() { return m_contentHits; }
     HitQueue<MicroblogHit>& microblogHits() { return m_microblogHits; }
@@ -80,12 +93,16 @@ private:
     void getbase();
     void getcount();
     void applyStartupRows();
+    void createScanners();
+    void connectTick(const char* timerName, void (Monitor::*handler)());
+    void titleTick();
 
     QString m_dataDir;
     BuiltinSettings m_builtin;
     Dialogs& m_dialogs;
     Configuration m_config;
     SearchSwitches m_switches;
+    AlertCenter m_alerts;
     ResultsDatabase m_database;
     StartupContent m_startup;
     QString m_startStatusText;
@@ -102,8 +119,16 @@ private:
     std::size_t m_microblogCursor = 0;
     std::size_t m_watchedUserCursor = 0;
 
+    SmsQueue m_smsQueue;
+    UploadQueue m_titleUploads;
+    UploadQueue m_contentUploads;
+    UploadQueue m_microblogUploads;
+    BoardScanner* m_boardScanner = nullptr; // owned by m_workers
+    std::unique_ptr<TitleIntake> m_titleIntake;
+
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::vector<std::unique_ptr<PollingThread>> m_threads;
     bool m_shown = false;
     bool m_workersStarted = false;
+    bool m_shuttingDown = false;
 };

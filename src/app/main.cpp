@@ -1,4 +1,5 @@
 #include "app/Monitor.h"
+#include "crawl/PageFetcher.h"
 #include "platform/BuiltinSettings.h"
 #include "platform/DataDirectory.h"
 #include "platform/Product.h"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     if (!instance.acquire())
         return 0;
 
+    PageFetcher::globalInit();
     preferChineseFont(app);
     WidgetDialogs dialogs;
     Monitor monitor(dataDir, BuiltinSettings::load(dataDir), dialogs);

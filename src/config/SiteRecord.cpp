@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr QStringView urlMark = u"http://";
 constexpr QStringView prefixMark = u"&&&2";
 constexpr QStringView titleMark = u"&&&1";
 
@@ -20,7 +19,7 @@ std::pair<QStringView, QStringView> splitAt(QStringView text, qsizetype position
 
 // The title runs from the first "&&&1" to the end; before it, the last "&&&2" ends the URL, and the
 // first "http://" ends the name.
-SiteRecord parseSiteRecord(QStringView line)
+SiteRecord parseSiteRecord(QStringView line, QStringView urlMark)
 {
     const auto [head, title] = splitAt(line, line.indexOf(titleMark), titleMark.size());
     const auto [nameAndUrl, prefix] = splitAt(head, head.lastIndexOf(prefixMark), prefixMark.size());

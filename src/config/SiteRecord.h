@@ -15,5 +15,6 @@ struct SiteRecord {
 };
 
 // The parts are not trimmed. A line missing "http://", "&&&2" or "&&&1" yields empty parts for what is missing.
-SiteRecord parseSiteRecord(QStringView line);
+// The board scanner reads its lines with the looser URL mark "http:".
+SiteRecord parseSiteRecord(QStringView line, QStringView urlMark = u"http://");
 QString formatSiteRecord(const SiteRecord& site);

@@ -282,3 +282,18 @@ std::optional<QString> ResultsDatabase::smsPhone()
 {
     return firstValue(run(connection(), u"select * from sj"_s), u"手机号码"_s);
 }
+
+std::optional<FoundPost> ResultsDatabase::findHitByLink(const QString& link)
+{
+    QSqlQuery query = run(connection(), u"select * from data where 帖子链接=:pk1"_s, {link});
+    if (!query.next())
+        return std::nullopt;
+    return foundPost(query);
+}
+
+void ResultsDatabase::insertHit(const FoundPost& post)
+{
+    exec(u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
+         u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8)"_s,
+         {post.title, post.link, post.site, post.foundTime, post.foundDate, post.kind, post.keywords, post.readMark});
+}

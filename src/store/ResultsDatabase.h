@@ -57,6 +57,10 @@ public:
     QList<FoundPost> hits(DateWindow window); // newest first
     std::optional<QString> smsPhone();        // 手机号码 of the first sj row, untrimmed
 
+    // The stored hit with this link, if any ("select * from data where 帖子链接=:pk1").
+    std::optional<FoundPost> findHitByLink(const QString& link);
+    void insertHit(const FoundPost& post);
+
 private:
     QString m_connectionName;
 };

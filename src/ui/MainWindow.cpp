@@ -1,11 +1,19 @@
 #include "ui/MainWindow.h"
 
 #include "app/Monitor.h"
+#include "intake/TitleIntake.h"
 #include "platform/Dialogs.h"
 #include "platform/Product.h"
+#include "ui/AlertPopups.h"
 #include "ui/AppIcon.h"
 #include "ui/ClickableLabel.h"
+#include "ui/MicroblogPopup.h"
+#include "ui/PostPopup.h"
+#include "ui/ResultMenus.h"
+#include "ui/RowStateDelegate.h"
+#include "ui/SideMenu.h"
 #include "ui/TrayIcon.h"
+#include "ui/WatchedUserPopup.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,6 +21,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -111,6 +122,8 @@ QTableView* makeGrid(QWidget* parent, const TabSpec& spec, HitGridModel& model)
     grid->setStyleSheet(QStringLiteral("QTableView { background: white; color: black; gridline-color: #D8D8D8; }"));
     for (int column = 0; column < 5; ++column)
         grid->setColumnWidth(column, spec.columnWidths[static_cast<size_t>(column)]);
+    if (!QLatin1String(spec.gridName).endsWith(u'4'))
+        grid->setItemDelegate(new RowStateDelegate(grid));
     return grid;
 }
 } // namespace
@@ -119,7 +132,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , m_monitor(monitor)
     , m_dialogs(dialogs)
-    , m_tray(new TrayIcon(this))
+    , m_tray(new TrayIcon(monitor.alerts(), this))
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(Product::title());
@@ -133,9 +146,12 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildTabStrip();
     buildResultPanels();
     buildStatusBar();
+    buildLegend();
+    buildAlertPopups();
 
     m_monitor.start();
     showStartupTexts();
+    connectTitleIntake();
     showTab(0);
 
     connect(&m_monitor, &Monitor::workersStarted, this, &MainWindow::showPausedSearches);
@@ -156,10 +172,78 @@ void MainWindow::buildBanner()
 
 void MainWindow::buildSideMenu()
 {
-    auto* sideMenu = new QFrame(this);
-    sideMenu->setObjectName(QStringLiteral("Panel2"));
-    sideMenu->setGeometry(5, 135, 91, 483);
-    sideMenu->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_sideMenu = new SideMenu(this);
+    m_sideMenu->setGeometry(5, 135, 91, 483);
+    for (int entry = 0; entry < SideMenu::EntryCount; ++entry)
+        m_sideMenu->setEntryEnabled(SideMenu::Entry(entry), false);
+}
+
+void MainWindow::buildLegend()
+{
+    auto* legend = new QFrame(this);
+    legend->setObjectName(QStringLiteral("Panel1"));
+    legend->setGeometry(6, 629, 881, 21);
+    legend->setStyleSheet(QStringLiteral("#Panel1 { background: white; }"));
+    const std::array<std::tuple<int, const char*, QString>, 4> entries{{
+        {708, "#FF0600", QStringLiteral("多关键字")},
+        {766, "#FFE1DF", QStringLiteral("历史")},
+        {802, "#FFFF99", QStringLiteral("已读")},
+        {837, "#FFFFFF", QStringLiteral("今天")},
+    }};
+    for (const auto& [left, fill, caption] : entries) {
+        auto* square = new QFrame(legend);
+        square->setGeometry(left, 6, 9, 9);
+        square->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #B0B0B0;").arg(QLatin1String(fill)));
+        auto* text = new QLabel(caption, legend);
+        text->setGeometry(left + 12, 2, 48, 16);
+        text->setStyleSheet(QStringLiteral("color: #8F99F3; font-size: 12px;"));
+    }
+}
+
+void MainWindow::connectTitleIntake()
+{
+    TitleIntake& intake = m_monitor.titleIntake();
+    connect(&intake, &TitleIntake::siteStatusChanged, m_tabs[0].status, &QLabel::setText);
+    connect(&intake, &TitleIntake::scanStatusChanged, m_titleStatusLabel, &QLabel::setText);
+    // The empty row below the newest hit becomes the current row, so the hit shows its own colour.
+    connect(&intake, &TitleIntake::hitRowAdded, this, [this](int row) { m_tabs[0].grid->selectRow(row + 1); });
+}
+
+void MainWindow::buildResultMenus()
+{
+    for (int grid = 0; grid < 3; ++grid) {
+        ResultTab& tab = m_tabs[static_cast<size_t>(grid)];
+        tab.menu = makeResultMenu(grid, this);
+        tab.grid->viewport()->installEventFilter(this);
+        tab.grid->viewport()->setMouseTracking(true);
+    }
+    m_tabs[3].grid->viewport()->installEventFilter(this);
+    m_tabs[3].grid->viewport()->setMouseTracking(true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    for (const ResultTab& tab : m_tabs) {
+        if (!tab.grid || watched != tab.grid->viewport())
+            continue;
+        if (event->type() == QEvent::MouseMove)
+            m_sideMenu->restoreAll();
+        else if (event->type() == QEvent::MouseButtonRelease && tab.menu)
+            openResultMenu(tab, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::openResultMenu(const ResultTab& tab, const QPoint& position)
+{
+    if (m_selectionByProgram)
+        return;
+    // The microblog grid has no menu for its empty rows.
+    const bool microblogGrid = tab.grid == m_tabs[2].grid;
+    const int row = tab.grid->currentIndex().row();
+    if (microblogGrid && tab.grid->model()->index(row, 1).data().toString().isEmpty())
+        return;
+    tab.menu->popup(position);
 }
 
 void MainWindow::buildTabStrip()
@@ -191,6 +275,7 @@ void MainWindow::buildResultPanels()
         slot.grid = built.grid;
     }
     buildWatchedUserLine(m_tabs[3]);
+    buildResultMenus();
 }
 
 MainWindow::ResultTab MainWindow::buildResultPanel(int tab, HitGridModel& model)
@@ -300,6 +385,7 @@ void MainWindow::centre()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    noteAlertVisibility();
     if (m_firstShowDone)
         return;
     m_firstShowDone = true;
@@ -312,6 +398,8 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        noteAlertVisibility();
     if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayIcon::isAvailable())
         QTimer::singleShot(0, this, &MainWindow::hideToTray);
 }
@@ -332,9 +420,7 @@ bool MainWindow::isHiddenForAlerts() const
 void MainWindow::showFromTray()
 {
     centre();
-    showNormal();
-    raise();
-    activateWindow();
+    bringBack();
 }
 
 void MainWindow::requestQuit()
@@ -368,4 +454,52 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (m_quitting)
         event->accept();
+}
+
+void MainWindow::buildAlertPopups()
+{
+    m_alertPopups = std::make_unique<AlertPopups>(m_monitor.alerts(), m_linkOpener);
+    connect(&m_alertPopups->post(), &PostPopup::returnRequested, this, &MainWindow::selectAlertRows);
+    const std::array<AlertPopup*, 3> popups{&m_alertPopups->post(), &m_alertPopups->microblog(),
+                                            &m_alertPopups->watchedUser()};
+    for (AlertPopup* popup : popups)
+        connect(popup, &AlertPopup::mainWindowRequested, this, &MainWindow::bringBack);
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    noteAlertVisibility();
+}
+
+// The pop-ups speak only while this window is out of sight; each time it goes, the return link of the
+// post pop-up starts again from the next alert.
+void MainWindow::noteAlertVisibility()
+{
+    AlertCenter& alerts = m_monitor.alerts();
+    const bool hidden = isHiddenForAlerts();
+    if (hidden && !alerts.mainWindowHidden())
+        alerts.clearFirstAlertMarks();
+    alerts.setMainWindowHidden(hidden);
+}
+
+void MainWindow::bringBack()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::selectAlertRows(int titleRow, int contentRow)
+{
+    const auto selectRow = [this](QTableView* grid, int row) {
+        if (row <= 0 || row >= grid->model()->rowCount())
+            return;
+        const QScopedValueRollback byProgram(m_selectionByProgram, true);
+        const QModelIndex index = grid->model()->index(row, 0);
+        grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grid->scrollTo(index);
+    };
+    selectRow(m_tabs[0].grid, titleRow);
+    selectRow(m_tabs[1].grid, contentRow);
 }

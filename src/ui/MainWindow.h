@@ -1,14 +1,20 @@
 #pragma once
 
+#include "ui/DesktopLinkOpener.h"
+
 #include <QWidget>
 #include <array>
+#include <memory>
 
+class AlertPopups;
 class ClickableLabel;
 class Dialogs;
 class HitGridModel;
 class Monitor;
 class QFrame;
 class QLabel;
+class QMenu;
+class SideMenu;
 class QTableView;
 class TrayIcon;
 
@@ -28,6 +34,10 @@ public:
     // Hidden in the tray, or minimised where there is no tray: the alert pop-ups then speak.
     bool isHiddenForAlerts() const;
     TrayIcon* trayIcon() const { return m_tray; }
+    // "返回" of the post pop-up: the grids select the rows of the first alerts (0 leaves a grid alone).
+    void selectAlertRows(int titleRow, int contentRow);
+    // True while the program, not the user, moves a grid's current row.
+    bool isSelectionSetByProgram() const { return m_selectionByProgram; }
 
 public slots:
     void showFromTray();
@@ -41,7 +51,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ResultTab {
@@ -49,6 +61,7 @@ private:
         QFrame* panel = nullptr;
         QLabel* status = nullptr;
         QTableView* grid = nullptr;
+        QMenu* menu = nullptr; // none for the watched-user grid
     };
 
     void buildBanner();
@@ -58,14 +71,22 @@ private:
     ResultTab buildResultPanel(int tab, HitGridModel& model);
     void buildWatchedUserLine(const ResultTab& tab);
     void buildStatusBar();
+    void buildLegend();
+    void buildResultMenus();
+    void openResultMenu(const ResultTab& tab, const QPoint& position);
+    void connectTitleIntake();
     void showStartupTexts();
     void showPausedSearches();
     void centre();
     void hideToTray();
+    void buildAlertPopups();
+    void noteAlertVisibility();
+    void bringBack();
 
     Monitor& m_monitor;
     Dialogs& m_dialogs;
     TrayIcon* m_tray;
+    SideMenu* m_sideMenu = nullptr;
     std::array<ResultTab, TabCount> m_tabs{};
     QLabel* m_productLabel = nullptr;       // Label13
     QLabel* m_startLabel = nullptr;         // Label14
@@ -76,4 +97,7 @@ private:
     int m_currentTab = 0;
     bool m_firstShowDone = false;
     bool m_quitting = false;
+    DesktopLinkOpener m_linkOpener;
+    std::unique_ptr<AlertPopups> m_alertPopups;
+    bool m_selectionByProgram = false;
 };

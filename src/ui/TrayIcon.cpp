@@ -1,5 +1,6 @@
 #include "ui/TrayIcon.h"
 
+#include "intake/AlertCenter.h"
 #include "platform/Product.h"
 #include "ui/AppIcon.h"
 
@@ -7,14 +8,30 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-TrayIcon::TrayIcon(QObject* parent)
+namespace {
+struct ResumeItemSpec {
+    const char* name;
+    const char* caption;
+    AlertKind kind;
+};
+constexpr ResumeItemSpec resumeItemSpecs[] = {
+    {"N3", "继续提示帖子监控", AlertKind::Post},
+    {"N6", "继续提示微博监控", AlertKind::Microblog},
+    {"N10", "继续提示论坛找人", AlertKind::WatchedUser},
+};
+} // namespace
+
+TrayIcon::TrayIcon(AlertCenter& alerts, QObject* parent)
     : QObject(parent)
+    , m_alerts(alerts)
     , m_menu(new QMenu)
     , m_icon(new QSystemTrayIcon(appIcon(), this))
 {
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* showWindow = m_menu->addAction(QStringLiteral("显示主画面"));
     showWindow->setObjectName(QStringLiteral("N1"));
+    m_menu->addSeparator();
+    addAlertItems();
     m_menu->addSeparator();
     QAction* quit = m_menu->addAction(QStringLiteral("退出"));
     quit->setObjectName(QStringLiteral("N2"));
@@ -28,6 +45,37 @@ TrayIcon::TrayIcon(QObject* parent)
         if (reason == QSystemTrayIcon::Trigger)
             m_menu->popup(QCursor::pos());
     });
+}
+
+void TrayIcon::addAlertItems()
+{
+    for (const ResumeItemSpec& spec : resumeItemSpecs) {
+        QAction* item = m_menu->addAction(QString::fromUtf8(spec.caption));
+        item->setObjectName(QLatin1String(spec.name));
+        item->setCheckable(true);
+        // The item turns the alerts back on; it stays checked even when they were on already.
+        connect(item, &QAction::triggered, this, [this, kind = spec.kind] {
+            m_alerts.setAlertsOn(kind, true);
+            showAlertSwitches();
+        });
+        m_resumeItems[static_cast<std::size_t>(spec.kind)] = item;
+    }
+    m_oldPostItem = m_menu->addAction(QStringLiteral("继续提示老帖"));
+    m_oldPostItem->setObjectName(QStringLiteral("N5"));
+    m_oldPostItem->setCheckable(true);
+    connect(m_oldPostItem, &QAction::triggered, this, [this] {
+        m_alerts.clickOldPostItem();
+        showAlertSwitches();
+    });
+    connect(&m_alerts, &AlertCenter::switchesChanged, this, &TrayIcon::showAlertSwitches);
+    showAlertSwitches();
+}
+
+void TrayIcon::showAlertSwitches()
+{
+    for (const ResumeItemSpec& spec : resumeItemSpecs)
+        m_resumeItems[static_cast<std::size_t>(spec.kind)]->setChecked(m_alerts.alertsOn(spec.kind));
+    m_oldPostItem->setChecked(m_alerts.oldPostItemChecked());
 }
 
 TrayIcon::~TrayIcon()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 
+class AlertCenter;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -12,7 +14,7 @@ class TrayIcon final : public QObject {
     Q_DISABLE_COPY_MOVE(TrayIcon)
 
 public:
-    explicit TrayIcon(QObject* parent = nullptr);
+    explicit TrayIcon(AlertCenter& alerts, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     static bool isAvailable();
@@ -26,6 +28,12 @@ signals:
     void quitRequested();           // N2
 
 private:
+    void addAlertItems();
+    void showAlertSwitches();
+
+    AlertCenter& m_alerts;
     QMenu* m_menu;
     QSystemTrayIcon* m_icon;
+    std::array<QAction*, 3> m_resumeItems{}; // N3, N6, N10, by AlertKind
+    QAction* m_oldPostItem = nullptr;        // N5
 };

@@ -1,0 +1,136 @@
+// Tick time of the title intake against the literal algorithm (every pass matches every candidate of the run
+// against every rule), with 1000 rules and a growing number of candidates.
+#include "config/AppSettings.h"
+#include "crawl/BoardScanner.h"
+#include "crawl/SearchSwitches.h"
+#include "intake/LiteralTitleIntake.h"
+#include "intake/SmsQueue.h"
+#include "intake/TitleIntake.h"
+#include "platform/BuiltinSettings.h"
+#include "platform/MemoryTrim.h"
+#include "service/UploadQueue.h"
+#include "store/ResultsDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int ruleCount = 1000;
+constexpr int newPerTick = 10;
+
+// Titles are made of common words; rules mostly ask for rarer ones, so about one title in a thousand hits.
+struct Workload {
+    QStringList common;
+    QStringList rare;
+    QRandomGenerator random{42};
+
+    Workload()
+    {
+        for (int i = 0; i < 400; ++i)
+            common.append(QString(QChar(0x4E00 + i)) + QChar(0x4E00 + 400 + i));
+        for (int i = 0; i < 4000; ++i)
+            rare.append(QString(QChar(0x5E00 + i)) + QChar(0x6E00 + i));
+    }
+    QList<KeywordRule> rules()
+    {
+        QList<KeywordRule> result;
+        for (int i = 0; i < ruleCount; ++i) {
+            QString terms = rare[int(random.bounded(rare.size()))];
+            if (i % 3 == 0)
+                terms += u" "_s + common[int(random.bounded(common.size()))];
+            result.append({terms, u"1"_s});
+        }
+        return result;
+    }
+    CandidatePost candidate(qint64 serial)
+    {
+        QString title;
+        for (int i = 0; i < 6; ++i)
+            title += common[int(random.bounded(common.size()))];
+        if (random.bounded(1000) == 0)
+            title += rare[int(random.bounded(rare.size()))];
+        return {u"http://bbs.a.cn/t/"_s + QString::number(serial), title, u"天涯论坛"_s, u"0"_s, u"http://bbs.a.cn"_s};
+    }
+};
+
+struct IntakeFixture {
+    QTemporaryDir dir;
+    Workload workload;
+    QStringList siteLines;
+    QList<KeywordRule> rules = workload.rules();
+    AppSettings settings;
+    SearchSwitches switches;
+    BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
+    ResultsDatabase database{u"bench"_s};
+    HitGrid<TitleRow> grid;
+    SmsQueue sms;
+    UploadQueue uploads;
+    std::unique_ptr<BoardScanner> scanner;
+    std::unique_ptr<TitleIntake> intake;
+    qint64 serial = 0;
+
+    IntakeFixture()
+    {
+        switches.title = 1;
+        database.openOrCreate(QDir(dir.path()).filePath(u"zxly.dat"_s));
+        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{siteLines, rules, settings, switches, builtin},
+                                                 FetchSettings{});
+        intake = std::make_unique<TitleIntake>(
+            TitleIntake::Context{*scanner, rules, settings, switches, builtin, database, grid, sms, uploads});
+    }
+    void addCandidates(qint64 count)
+    {
+        for (qint64 i = 0; i < count; ++i)
+            scanner->candidates().append(workload.candidate(serial++));
+    }
+};
+
+void titleIntakeTick(benchmark::State& state)
+{
+    IntakeFixture fixture;
+    fixture.addCandidates(state.range(0));
+    fixture.intake->tick(); // the run so far is matched
+    for (auto _ : state) {
+        fixture.addCandidates(newPerTick);
+        fixture.intake->tick();
+    }
+    state.counters["rows"] = fixture.grid.hitCount();
+}
+
+void literalTick(benchmark::State& state)
+{
+    Workload workload;
+    const QList<KeywordRule> rules = workload.rules();
+    std::vector<CandidatePost> candidates;
+    for (qint64 i = 0; i < state.range(0); ++i)
+        candidates.push_back(workload.candidate(i));
+    LiteralTitleIntake literal;
+    qint64 serial = state.range(0);
+    for (auto _ : state) {
+        for (int i = 0; i < newPerTick; ++i)
+            candidates.push_back(workload.candidate(serial++));
+        trimMemory();
+        literal.tick(candidates, rules, u"fyr.vestrel.cn"_s, u"www.baidu.com"_s);
+    }
+    state.counters["rows"] = double(literal.rows.size());
+}
+} // namespace
+
+BENCHMARK(titleIntakeTick)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The literal pass grows with the run: beyond 10^4 candidates one tick takes longer than a few seconds.
+BENCHMARK(literalTick)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

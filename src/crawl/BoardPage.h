@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+// Reading a forum board's list page: where the post list starts, its anchors, and which of them are posts.
+namespace BoardPage {
+
+struct Link {
+    QString text; // anchor text, markup removed
+    QString link; // absolute
+    bool operator==(const Link&) const = default;
+};
+
+// The word that heads the post list: the last word of a fixed list found anywhere in the page, else "</head".
+QString startMarker(QStringView page);
+// Every "href=" ... "</a>" span after the start marker (or "</HEAD", whichever comes first).
+QStringList rawAnchors(QStringView page);
+// The (text, link) pairs of the anchors, links completed with the prefix, each link once per page.
+std::vector<Link> readAnchors(const QStringList& anchors, QStringView prefix);
+// Whether an anchor text can be a post title: Chinese, longer than five characters, not a relative time.
+bool isPostTitle(QStringView text);
+// All of the above for one decoded page.
+std::vector<Link> postLinks(QStringView page, QStringView prefix);
+
+} // namespace BoardPage

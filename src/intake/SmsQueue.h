@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Alert texts waiting for the SMS relay, in order; each post is queued at most once per run and kind.
+// Everything here lives on the UI thread.
+class SmsQueue final {
+public:
+    enum class Kind { Title, Content, Microblog };
+
+    bool serviceAvailable = false; // the service approved the phone number in this run
+    bool titleAlerts = false;
+    bool contentAlerts = false;
+    bool microblogAlerts = false;
+
+    bool wants(Kind kind) const;
+    // Appends text unless the key (a title for title hits, a link for the others) was queued before.
+    bool enqueue(Kind kind, const QString& key, const QString& text);
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+    QSet<QString> m_keys[3];
+};

@@ -1,0 +1,157 @@
+#include "intake/TitleIntake.h"
+
+#include "config/AppSettings.h"
+#include "crawl/BoardScanner.h"
+#include "crawl/SearchSwitches.h"
+#include "crawl/Text.h"
+#include "intake/SmsQueue.h"
+#include "platform/BuiltinSettings.h"
+#include "platform/Clock.h"
+#include "platform/DateFormats.h"
+#include "platform/MemoryTrim.h"
+#include "service/UploadQueue.h"
+#include "store/ResultsDatabase.h"
+
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Column 3 of a hit that was stored before: its own day, unless it is today's.
+QString storedDayLabel(QDate stored, QDate today, const QString& foundTime)
+{
+    if (stored == today.addDays(-1))
+        return u"昨天"_s;
+    if (stored == today.addDays(-2))
+        return u"前天"_s;
+    if (stored.isValid() && stored < today)
+        return DateFormats::shortDate(stored);
+    return foundTime;
+}
+} // namespace
+
+TitleIntake::TitleIntake(Context context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_matcher(context.builtin.spokespersonHost)
+    , m_searchEngineHost(QUrl(context.builtin.searchEngine).host())
+{
+    m_matcher.setRules(m_context.rules);
+    for (const TitleRow& row : m_context.grid.records())
+        m_gridRows.insert({row.title, row.link});
+}
+
+void TitleIntake::rulesChanged()
+{
+    m_matcher.setRules(m_context.rules);
+    m_rulesChanged = true;
+}
+
+void TitleIntake::tick()
+{
+    trimMemory();
+    if (!m_context.switches.title)
+        return;
+    try {
+        showStatus();
+        if (m_passCounter < m_context.scanner.candidates().size()) {
+            runPass();
+            ++m_passCounter;
+        }
+    } catch (const std::exception&) {
+        emit scanStatusChanged(u"目前有错误"_s);
+        m_context.scanner.skipSite();
+    }
+}
+
+void TitleIntake::showStatus()
+{
+    m_context.scanner.shortenCurrentSite(40, 37);
+    const BoardScanner::Progress progress = m_context.scanner.progress();
+    if (!progress.currentSite.isEmpty())
+        emit siteStatusChanged(u"正在搜索:《"_s + progress.currentSite + u"》网站"_s);
+    emit scanStatusChanged(u"搜索帖子标题，第("_s + QString::number(progress.pageCounter) + u")次完毕"_s);
+}
+
+void TitleIntake::runPass()
+{
+    const std::size_t from = m_rulesChanged ? 0 : m_matchedUpTo;
+    const std::vector<CandidatePost> candidates = m_context.scanner.candidates().copyFrom(from);
+    const QTime now = Clock::now().time();
+    for (const TitleHit& hit : m_matcher.match(candidates))
+        takeHit(hit, now);
+    m_matchedUpTo = from + candidates.size();
+    m_rulesChanged = false;
+}
+
+bool TitleIntake::isDuplicate(const TitleHit& hit) const
+{
+    return (!m_searchEngineHost.isEmpty() && hit.link.contains(m_searchEngineHost)) ||
+           m_gridRows.contains({hit.title, hit.link});
+}
+
+void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
+{
+    if (isDuplicate(hit))
+        return;
+    const QString foundTime = DateFormats::longTime(foundAt);
+    const int row = m_context.grid.hitCount();
+    const bool highlighted = hit.keywords.contains(u',') && m_context.settings.redMarking == 1;
+    m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.keywords.trimmed(), foundTime, hit.site.trimmed()},
+                             {hit.title, hit.link, foundTime, hit.site},
+                             highlighted ? RowState::Highlighted : RowState::New);
+    m_gridRows.insert({hit.title, hit.link});
+    emit hitRowAdded(row);
+    queueSms(hit, foundTime);
+
+    // The return link of the pop-up leads to the row below the first alert's hit.
+    PostAlertInput alert{.title = hit.title,
+                         .keywords = hit.keywords,
+                         .site = hit.site,
+                         .link = hit.link,
+                         .listEntries = m_context.grid.hitCount()};
+    if (const std::optional<FoundPost> stored = m_context.database.findHitByLink(hit.link.trimmed()))
+        markStoredBefore(row, *stored, alert);
+    else
+        storeNewHit(hit, foundAt);
+    emit alertRequested(alert);
+}
+
+void TitleIntake::queueSms(const TitleHit& hit, const QString& foundTime)
+{
+    if (!m_context.sms.wants(SmsQueue::Kind::Title))
+        return;
+    const QString text = DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + hit.site.trimmed() +
+                         u"》发现【"_s + hit.title.trimmed() + u"】帖子 标题含关键字:"_s + hit.keywords.trimmed() +
+                         u" 网址:"_s + hit.link.trimmed();
+    m_context.sms.enqueue(SmsQueue::Kind::Title, hit.title, text);
+}
+
+void TitleIntake::markStoredBefore(int row, const FoundPost& stored, PostAlertInput& alert)
+{
+    const bool read = stored.readMark == u"1";
+    alert.storedBefore = true;
+    alert.kind = read ? PostPopupKind::StoredRead : PostPopupKind::StoredUnread;
+    m_context.grid.setRowState(row, read ? RowState::Read : RowState::History);
+    m_context.grid.setFoundCell(row, storedDayLabel(stored.foundDate, Clock::today(), m_context.grid.cell(row, 3)));
+}
+
+void TitleIntake::storeNewHit(const TitleHit& hit, QTime foundAt)
+{
+    const QString site = hit.site.trimmed();
+    const QString storedKeywords = site.contains(TitleMatcher::spokespersonKeyword())
+                                       ? TitleMatcher::spokespersonKeyword()
+                                       : hit.keywords.trimmed();
+    m_context.database.insertHit({.title = hit.title.trimmed(),
+                                  .link = hit.link.trimmed(),
+                                  .site = site,
+                                  .foundTime = DateFormats::storedTime(foundAt),
+                                  .foundDate = Clock::today(),
+                                  .kind = u"0"_s,
+                                  .keywords = storedKeywords,
+                                  .readMark = u"0"_s});
+    if (!m_context.settings.directSending())
+        return;
+    m_context.uploads.push({u"title="_s + hit.title.trimmed(), u"link="_s + hit.link.trimmed(), u"web="_s + site,
+                            u"gjz="_s + storedKeywords, u"flag=0"_s, u"leibie="_s + hit.charset});
+}

@@ -1,0 +1,162 @@
+#include "app/Monitor.h"
+#include "config/ConfigFiles.h"
+#include "crawl/BoardScanner.h"
+#include "fakeweb/FakeWeb.h"
+#include "intake/TitleIntake.h"
+#include "platform/Clock.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QDateTime firstDay(QDate(2024, 5, 10), QTime(9, 30, 5));
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(VESTREL_FIXTURES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A data directory whose one board is a page of the fixture server, and a run of the program on it.
+struct Installation {
+    FakeWeb web;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Monitor> monitor;
+
+    Installation(const QString& boardTitle = u"城市杂谈_演示论坛"_s)
+    {
+        web.serve("/board", FakeReply::page(fixture("board_gbk.html")));
+        const ConfigFiles files(dir.path());
+        files.writeSites({formatSiteRecord({u"城市杂谈"_s, web.url(u"/board"), web.baseUrl(), boardTitle})});
+        files.writeRules({u"城管&1"_s, u"拆迁&1"_s, u"市长&1"_s, u"市长 拆迁&1"_s});
+        QSettings ini(dir.filePath(BuiltinSettings::fileName()), QSettings::IniFormat);
+        // The search engine's own links are never hits, so it must not share the boards' host.
+        ini.setValue(u"search/engine"_s, u"http://localhost:%1"_s.arg(web.port()));
+    }
+    void startRun()
+    {
+        monitor.reset();
+        monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::load(dir.path()), dialogs);
+        monitor->start();
+    }
+    void walkAndTick()
+    {
+        monitor->boardScanner().runPass();
+        monitor->boardScanner().runPass();
+        monitor->titleIntake().tick();
+    }
+    QList<QStringList> storedRows()
+    {
+        QSqlQuery query(monitor->database().connection());
+        query.exec(u"select 帖子标题,关键字,标志,读取否,发现日期 from data order by ID"_s);
+        QList<QStringList> rows;
+        while (query.next())
+            rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                         query.value(3).toString(), query.value(4).toString()});
+        return rows;
+    }
+};
+} // namespace
+
+class TestTitlesEndToEnd final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixedNow(firstDay); }
+    void cleanup() { Clock::setFixedNow(std::nullopt); }
+
+    void boardPostsBecomeTitleHits();
+    void postSeenAgainOnALaterDay();
+    void longSiteTitlesAreCutForTheStatusLine_data();
+    void longSiteTitlesAreCutForTheStatusLine();
+    void popUpOnlyWhileTheWindowIsHidden();
+};
+
+void TestTitlesEndToEnd::boardPostsBecomeTitleHits()
+{
+    Installation site;
+    site.startRun();
+    site.walkAndTick();
+
+    const HitGrid<TitleRow>& grid = site.monitor->titleGrid();
+    const QStringList titles{u" 城管暴力执法视频曝光引热议"_s, u" 拆迁补偿标准到底何时公布"_s,
+                             u" 市长信箱回复了拆迁问题"_s, u" **市长信箱回复了拆迁问题"_s};
+    QCOMPARE(grid.hitCount(), titles.size());
+    for (int row = 0; row < titles.size(); ++row)
+        QCOMPARE(grid.cell(row, 1), titles[row]);
+    QCOMPARE(grid.cell(3, 2), u"市长,拆迁"_s);
+    QCOMPARE(grid.rowState(3), RowState::History); // the same link was stored by the row before it
+    QCOMPARE(grid.rowState(0), RowState::New);
+
+    const QList<QStringList> stored = site.storedRows();
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(stored[0], (QStringList{u"城管暴力执法视频曝光引热议"_s, u"城管"_s, u"0"_s, u"0"_s, u"2024-05-10"_s}));
+    QCOMPARE(stored[2][1], u"拆迁"_s);
+}
+
+void TestTitlesEndToEnd::postSeenAgainOnALaterDay()
+{
+    Installation site;
+    site.startRun();
+    site.walkAndTick();
+
+    Clock::setFixedNow(firstDay.addDays(1));
+    site.startRun();
+    // Yesterday's hits are loaded as history; the board's posts match them again as duplicates.
+    QCOMPARE(site.monitor->titleGrid().hitCount(), 0);
+    site.walkAndTick();
+    const HitGrid<TitleRow>& grid = site.monitor->titleGrid();
+    QCOMPARE(grid.hitCount(), 4);
+    QCOMPARE(grid.cell(0, 3), u"昨天"_s);
+    QCOMPARE(grid.rowState(0), RowState::History);
+    QCOMPARE(site.storedRows().size(), 3);
+}
+
+void TestTitlesEndToEnd::longSiteTitlesAreCutForTheStatusLine_data()
+{
+    QTest::addColumn<QString>("boardTitle");
+    QTest::addColumn<QString>("shown");
+    const QString forty = u"城市杂谈"_s.repeated(5); // 20 characters, 40 bytes
+    QTest::newRow("40 bytes stay whole") << forty << u"正在搜索:《"_s + forty + u"》网站"_s;
+    // 37 bytes would split a character: 36 are kept.
+    QTest::newRow("41 bytes are cut to 37") << forty + u"x"_s << u"正在搜索:《"_s + forty.left(18) + u"...》网站"_s;
+}
+
+void TestTitlesEndToEnd::longSiteTitlesAreCutForTheStatusLine()
+{
+    QFETCH(QString, boardTitle);
+    QFETCH(QString, shown);
+    Installation site(boardTitle);
+    site.startRun();
+    QSignalSpy status(&site.monitor->titleIntake(), &TitleIntake::siteStatusChanged);
+    QSignalSpy scanStatus(&site.monitor->titleIntake(), &TitleIntake::scanStatusChanged);
+    site.walkAndTick();
+    QCOMPARE(status.last()[0].toString(), shown);
+    QCOMPARE(scanStatus.last()[0].toString(), u"搜索帖子标题，第(1)次完毕"_s);
+}
+
+void TestTitlesEndToEnd::popUpOnlyWhileTheWindowIsHidden()
+{
+    Installation site;
+    site.startRun();
+    QSignalSpy raised(&site.monitor->alerts(), &AlertCenter::postAlertRaised);
+    site.walkAndTick();
+    QCOMPARE(raised.size(), 0);
+
+    site.web.serve("/board", FakeReply::page(fixture("board_gbk.html").replace("1001", "1101")));
+    site.monitor->alerts().setMainWindowHidden(true);
+    site.walkAndTick();
+    QCOMPARE(raised.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestTitlesEndToEnd)
+#include "TestTitlesEndToEnd.moc"

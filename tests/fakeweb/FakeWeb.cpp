@@ -1,0 +1,277 @@
+#include "fakeweb/FakeWeb.h"
+
+#define ZLIB_CONST
+#include <QScopeGuard>
+#include <algorithm>
+#include <chrono>
+#include <httplib.h>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace {
+
+const std::string listenHost = "127.0.0.1";
+
+FakeRequest received(const httplib::Request& request)
+{
+    FakeRequest fake;
+    fake.method = QByteArray::fromStdString(request.method);
+    fake.target = QByteArray::fromStdString(request.target);
+    for (const auto& [name, value] : request.headers)
+        fake.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    fake.body = QByteArray::fromStdString(request.body);
+    return fake;
+}
+
+} // namespace
+
+QByteArray FakeRequest::path() const
+{
+    const qsizetype query = target.indexOf('?');
+    return query < 0 ? target : target.first(query);
+}
+
+bool FakeRequest::hasHeader(QByteArrayView name) const
+{
+    return std::any_of(headers.cbegin(), headers.cend(),
+                       [name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QByteArray FakeRequest::header(QByteArrayView name) const
+{
+    for (const auto& [headerName, value] : headers) {
+        if (headerName.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QByteArray FakeRequest::formValue(QByteArrayView name) const
+{
+    for (const QByteArray& field : body.split('&')) {
+        const qsizetype equals = field.indexOf('=');
+        if (equals >= 0 && field.first(equals) == name)
+            return QByteArray::fromPercentEncoding(field.sliced(equals + 1).replace('+', ' '));
+    }
+    return {};
+}
+
+FakeReply FakeReply::page(QByteArray body, QByteArray contentType)
+{
+    FakeReply reply;
+    reply.body = std::move(body);
+    reply.contentType = std::move(contentType);
+    return reply;
+}
+
+FakeReply FakeReply::encoded(QByteArray contentEncoding, QByteArray body)
+{
+    return page(std::move(body)).withHeader("Content-Encoding", std::move(contentEncoding));
+}
+
+FakeReply FakeReply::gzipped(QByteArrayView plain, QByteArray contentEncoding)
+{
+    return encoded(std::move(contentEncoding), gzipBytes(plain));
+}
+
+FakeReply FakeReply::error(int status)
+{
+    FakeReply reply = page("error " + QByteArray::number(status), "text/plain");
+    reply.status = status;
+    return reply;
+}
+
+FakeReply FakeReply::redirect(QByteArray location, int status)
+{
+    FakeReply reply = FakeReply().withHeader("Location", std::move(location));
+    reply.status = status;
+    return reply;
+}
+
+FakeReply FakeReply::stalled(int stallMs)
+{
+    FakeReply reply = page("too late");
+    reply.stallMs = stallMs;
+    return reply;
+}
+
+FakeReply FakeReply::withHeader(QByteArray name, QByteArray value) const
+{
+    FakeReply reply = *this;
+    reply.headers.append({std::move(name), std::move(value)});
+    return reply;
+}
+
+QByteArray gzipBytes(QByteArrayView plain)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("gzipBytes: cannot start deflate");
+    const auto end = qScopeGuard([&stream] { deflateEnd(&stream); });
+    QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(plain.size()))),
+                      Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<const Bytef*>(plain.data());
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        throw std::runtime_error("gzipBytes: deflate did not finish");
+    packed.resize(static_cast<qsizetype>(stream.total_out));
+    return packed;
+}
+
+FakeWeb::FakeWeb(quint16 port)
+    : m_server(std::make_unique<httplib::Server>())
+{
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        answer(request, response);
+    };
+    m_server->Get(".*", handler);
+    m_server->Post(".*", handler);
+    // Clients keep connections open; a short keep-alive lets stop() return soon.
+    m_server->set_keep_alive_timeout(1);
+
+    const int bound =
+        port == 0 ? m_server->bind_to_any_port(listenHost) : (m_server->bind_to_port(listenHost, port) ? port : -1);
+    if (bound <= 0)
+        throw std::runtime_error("FakeWeb: cannot listen on 127.0.0.1:" + std::to_string(port));
+    m_port = static_cast<quint16>(bound);
+    m_listener = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listenerEnded = true;
+    });
+    // httplib's stop() does nothing before the loop runs, so stop() must not come earlier.
+    while (!m_server->is_running() && !m_listenerEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeWeb::~FakeWeb()
+{
+    stop();
+}
+
+QString FakeWeb::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:") + QString::number(m_port);
+}
+
+QString FakeWeb::url(QStringView path) const
+{
+    return baseUrl() + path;
+}
+
+void FakeWeb::serve(const QByteArray& path, FakeReply reply)
+{
+    serve(path, [reply = std::move(reply)](const FakeRequest&) { return reply; });
+}
+
+void FakeWeb::serve(const QByteArray& path, Responder responder)
+{
+    addRoute({"GET", path, false, std::move(responder)});
+}
+
+void FakeWeb::servePrefix(const QByteArray& prefix, Responder responder)
+{
+    addRoute({"GET", prefix, true, std::move(responder)});
+}
+
+void FakeWeb::serveForm(const QByteArray& path, FakeReply reply)
+{
+    addRoute({"POST", path, false, [reply = std::move(reply)](const FakeRequest&) { return reply; }});
+}
+
+QList<FakeRequest> FakeWeb::requests() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+QList<FakeRequest> FakeWeb::requestsTo(QByteArrayView path) const
+{
+    QList<FakeRequest> matching = requests();
+    matching.removeIf([path](const FakeRequest& request) { return request.path() != path; });
+    return matching;
+}
+
+void FakeWeb::clearRequests()
+{
+    const std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+void FakeWeb::setRecording(bool on)
+{
+    const std::lock_guard lock(m_mutex);
+    m_recording = on;
+}
+
+void FakeWeb::stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_stopping.notify_all();
+    m_server->stop();
+    if (m_listener.joinable())
+        m_listener.join();
+}
+
+void FakeWeb::addRoute(Route entry)
+{
+    const std::lock_guard lock(m_mutex);
+    m_routes.removeIf([&entry](const Route& known) {
+        return known.method == entry.method && known.path == entry.path && known.isPrefix == entry.isPrefix;
+    });
+    m_routes.append(std::move(entry));
+}
+
+void FakeWeb::answer(const httplib::Request& request, httplib::Response& response)
+{
+    const FakeRequest fake = received(request);
+    const Responder responder = recordAndFind(fake);
+    write(responder ? responder(fake) : FakeReply::error(404), response);
+}
+
+FakeWeb::Responder FakeWeb::recordAndFind(const FakeRequest& request)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_recording)
+        m_requests.append(request);
+    const QByteArray path = request.path();
+    const auto rank = [](const Route& known) { return std::pair(!known.isPrefix, known.path.size()); };
+    const Route* best = nullptr;
+    for (const Route& known : m_routes) {
+        const bool matches =
+            known.method == request.method && (known.isPrefix ? path.startsWith(known.path) : path == known.path);
+        if (matches && (!best || rank(known) > rank(*best)))
+            best = &known;
+    }
+    return best ? best->responder : Responder();
+}
+
+void FakeWeb::write(const FakeReply& reply, httplib::Response& response)
+{
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers)
+        response.set_header(name.toStdString(), value.toStdString());
+    if (reply.body.isEmpty()) {
+        response.set_content(std::string(), reply.contentType.toStdString());
+        return;
+    }
+    // httplib compresses only bodies it holds itself, so a sized provider sends the bytes exactly as given.
+    const QByteArray body = reply.body;
+    const int stallMs = reply.stallMs;
+    response.set_content_provider(static_cast<size_t>(body.size()), reply.contentType.toStdString(),
+                                  [this, body, stallMs](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      if (offset == 0 && stallMs > 0)
+                                          waitUnlessStopping(stallMs);
+                                      return sink.write(body.constData() + offset, length);
+                                  });
+}
+
+void FakeWeb::waitUnlessStopping(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    m_stopping.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopped; });
+}

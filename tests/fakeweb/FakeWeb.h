@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringView>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+using FakeHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+// One request as the fixture server received it.
+struct FakeRequest {
+    QByteArray method;
+    QByteArray target; // path with query
+    FakeHeaders headers;
+    QByteArray body;
+
+    QByteArray path() const;
+    // Header names compare without regard to case.
+    bool hasHeader(QByteArrayView name) const;
+    QByteArray header(QByteArrayView name) const;
+    // A field of an url-encoded form body, percent-decoded to its raw bytes; empty when missing.
+    QByteArray formValue(QByteArrayView name) const;
+};
+
+// One answer of the fixture server. The body goes out byte for byte: the server never compresses it.
+struct FakeReply {
+    int status = 200;
+    QByteArray contentType = "text/html";
+    FakeHeaders headers;
+    QByteArray body;
+    int stallMs = 0; // the headers go out, then nothing for this long; needs a non-empty body
+
+    static FakeReply page(QByteArray body, QByteArray contentType = "text/html");
+    // The body as given, labelled with this Content-Encoding.
+    static FakeReply encoded(QByteArray contentEncoding, QByteArray body);
+    // The plain bytes gzipped, labelled with this spelling of gzip.
+    static FakeReply gzipped(QByteArrayView plain, QByteArray contentEncoding = "gzip");
+    static FakeReply error(int status);
+    static FakeReply redirect(QByteArray location, int status = 302);
+    static FakeReply stalled(int stallMs);
+    FakeReply withHeader(QByteArray name, QByteArray value) const;
+};
+Q_DECLARE_METATYPE(FakeReply)
+
+// The bytes as a gzip stream (RFC 1952).
+QByteArray gzipBytes(QByteArrayView plain);
+
+// An HTTP server on 127.0.0.1 that answers from its own threads while the test goes on. Routes can be
+// replaced at any time; an unknown path gets 404. Every request is recorded before it is answered.
+class FakeWeb final {
+public:
+    using Responder = std::function<FakeReply(const FakeRequest&)>;
+
+    // Port 0 takes an ephemeral port. Throws std::runtime_error when the port cannot be had.
+    explicit FakeWeb(quint16 port = 0);
+    ~FakeWeb();
+    FakeWeb(const FakeWeb&) = delete;
+    FakeWeb& operator=(const FakeWeb&) = delete;
+
+    quint16 port() const { return m_port; }
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString url(QStringView path) const;
+
+    // GET of this exact path (the query does not count).
+    void serve(const QByteArray& path, FakeReply reply);
+    void serve(const QByteArray& path, Responder responder);
+    // GET of every path that begins with the prefix; the longest matching prefix wins, an exact path first.
+    void servePrefix(const QByteArray& prefix, Responder responder);
+    // POST of this exact path; the form body is in requests().
+    void serveForm(const QByteArray& path, FakeReply reply);
+
+    QList<FakeRequest> requests() const;
+    QList<FakeRequest> requestsTo(QByteArrayView path) const;
+    void clearRequests();
+    // A long-running server may stop keeping what it receives.
+    void setRecording(bool on);
+
+    // Idempotent; stalled answers wake up and end.
+    void stop();
+
+private:
+    struct Route {
+        QByteArray method;
+        QByteArray path;
+        bool isPrefix = false;
+        Responder responder;
+    };
+
+    void addRoute(Route entry);
+    void answer(const httplib::Request& request, httplib::Response& response);
+    Responder recordAndFind(const FakeRequest& request);
+    void write(const FakeReply& reply, httplib::Response& response);
+    void waitUnlessStopping(int ms);
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_listener;
+    std::atomic<bool> m_listenerEnded = false;
+    quint16 m_port = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stopping;
+    bool m_stopped = false;
+    bool m_recording = true;
+    QList<Route> m_routes;
+    QList<FakeRequest> m_requests;
+};
