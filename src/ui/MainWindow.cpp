@@ -194,9 +194,10 @@ void MainWindow::buildLegend()
         auto* square = new QFrame(legend);
         square->setGeometry(left, 6, 9, 9);
         square->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #B0B0B0;").arg(QLatin1String(fill)));
+        // The captions fit between the squares only in a slightly smaller face than the grids'.
         auto* text = new QLabel(caption, legend);
-        text->setGeometry(left + 12, 2, 48, 16);
-        text->setStyleSheet(QStringLiteral("color: #8F99F3; font-size: 12px;"));
+        text->setGeometry(left + 11, 2, 46, 16);
+        text->setStyleSheet(QStringLiteral("color: #8F99F3; font-size: 11px;"));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "store/ResultsDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/RowStateDelegate.h"
+#include "ui/SideMenu.h"
 #include "ui/TrayIcon.h"
 
 #include <QAction>
@@ -74,6 +76,10 @@ private slots:
     void quitQuestion_data();
     void quitQuestion();
     void minimiseWithoutTrayCountsAsHidden();
+    void rowColours_data();
+    void rowColours();
+    void releasingTheMouseOpensTheGridMenu();
+    void sideMenuLightsUpUnderThePointer();
 };
 
 void TestMainWindow::controlsCarryTheirNames()
@@ -271,6 +277,68 @@ void TestMainWindow::minimiseWithoutTrayCountsAsHidden()
     run.window->showFromTray();
     QVERIFY(!run.window->isHiddenForAlerts());
     QVERIFY(run.window->trayIcon()->menu()->findChild<QAction*>(QStringLiteral("N1")));
+}
+
+void TestMainWindow::rowColours_data()
+{
+    QTest::addColumn<QChar>("code");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("text");
+    const QColor grey(0x6A, 0x6A, 0x6A);
+    QTest::newRow("read") << QChar(u'0') << false << QColor(0xFF, 0xFF, 0x99) << grey;
+    QTest::newRow("new") << QChar(u'1') << false << QColor(Qt::white) << grey;
+    QTest::newRow("highlighted") << QChar(u'2') << false << QColor(0xF7, 0xC0, 0x9F) << QColor(Qt::white);
+    QTest::newRow("history") << QChar(u'3') << false << QColor(0xFF, 0xE1, 0xDF) << grey;
+    QTest::newRow("current highlighted row") << QChar(u'2') << true << QColor(0xE5, 0xF4, 0xFB)
+                                             << QColor(0x00, 0x00, 0x80);
+}
+
+void TestMainWindow::rowColours()
+{
+    QFETCH(QChar, code);
+    QFETCH(bool, current);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, text);
+    const RowStateDelegate::Colours colours = RowStateDelegate::colours(code, current);
+    QCOMPARE(colours.fill, fill);
+    QCOMPARE(colours.text, text);
+}
+
+void TestMainWindow::releasingTheMouseOpensTheGridMenu()
+{
+    Run run;
+    run.start();
+    run.window->show();
+    auto* titleGrid = run.window->findChild<QTableView*>(QStringLiteral("StringGrid1"));
+    auto* titleMenu = run.window->findChild<QMenu*>(QStringLiteral("PopupMenu3"));
+    QTest::mouseClick(titleGrid->viewport(), Qt::LeftButton, {}, QPoint(50, 5));
+    QTRY_VERIFY(titleMenu->isVisible());
+    titleMenu->hide();
+
+    // The microblog grid opens its menu only on a row that holds a hit.
+    run.window->showTab(2);
+    auto* microblogGrid = run.window->findChild<QTableView*>(QStringLiteral("StringGrid3"));
+    QTest::mouseClick(microblogGrid->viewport(), Qt::LeftButton, {}, QPoint(50, 5));
+    QCoreApplication::processEvents();
+    QVERIFY(!run.window->findChild<QMenu*>(QStringLiteral("PopupMenu5"))->isVisible());
+    QVERIFY(!run.window->findChild<QMenu*>(QStringLiteral("PopupMenu4"))->isVisible());
+}
+
+void TestMainWindow::sideMenuLightsUpUnderThePointer()
+{
+    SideMenu menu;
+    menu.show();
+    auto* keywords = menu.findChild<QWidget*>(QStringLiteral("Label19"));
+    QEvent enter(QEvent::Enter);
+    menu.setEntryEnabled(SideMenu::Keywords, false);
+    QCoreApplication::sendEvent(keywords, &enter);
+    QVERIFY(!menu.isHighlighted(SideMenu::Keywords)); // a disabled entry stays dark
+    menu.setEntryEnabled(SideMenu::Keywords, true);
+    QCoreApplication::sendEvent(keywords, &enter);
+    QVERIFY(menu.isHighlighted(SideMenu::Keywords));
+    menu.restoreAll();
+    QVERIFY(!menu.isHighlighted(SideMenu::Keywords));
 }
 
 QTEST_MAIN(TestMainWindow)
