@@ -8,8 +8,7 @@
 #include "intake/TitleIntake.h"
 #include "platform/BuiltinSettings.h"
 #include "platform/MemoryTrim.h"
-#include "service/UploadQueue.h"
-#include "store/ResultsDatabase.h"
+#include "support/TitleIntakeRig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,35 +58,21 @@ struct Workload {
     }
 };
 
-struct IntakeFixture {
-    QTemporaryDir dir;
+// The intake with the workload's rules and a growing run of candidates.
+struct IntakeFixture : TitleIntakeRig {
     Workload workload;
-    QStringList siteLines;
-    QList<KeywordRule> rules = workload.rules();
-    AppSettings settings;
-    SearchSwitches switches;
-    BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
-    ResultsDatabase database{u"bench"_s};
-    HitGrid<TitleRow> grid;
-    SmsQueue sms;
-    UploadQueue uploads;
-    std::unique_ptr<BoardScanner> scanner;
-    std::unique_ptr<TitleIntake> intake;
     qint64 serial = 0;
 
     IntakeFixture()
+        : TitleIntakeRig({})
     {
-        switches.title = 1;
-        database.openOrCreate(QDir(dir.path()).filePath(u"zxly.dat"_s));
-        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{siteLines, rules, settings, switches, builtin},
-                                                 FetchSettings{});
-        intake = std::make_unique<TitleIntake>(
-            TitleIntake::Context{*scanner, rules, settings, switches, builtin, database, grid, sms, uploads});
+        rules = workload.rules();
+        intake->rulesChanged();
     }
     void addCandidates(qint64 count)
     {
         for (qint64 i = 0; i < count; ++i)
-            scanner->candidates().append(workload.candidate(serial++));
+            add(workload.candidate(serial++));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "fakeweb/FakeWeb.h"
 #include "intake/TitleIntake.h"
 #include "platform/Clock.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -18,12 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QDateTime firstDay(QDate(2024, 5, 10), QTime(9, 30, 5));
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(VESTREL_FIXTURES "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A data directory whose one board is a page of the fixture server, and a run of the program on it.
 struct Installation {

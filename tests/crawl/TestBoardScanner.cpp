@@ -5,6 +5,7 @@
 #include "crawl/SearchSwitches.h"
 #include "fakeweb/FakeWeb.h"
 #include "platform/BuiltinSettings.h"
+#include "support/Fixtures.h"
 
 #include <QFile>
 #include <QTest>
@@ -12,12 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(VESTREL_FIXTURES "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A board scanner whose sites are boards of the fixture server.
 struct Scan {
     FakeWeb web;

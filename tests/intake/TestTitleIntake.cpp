@@ -6,8 +6,7 @@
 #include "intake/TitleIntake.h"
 #include "platform/BuiltinSettings.h"
 #include "platform/Clock.h"
-#include "service/UploadQueue.h"
-#include "store/ResultsDatabase.h"
+#include "support/TitleIntakeRig.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -35,33 +34,10 @@ CandidatePost candidate(const QString& title, const QString& link, const QString
     return {link, title, site, charset, prefix};
 }
 
-// A title intake on a scratch database, fed by hand instead of by a board walk.
-struct Bench {
-    QTemporaryDir dir;
-    QStringList siteLines;
-    QList<KeywordRule> rules;
-    AppSettings settings;
-    SearchSwitches switches;
-    BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
-    ResultsDatabase database{u"title-intake"_s};
-    HitGrid<TitleRow> grid;
-    SmsQueue sms;
-    UploadQueue uploads;
-    std::unique_ptr<BoardScanner> scanner;
-    std::unique_ptr<TitleIntake> intake;
+// The rig with the helpers these tests share.
+struct Bench : TitleIntakeRig {
+    using TitleIntakeRig::TitleIntakeRig;
 
-    explicit Bench(QList<KeywordRule> initialRules)
-        : rules(std::move(initialRules))
-    {
-        settings.noDirectSend = 1;
-        switches.title = 1;
-        database.openOrCreate(QDir(dir.path()).filePath(u"zxly.dat"_s));
-        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{siteLines, rules, settings, switches, builtin},
-                                                 FetchSettings{});
-        intake = std::make_unique<TitleIntake>(
-            TitleIntake::Context{*scanner, rules, settings, switches, builtin, database, grid, sms, uploads});
-    }
-    void add(const CandidatePost& post) { scanner->candidates().append(post); }
     void tickUntilIdle()
     {
         for (std::size_t i = 0; i <= scanner->candidates().size(); ++i)

@@ -290,8 +290,8 @@ void TestMainWindow::rowColours_data()
     QTest::newRow("new") << QChar(u'1') << false << QColor(Qt::white) << grey;
     QTest::newRow("highlighted") << QChar(u'2') << false << QColor(0xF7, 0xC0, 0x9F) << QColor(Qt::white);
     QTest::newRow("history") << QChar(u'3') << false << QColor(0xFF, 0xE1, 0xDF) << grey;
-    QTest::newRow("current highlighted row") << QChar(u'2') << true << QColor(0xE5, 0xF4, 0xFB)
-                                             << QColor(0x00, 0x00, 0x80);
+    QTest::newRow("current highlighted row")
+        << QChar(u'2') << true << QColor(0xE5, 0xF4, 0xFB) << QColor(0x00, 0x00, 0x80);
 }
 
 void TestMainWindow::rowColours()

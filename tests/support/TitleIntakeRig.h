@@ -1,0 +1,42 @@
+#pragma once
+
+#include "config/AppSettings.h"
+#include "crawl/BoardScanner.h"
+#include "crawl/SearchSwitches.h"
+#include "intake/SmsQueue.h"
+#include "intake/TitleIntake.h"
+#include "platform/BuiltinSettings.h"
+#include "service/UploadQueue.h"
+#include "store/ResultsDatabase.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+// A title intake on a scratch database, fed with candidates by hand instead of by a board walk.
+struct TitleIntakeRig {
+    QTemporaryDir dir;
+    QStringList siteLines;
+    QList<KeywordRule> rules;
+    AppSettings settings;
+    SearchSwitches switches;
+    BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
+    ResultsDatabase database{QStringLiteral("title-intake-rig")};
+    HitGrid<TitleRow> grid;
+    SmsQueue sms;
+    UploadQueue uploads;
+    std::unique_ptr<BoardScanner> scanner;
+    std::unique_ptr<TitleIntake> intake;
+
+    explicit TitleIntakeRig(QList<KeywordRule> initialRules)
+        : rules(std::move(initialRules))
+    {
+        switches.title = 1;
+        database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{siteLines, rules, settings, switches, builtin},
+                                                 FetchSettings{});
+        intake = std::make_unique<TitleIntake>(
+            TitleIntake::Context{*scanner, rules, settings, switches, builtin, database, grid, sms, uploads});
+    }
+    void add(const CandidatePost& post) { scanner->candidates().append(post); }
+};
