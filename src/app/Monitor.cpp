@@ -1,15 +1,20 @@
 #include "app/Monitor.h"
 
 #include "crawl/BoardScanner.h"
+#include "crawl/ContentMatcher.h"
 #include "crawl/PollingThread.h"
 #include "crawl/Worker.h"
+#include "intake/ContentIntake.h"
 #include "intake/TitleIntake.h"
 #include "platform/Clock.h"
 #include "platform/DateFormats.h"
 #include "platform/Dialogs.h"
+#include "service/UploadSender.h"
 
 #include <QDir>
 #include <QTimer>
+#include <algorithm>
+#include <string_view>
 
 namespace {
 struct TimerSpec {
@@ -45,6 +50,8 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     createTimers();
     connect(timer(QStringLiteral("Timer9")), &QTimer::timeout, this, &Monitor::startWorkers);
     connectTick("Timer1", &Monitor::titleTick);
+    connect(this, &Monitor::directoryDownloadRequested, this, &Monitor::downloadDirectoryAtCreation);
+    connectTick("Timer3", &Monitor::contentTick);
 }
 
 Monitor::~Monitor()
@@ -72,8 +79,11 @@ void Monitor::start()
 {
     m_startStatusText = QStringLiteral("开始运行时间：") + DateFormats::longTime(Clock::now().time());
     getbase();
+    getyqcookie();
     getcount();
     createScanners();
+    createContentMatcher();
+    createUploader();
 }
 
 void Monitor::createScanners()
@@ -111,6 +121,32 @@ void Monitor::titleTick()
 {
     if (m_titleIntake)
         m_titleIntake->tick();
+}
+
+// The content matcher reads the board scanner's candidates, so it is registered after it.
+void Monitor::createContentMatcher()
+{
+    FetchSettings postFetch;
+    postFetch.userAgent = FetchSettings::workerUserAgent();
+    postFetch.readTimeoutMs = 10000;
+    postFetch.connectTimeoutMs = m_builtin.connectTimeoutMs;
+    auto matcher = std::make_unique<ContentMatcher>(
+        ContentMatcher::Sources{m_boardScanner->candidates(), m_contentHits, m_config.rules, m_switches, m_builtin},
+        postFetch);
+    m_contentMatcher = matcher.get();
+    addWorker(std::move(matcher));
+
+    m_contentIntake = std::make_unique<ContentIntake>(
+        ContentIntake::Context{*m_contentMatcher, m_contentHits, m_contentCursor, m_config.settings, m_switches,
+                               m_database, m_contentGrid, m_smsQueue, m_contentUploads});
+    connect(m_contentIntake.get(), &ContentIntake::alertRequested, &m_alerts,
+            [this](const PostAlertInput& hit) { m_alerts.postAlert(PostVariant::Content, hit); });
+}
+
+void Monitor::contentTick()
+{
+    if (m_contentIntake)
+        m_contentIntake->tick();
 }
 
 void Monitor::getbase()
@@ -212,4 +248,54 @@ void Monitor::shutdown()
     for (const auto& thread : m_threads)
         thread->stop();
     m_threads.clear();
+}
+
+std::vector<Worker*> Monitor::workers(std::span<const char* const> threadNames) const
+{
+    std::vector<Worker*> found;
+    for (const std::string_view name : threadNames) {
+        const auto named = [name](const auto& worker) { return worker->threadName() == name; };
+        if (const auto it = std::find_if(m_workers.begin(), m_workers.end(), named); it != m_workers.end())
+            found.push_back(it->get());
+    }
+    return found;
+}
+
+bool Monitor::saveRules(const QStringList& ruleLines)
+{
+    const bool written = ConfigFiles(m_dataDir).writeRules(ruleLines);
+    m_config.ruleLines = ruleLines;
+    m_config.rules = rulesOfLines(ruleLines);
+    if (m_titleIntake)
+        m_titleIntake->rulesChanged();
+    return written;
+}
+
+void Monitor::getyqcookie()
+{
+    m_cookieTable = m_serviceClient.getyqcookie();
+}
+
+void Monitor::getcityadress()
+{
+    ::getcityadress(m_serviceClient, m_database, m_forumDirectory);
+}
+
+// New directory tables are filled at once; a failure leaves them for the site editor's "更新数据".
+void Monitor::downloadDirectoryAtCreation()
+{
+    try {
+        getcityadress();
+    } catch (const std::exception&) {
+        // Nothing is shown at creation.
+    }
+}
+
+void Monitor::createUploader()
+{
+    auto uploader =
+        std::make_unique<UploadSender>(UploadSender::Queues{m_titleUploads, m_contentUploads, m_microblogUploads},
+                                       m_builtin, m_config.settings.serverUrl);
+    m_uploader = uploader.get();
+    addWorker(std::move(uploader));
 }

@@ -7,6 +7,7 @@
 #include "intake/AlertCenter.h"
 #include "intake/SmsQueue.h"
 #include "platform/BuiltinSettings.h"
+#include "service/ServiceClient.h"
 #include "service/UploadQueue.h"
 #include "store/HitGridModel.h"
 #include "store/ResultsDatabase.h"
@@ -15,13 +16,17 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <span>
 #include <vector>
 
 class BoardScanner;
+class ContentIntake;
+class ContentMatcher;
 class Dialogs;
 class PollingThread;
 class QTimer;
 class TitleIntake;
+class UploadSender;
 class Worker;
 
 // The state of one run of the program: configuration, database, result grids, the queues between the
@@ -45,6 +50,11 @@ public:
 
     // Workers are registered before they start; the monitor runs and stops them.
     void addWorker(std::unique_ptr<Worker> worker);
+    // The registered workers with these thread names, in this order; a name not registered is left out.
+    std::vector<Worker*> workers(std::span<const char* const> threadNames) const;
+    // The keyword editor's close: zxtnjsq1.dat is rewritten with these lines and the rules are reloaded from them
+    // for the workers and the intake. The rules change even when the file cannot be written (false).
+    bool saveRules(const QStringList& ruleLines);
 
     const QString& dataDir() const { return m_dataDir; }
     const BuiltinSettings& builtin() const { return m_builtin; }
@@ -62,10 +72,21 @@ public:
 
     BoardScanner& boardScanner() { return *m_boardScanner; }
     TitleIntake& titleIntake() { return *m_titleIntake; }
+    ContentMatcher& contentMatcher() { return *m_contentMatcher; }
+    ContentIntake& contentIntake() { return *m_contentIntake; }
     SmsQueue& smsQueue() { return m_smsQueue; }
     UploadQueue& titleUploads() { return m_titleUploads; }
     UploadQueue& contentUploads() { return m_contentUploads; }
     UploadQueue& microblogUploads() { return m_microblogUploads; }
+
+    ServiceClient& serviceClient() { return m_serviceClient; }
+    UploadSender& uploader() { return *m_uploader; }
+    // Fetched once at start; the microblog scanner reads it.
+    const CookieTable& cookieTable() const { return m_cookieTable; }
+    // The lists of the last directory download; the site editor builds its tree from them.
+    ForumDirectory& forumDirectory() { return m_forumDirectory; }
+    // Downloads the forum directory into its tables and lists. Throws FetchError or DatabaseError.
+    void getcityadress();
 
     HitQueue<ContentHit>& contentHits() { return m_contentHits; }
     HitQueue<MicroblogHit>& microblogHits() { return m_microblogHits; }
@@ -96,6 +117,11 @@ private:
     void createScanners();
     void connectTick(const char* timerName, void (Monitor::*handler)());
     void titleTick();
+    void getyqcookie();
+    void downloadDirectoryAtCreation();
+    void createUploader();
+    void createContentMatcher();
+    void contentTick();
 
     QString m_dataDir;
     BuiltinSettings m_builtin;
@@ -125,10 +151,17 @@ private:
     UploadQueue m_microblogUploads;
     BoardScanner* m_boardScanner = nullptr; // owned by m_workers
     std::unique_ptr<TitleIntake> m_titleIntake;
+    ContentMatcher* m_contentMatcher = nullptr; // owned by m_workers
+    std::unique_ptr<ContentIntake> m_contentIntake;
 
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::vector<std::unique_ptr<PollingThread>> m_threads;
     bool m_shown = false;
     bool m_workersStarted = false;
     bool m_shuttingDown = false;
+
+    ServiceClient m_serviceClient{m_builtin};
+    CookieTable m_cookieTable;
+    ForumDirectory m_forumDirectory;
+    UploadSender* m_uploader = nullptr; // owned by m_workers
 };

@@ -44,10 +44,7 @@ ListFile ruleList()
             u"注意：监控关键字丢失，请启用备份！"_s,
             [](const QStringList& lines, Configuration& config) {
                 config.ruleLines = lines;
-                for (const QString& line : lines) {
-                    if (const auto rule = parseKeywordRule(line))
-                        config.rules << *rule;
-                }
+                config.rules = rulesOfLines(lines);
             }};
 }
 
@@ -236,6 +233,16 @@ bool ConfigFiles::writeSearchSwitches(const QStringList& lines) const
 QString ConfigFiles::path(const QString& fileName) const
 {
     return QDir(m_dataDir).filePath(fileName);
+}
+
+QList<KeywordRule> rulesOfLines(const QStringList& lines)
+{
+    QList<KeywordRule> rules;
+    for (const QString& line : lines) {
+        if (const auto rule = parseKeywordRule(line))
+            rules << *rule;
+    }
+    return rules;
 }
 
 // Lines may end in CR LF, LF or CR; a line end after the last line adds no empty line.

@@ -56,6 +56,9 @@ private:
     QString m_dataDir;
 };
 
+// The rules of zxtnjsq1.dat's lines; a line without "&" gives none.
+QList<KeywordRule> rulesOfLines(const QStringList& lines);
+
 // GBK text files with CR LF line ends.
 std::optional<QStringList> readGbkLines(const QString& path);
 bool writeGbkLines(const QString& path, const QStringList& lines);

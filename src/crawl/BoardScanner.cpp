@@ -36,9 +36,8 @@ void BoardScanner::skipSite()
 
 void BoardScanner::runPass()
 {
-    if (!m_sources.switches.title && !m_sources.switches.content)
+    if (!claimPass([this] { return m_sources.switches.title || m_sources.switches.content; }))
         return;
-    busy() = 1;
     int siteIndex = 0;
     {
         std::lock_guard lock(m_progressMutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // Findings handed from one worker thread to the UI thread. An entry is appended whole under the lock, so
@@ -17,6 +18,15 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_entries.size();
+    }
+
+    // A copy of one entry, if there is one at this index yet.
+    std::optional<Entry> at(std::size_t index) const
+    {
+        std::lock_guard lock(m_mutex);
+        if (index >= m_entries.size())
+            return std::nullopt;
+        return m_entries[index];
     }
 
     // The entries from cursor to the end, copied under the lock.

@@ -1,5 +1,7 @@
 #include "crawl/PageFetcher.h"
 
+#include "platform/BuiltinSettings.h"
+
 #define ZLIB_CONST
 #include <QList>
 #include <QScopeGuard>
@@ -14,6 +16,8 @@ namespace {
 
 // We decode bodies ourselves, so we also say what we can take.
 constexpr const char* acceptEncodingHeader = "Accept-Encoding: gzip, deflate";
+// A form post names its content type; the empty Expect line keeps libcurl from waiting for "100 Continue".
+constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlencoded\nExpect:";
 
 template <typename Value> void setOption(CURL* easy, CURLoption option, Value value)
 {
@@ -150,9 +154,9 @@ struct PageFetcher::Handle {
         return QByteArray(header->value);
     }
 
-    std::string failureText(const QString& url, CURLcode result) const
+    std::string failureText(const char* method, const QString& url, CURLcode result) const
     {
-        std::string text = "GET " + url.toStdString() + ": ";
+        std::string text = method + (" " + url.toStdString()) + ": ";
         if (bodyTooLarge)
             return text + "body larger than " + std::to_string(maxBodyBytes) + " bytes";
         return text + (errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result));
@@ -184,6 +188,7 @@ PageFetcher::PageFetcher(FetchSettings settings)
     setOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     setOption(easy, CURLOPT_FAILONERROR, 1L);
+    setOption(easy, CURLOPT_FORBID_REUSE, m_settings.closeAfterRequest ? 1L : 0L);
     setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeoutMs));
     setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.totalTimeoutMs));
     setOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -203,6 +208,20 @@ void PageFetcher::globalInit()
 
 QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeaders)
 {
+    setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
+    return perform("GET", url, customHeaders);
+}
+
+QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders)
+{
+    // The size goes first: COPYPOSTFIELDS copies that many bytes.
+    setOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
+    setOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
+    return perform("POST", url, customHeaders + '\n' + formHeaders);
+}
+
+QByteArray PageFetcher::perform(const char* method, const QString& url, const QByteArray& customHeaders)
+{
     Handle& handle = *m_handle;
     handle.replaceHeaders(customHeaders);
     setOption(handle.easy, CURLOPT_URL, url.toUtf8().constData());
@@ -213,10 +232,21 @@ QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeader
     const CURLcode result = curl_easy_perform(handle.easy);
     QByteArray body = std::exchange(handle.body, QByteArray());
     if (result != CURLE_OK)
-        throw FetchError(handle.failureText(url, result));
+        throw FetchError(handle.failureText(method, url, result));
     if (isGzip(handle.contentEncoding()))
         body = inflateGzip(body, m_settings.maxInflatedBytes);
     return joinLinesCrLf(body);
+}
+
+FetchSettings windowFetchSettings(const BuiltinSettings& builtin)
+{
+    FetchSettings settings;
+    settings.userAgent = FetchSettings::windowUserAgent();
+    settings.connectTimeoutMs = builtin.connectTimeoutMs;
+    settings.readTimeoutMs = builtin.uiReadTimeoutMs;
+    settings.totalTimeoutMs = builtin.connectTimeoutMs + builtin.uiReadTimeoutMs;
+    settings.closeAfterRequest = true;
+    return settings;
 }
 
 QByteArray forumCookieHeaders(const QString& url, const QString& cookieHost, const QString& cookie)

@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
+struct BuiltinSettings;
+
 class FetchError final : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -20,13 +22,20 @@ struct FetchSettings {
     int totalTimeoutMs = 120000; // hard bound of one request, redirects included
     qsizetype maxBodyBytes = qsizetype(16) << 20;
     qsizetype maxInflatedBytes = qsizetype(64) << 20;
+    bool closeAfterRequest = false; // no connection is kept open for the next request
 
     // The User-Agent every scanning worker sends.
     static QByteArray workerUserAgent()
     {
         return "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 2.0.50727)";
     }
+    // The User-Agent of the clients the windows use.
+    static QByteArray windowUserAgent() { return "Mozilla/4.0 (compatible; MSIE 6.0; Windows 98; Maxthon)"; }
 };
+
+// A client of a window: it blocks the UI thread, so it waits no longer than the built-in connect and read
+// time-outs together, and it keeps no connection open between requests.
+FetchSettings windowFetchSettings(const BuiltinSettings& builtin);
 
 // One HTTP client (a libcurl easy handle), used by one thread only. Cookies set by servers are kept for the
 // client's life and sent back.
@@ -45,8 +54,12 @@ public:
     // the result is the page text: the body's lines joined by CR LF, with a CR LF after the last line.
     // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded.
     QByteArray fetch(const QString& url, const QByteArray& customHeaders = {});
+    // POST of a form body that is already url-encoded; otherwise as fetch().
+    QByteArray post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders = {});
 
 private:
+    QByteArray perform(const char* method, const QString& url, const QByteArray& customHeaders);
+
     struct Handle;
     FetchSettings m_settings;
     std::unique_ptr<Handle> m_handle;

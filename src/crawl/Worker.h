@@ -15,6 +15,18 @@ public:
     // 1 while a pass is doing real work; the list editors wait for it to read 0.
     std::atomic<int>& busy() { return m_busy; }
 
+protected:
+    // The start of a pass: true when its switch lets it work. The flag goes up before the switch is read, so an
+    // editing pause that switched off and then read 0 cannot miss a pass that goes on to work.
+    template <typename SwitchedOn> bool claimPass(SwitchedOn switchedOn)
+    {
+        m_busy = 1;
+        if (switchedOn())
+            return true;
+        m_busy = 0;
+        return false;
+    }
+
 private:
     std::atomic<int> m_busy{0};
 };

@@ -29,6 +29,8 @@ struct PostAlertInput {
     PostPopupKind kind = PostPopupKind::New;
     int listEntries = 0; // entries of the title-hit (or content-hit) list right now
 };
+// Carried by the intakes' signals.
+Q_DECLARE_METATYPE(PostAlertInput)
 
 struct MicroblogAlertInput {
     QString text;

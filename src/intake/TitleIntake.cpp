@@ -4,6 +4,7 @@
 #include "crawl/BoardScanner.h"
 #include "crawl/SearchSwitches.h"
 #include "crawl/Text.h"
+#include "intake/PostHitSteps.h"
 #include "intake/SmsQueue.h"
 #include "platform/BuiltinSettings.h"
 #include "platform/Clock.h"
@@ -15,20 +16,6 @@
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// Column 3 of a hit that was stored before: its own day, unless it is today's.
-QString storedDayLabel(QDate stored, QDate today, const QString& foundTime)
-{
-    if (stored == today.addDays(-1))
-        return u"昨天"_s;
-    if (stored == today.addDays(-2))
-        return u"前天"_s;
-    if (stored.isValid() && stored < today)
-        return DateFormats::shortDate(stored);
-    return foundTime;
-}
-} // namespace
 
 TitleIntake::TitleIntake(Context context, QObject* parent)
     : QObject(parent)
@@ -111,7 +98,7 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
                          .link = hit.link,
                          .listEntries = m_context.grid.hitCount()};
     if (const std::optional<FoundPost> stored = m_context.database.findHitByLink(hit.link.trimmed()))
-        markStoredBefore(row, *stored, alert);
+        PostHitSteps::markStoredBefore(m_context.grid, row, *stored, alert);
     else
         storeNewHit(hit, foundAt);
     emit alertRequested(alert);
@@ -121,27 +108,15 @@ void TitleIntake::queueSms(const TitleHit& hit, const QString& foundTime)
 {
     if (!m_context.sms.wants(SmsQueue::Kind::Title))
         return;
-    const QString text = DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + hit.site.trimmed() +
-                         u"》发现【"_s + hit.title.trimmed() + u"】帖子 标题含关键字:"_s + hit.keywords.trimmed() +
-                         u" 网址:"_s + hit.link.trimmed();
+    const QString text =
+        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子 标题含关键字:"_s, hit.keywords, hit.link);
     m_context.sms.enqueue(SmsQueue::Kind::Title, hit.title, text);
-}
-
-void TitleIntake::markStoredBefore(int row, const FoundPost& stored, PostAlertInput& alert)
-{
-    const bool read = stored.readMark == u"1";
-    alert.storedBefore = true;
-    alert.kind = read ? PostPopupKind::StoredRead : PostPopupKind::StoredUnread;
-    m_context.grid.setRowState(row, read ? RowState::Read : RowState::History);
-    m_context.grid.setFoundCell(row, storedDayLabel(stored.foundDate, Clock::today(), m_context.grid.cell(row, 3)));
 }
 
 void TitleIntake::storeNewHit(const TitleHit& hit, QTime foundAt)
 {
     const QString site = hit.site.trimmed();
-    const QString storedKeywords = site.contains(TitleMatcher::spokespersonKeyword())
-                                       ? TitleMatcher::spokespersonKeyword()
-                                       : hit.keywords.trimmed();
+    const QString storedKeywords = PostHitSteps::storedKeywords(site, hit.keywords.trimmed());
     m_context.database.insertHit({.title = hit.title.trimmed(),
                                   .link = hit.link.trimmed(),
                                   .site = site,

@@ -17,8 +17,6 @@ struct AppSettings;
 struct BuiltinSettings;
 struct SearchSwitches;
 
-Q_DECLARE_METATYPE(PostAlertInput)
-
 // The title-hit intake (Timer1): matches the board scanner's candidates against the keyword rules and takes
 // every new hit into the title grid, the database, the SMS and upload queues and the post pop-up.
 //
@@ -61,7 +59,6 @@ private:
     bool isDuplicate(const TitleHit& hit) const;
     void queueSms(const TitleHit& hit, const QString& foundTime);
     void storeNewHit(const TitleHit& hit, QTime foundAt);
-    void markStoredBefore(int row, const FoundPost& stored, PostAlertInput& alert);
 
     Context m_context;
     TitleMatcher m_matcher;

@@ -11,12 +11,8 @@ void TitleMatcher::setRules(const QList<KeywordRule>& rules)
     m_rules.clear();
     m_rules.reserve(static_cast<std::size_t>(rules.size()));
     for (const KeywordRule& rule : rules) {
-        PreparedRule prepared;
-        prepared.terms = rule.terms.trimmed().split(u' ');
-        prepared.keywords = prepared.terms.join(u',');
-        prepared.restriction = rule.restriction.trimmed();
+        PreparedRule prepared{.terms = matchTerms(rule), .restriction = rule.restriction.trimmed()};
         prepared.allSites = prepared.restriction == u"1";
-        prepared.matchable = !prepared.terms.contains(QString());
         m_rules.push_back(std::move(prepared));
     }
 }
@@ -36,13 +32,14 @@ void TitleMatcher::matchOne(const CandidatePost& candidate, std::vector<TitleHit
         return;
     }
     for (const PreparedRule& rule : m_rules) {
-        if (!rule.matchable || (!rule.allSites && !rule.restriction.contains(candidate.site)))
+        if (!rule.terms.matchable || (!rule.allSites && !rule.restriction.contains(candidate.site)))
             continue;
-        const bool allTermsOccur = std::all_of(rule.terms.cbegin(), rule.terms.cend(),
+        const QStringList& terms = rule.terms.terms;
+        const bool allTermsOccur = std::all_of(terms.cbegin(), terms.cend(),
                                                [&](const QString& term) { return candidate.title.contains(term); });
         if (!allTermsOccur)
             continue;
-        const QString title = rule.terms.size() > 1 ? u"**"_s + candidate.title : candidate.title;
-        hits.push_back({title, candidate.link, candidate.site, rule.keywords, candidate.charset});
+        const QString title = terms.size() > 1 ? u"**"_s + candidate.title : candidate.title;
+        hits.push_back({title, candidate.link, candidate.site, rule.terms.keywords, candidate.charset});
     }
 }

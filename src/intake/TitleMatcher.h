@@ -31,11 +31,9 @@ public:
 
 private:
     struct PreparedRule {
-        QStringList terms;
-        QString keywords;
+        MatchTerms terms;
         QString restriction;
         bool allSites = true;
-        bool matchable = true; // false when two blanks in a row leave an empty term
     };
     void matchOne(const CandidatePost& candidate, std::vector<TitleHit>& hits) const;
 

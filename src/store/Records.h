@@ -41,3 +41,22 @@ struct TitleRow {
     QString foundTime; // long time format
     QString site;
 };
+
+// One row of table citybase: a forum of the service's directory.
+struct DirectoryForum {
+    QString name;     // 名称
+    QString address;  // 网址
+    QString province; // 省份
+    QString category; // 类别
+
+    bool operator==(const DirectoryForum&) const = default;
+};
+
+// One row of table jbzl: a post sent to the briefing material.
+struct BriefingItem {
+    QString title;     // 标题
+    QString site;      // 所在网站
+    QString link;      // 链接
+    QString foundTime; // 发现时间, stored "HH:mm:ss"
+    QDate foundDate;   // 发现日期
+};

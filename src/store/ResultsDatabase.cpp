@@ -168,6 +168,13 @@ WatchedUserPost watchedUserPost(const QSqlQuery& query)
     };
 }
 
+QSqlQuery selectHit(const QSqlDatabase& db, const HitKey& key)
+{
+    if (key.title)
+        return run(db, u"select * from data where (帖子链接=:pk1) and (帖子标题=:pk2)"_s, {key.link, *key.title});
+    return run(db, u"select * from data where 帖子链接=:pk1"_s, {key.link});
+}
+
 // 重点 is kept as stored: the program compares it with "1" only.
 WatchedUser watchedUser(const QSqlQuery& query)
 {
@@ -285,10 +292,7 @@ std::optional<QString> ResultsDatabase::smsPhone()
 
 std::optional<FoundPost> ResultsDatabase::findHitByLink(const QString& link)
 {
-    QSqlQuery query = run(connection(), u"select * from data where 帖子链接=:pk1"_s, {link});
-    if (!query.next())
-        return std::nullopt;
-    return foundPost(query);
+    return findHit({link, std::nullopt});
 }
 
 void ResultsDatabase::insertHit(const FoundPost& post)
@@ -296,4 +300,43 @@ void ResultsDatabase::insertHit(const FoundPost& post)
     exec(u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
          u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8)"_s,
          {post.title, post.link, post.site, post.foundTime, post.foundDate, post.kind, post.keywords, post.readMark});
+}
+
+std::optional<FoundPost> ResultsDatabase::findHit(const HitKey& key)
+{
+    QSqlQuery query = selectHit(connection(), key);
+    if (!query.next())
+        return std::nullopt;
+    return foundPost(query);
+}
+
+bool ResultsDatabase::markHitRead(const HitKey& key)
+{
+    QSqlQuery query = selectHit(connection(), key);
+    if (!query.next())
+        return false;
+    exec(u"update data set 读取否=:pk1 where ID=:pk2"_s, {u"1"_s, query.value(u"ID"_s)});
+    return true;
+}
+
+void ResultsDatabase::insertBriefingItem(const BriefingItem& item)
+{
+    exec(u"insert into jbzl(标题,所在网站,链接,发现时间,发现日期) values(:pk1,:pk2,:pk3,:pk4,:pk5)"_s,
+         {item.title, item.site, item.link, item.foundTime, item.foundDate});
+}
+
+void ResultsDatabase::insertCity(const QString& city)
+{
+    exec(u"insert into city(城市) values(:pk1)"_s, {city});
+}
+
+void ResultsDatabase::insertForumCategory(const QString& category)
+{
+    exec(u"insert into cityleibie(类别) values(:pk1)"_s, {category});
+}
+
+void ResultsDatabase::insertDirectoryForum(const DirectoryForum& forum)
+{
+    exec(u"insert into citybase(名称,网址,省份,类别) values(:pk1,:pk2,:pk3,:pk4)"_s,
+         {forum.name, forum.address, forum.province, forum.category});
 }

@@ -23,6 +23,13 @@ struct DateWindow {
     bool singleDay() const { return from == to; }
 };
 
+// How a grid row finds its stored hit: by link, and a microblog row by link and title together, since the
+// messages of one page share its link. The first match is the row's record.
+struct HitKey {
+    QString link;
+    std::optional<QString> title;
+};
+
 // The results database zxly.dat: one SQLite connection, used on the UI thread only.
 // Every method throws DatabaseError when a statement fails.
 class ResultsDatabase final {
@@ -60,6 +67,16 @@ public:
     // The stored hit with this link, if any ("select * from data where 帖子链接=:pk1").
     std::optional<FoundPost> findHitByLink(const QString& link);
     void insertHit(const FoundPost& post);
+
+    std::optional<FoundPost> findHit(const HitKey& key);
+    // 读取否 := "1" on the key's stored hit; false when there is none.
+    bool markHitRead(const HitKey& key);
+    void insertBriefingItem(const BriefingItem& item);
+
+    // The forum directory tables city, cityleibie and citybase.
+    void insertCity(const QString& city);
+    void insertForumCategory(const QString& category);
+    void insertDirectoryForum(const DirectoryForum& forum);
 
 private:
     QString m_connectionName;

@@ -1,9 +1,11 @@
 #include "ui/MainWindow.h"
 
 #include "app/Monitor.h"
+#include "intake/ContentIntake.h"
 #include "intake/TitleIntake.h"
 #include "platform/Dialogs.h"
 #include "platform/Product.h"
+#include "settings/KeywordEditor.h"
 #include "ui/AlertPopups.h"
 #include "ui/AppIcon.h"
 #include "ui/ClickableLabel.h"
@@ -14,6 +16,7 @@
 #include "ui/SideMenu.h"
 #include "ui/TrayIcon.h"
 #include "ui/WatchedUserPopup.h"
+#include "views/ResultActions.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -148,10 +151,13 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildStatusBar();
     buildLegend();
     buildAlertPopups();
+    buildKeywordEditor();
 
     m_monitor.start();
     showStartupTexts();
     connectTitleIntake();
+    connectResultActions();
+    connectContentIntake();
     showTab(0);
 
     connect(&m_monitor, &Monitor::workersStarted, this, &MainWindow::showPausedSearches);
@@ -208,6 +214,14 @@ void MainWindow::connectTitleIntake()
     connect(&intake, &TitleIntake::scanStatusChanged, m_titleStatusLabel, &QLabel::setText);
     // The empty row below the newest hit becomes the current row, so the hit shows its own colour.
     connect(&intake, &TitleIntake::hitRowAdded, this, [this](int row) { m_tabs[0].grid->selectRow(row + 1); });
+}
+
+void MainWindow::connectContentIntake()
+{
+    ContentIntake& intake = m_monitor.contentIntake();
+    connect(&intake, &ContentIntake::readingStatusChanged, m_tabs[1].status, &QLabel::setText);
+    connect(&intake, &ContentIntake::readCountChanged, m_contentStatusLabel, &QLabel::setText);
+    connect(&intake, &ContentIntake::hitRowAdded, this, [this](int row) { m_tabs[1].grid->selectRow(row + 1); });
 }
 
 void MainWindow::buildResultMenus()
@@ -503,4 +517,40 @@ void MainWindow::selectAlertRows(int titleRow, int contentRow)
     };
     selectRow(m_tabs[0].grid, titleRow);
     selectRow(m_tabs[1].grid, contentRow);
+}
+
+void MainWindow::buildKeywordEditor()
+{
+    m_keywordEditor = std::make_unique<KeywordEditor>(m_monitor, m_dialogs);
+    m_sideMenu->setEntryEnabled(SideMenu::Keywords, true);
+    connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
+        if (entry == SideMenu::Keywords)
+            openKeywordEditor();
+    });
+    connect(m_keywordEditor.get(), &KeywordEditor::closed, this, &MainWindow::keywordEditorClosed);
+}
+
+void MainWindow::openKeywordEditor()
+{
+    setEnabled(false);
+    m_titleStatusLabel->setText(QStringLiteral("暂停搜索..."));
+    m_contentStatusLabel->setText(QStringLiteral("暂停搜索..."));
+    m_keywordEditor->open();
+}
+
+void MainWindow::keywordEditorClosed()
+{
+    setEnabled(true);
+    m_titleStatusLabel->setText(QStringLiteral("开始搜索..."));
+    m_contentStatusLabel->setText(QStringLiteral("开始搜索..."));
+}
+
+void MainWindow::connectResultActions()
+{
+    m_resultActions = std::make_unique<ResultActions>(
+        ResultActions::Grids{m_monitor.titleGrid(), m_monitor.contentGrid(), m_monitor.microblogGrid()},
+        ResultActions::Services{m_monitor.database(), m_monitor.serviceClient(), m_monitor.settings(),
+                                m_monitor.builtin(), m_dialogs, m_linkOpener});
+    connectResultMenus({m_tabs[0].menu, m_tabs[1].menu, m_tabs[2].menu},
+                       {m_tabs[0].grid, m_tabs[1].grid, m_tabs[2].grid}, *m_resultActions);
 }

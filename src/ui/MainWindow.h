@@ -10,12 +10,14 @@ class AlertPopups;
 class ClickableLabel;
 class Dialogs;
 class HitGridModel;
+class KeywordEditor;
 class Monitor;
 class QFrame;
 class QLabel;
 class QMenu;
 class SideMenu;
 class QTableView;
+class ResultActions;
 class TrayIcon;
 
 // The main window: the result tabs with their grids, the status line, the tray and the way out.
@@ -73,13 +75,18 @@ private:
     void buildStatusBar();
     void buildLegend();
     void buildResultMenus();
+    void connectResultActions();
     void openResultMenu(const ResultTab& tab, const QPoint& position);
     void connectTitleIntake();
+    void connectContentIntake();
     void showStartupTexts();
     void showPausedSearches();
     void centre();
     void hideToTray();
     void buildAlertPopups();
+    void buildKeywordEditor();
+    void openKeywordEditor();
+    void keywordEditorClosed();
     void noteAlertVisibility();
     void bringBack();
 
@@ -99,5 +106,7 @@ private:
     bool m_quitting = false;
     DesktopLinkOpener m_linkOpener;
     std::unique_ptr<AlertPopups> m_alertPopups;
+    std::unique_ptr<ResultActions> m_resultActions;
+    std::unique_ptr<KeywordEditor> m_keywordEditor; // no child: disabling this window would disable it too
     bool m_selectionByProgram = false;
 };

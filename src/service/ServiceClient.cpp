@@ -1,0 +1,112 @@
+#include "service/ServiceClient.h"
+
+#include "crawl/Text.h"
+#include "platform/BuiltinSettings.h"
+#include "store/Records.h"
+#include "store/ResultsDatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+bool isAsciiLetterOrDigit(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+QByteArray formValue(QStringView value)
+{
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    QByteArray encoded;
+    for (const char byte : Text::toGbk(value)) {
+        if (isAsciiLetterOrDigit(byte)) {
+            encoded.append(byte);
+            continue;
+        }
+        const auto bits = static_cast<uchar>(byte);
+        encoded.append('%').append(hexDigits[bits >> 4]).append(hexDigits[bits & 0x0F]);
+    }
+    return encoded;
+}
+} // namespace
+
+QByteArray formBody(const QStringList& fields)
+{
+    QByteArray body;
+    for (const QString& field : fields) {
+        const qsizetype equals = field.indexOf(u'=');
+        if (!body.isEmpty())
+            body.append('&');
+        body.append(field.left(equals).toLatin1()).append('=');
+        if (equals >= 0)
+            body.append(formValue(QStringView(field).sliced(equals + 1)));
+    }
+    return body;
+}
+
+QStringList uploadFields(const UploadRow& row)
+{
+    return {row.title, row.link, row.web, row.gjz, row.flag, row.leibie};
+}
+
+UploadRow senddataRow(const FoundPost& record)
+{
+    return {u"title="_s + record.title.trimmed(), u"link="_s + record.link.trimmed(),
+            u"web="_s + record.site.trimmed(),    u"gjz="_s + record.keywords.trimmed(),
+            u"flag="_s + record.kind.trimmed(),   u"leibie=0"_s};
+}
+
+void postToCollectionServer(PageFetcher& client, const QString& collectionServer, const UploadRow& row)
+{
+    client.post(collectionServer + u"/yqsenddata.asp"_s, formBody(uploadFields(row)));
+}
+
+ServiceClient::ServiceClient(const BuiltinSettings& builtin)
+    : m_serviceBase(builtin.serviceBase)
+    , m_client(windowFetchSettings(builtin))
+{}
+
+QString ServiceClient::getServicePage(const QString& script)
+{
+    return Text::fromGbk(m_client.fetch(m_serviceBase + u"/"_s + script));
+}
+
+ForumDirectory ServiceClient::yqgetadress()
+{
+    return parseForumDirectory(getServicePage(u"yqgetadress.asp"_s));
+}
+
+CookieTable ServiceClient::getyqcookie()
+{
+    try {
+        return parseCookieTable(getServicePage(u"yqgetcookie.asp"_s));
+    } catch (const FetchError&) {
+        return {};
+    }
+}
+
+void ServiceClient::senddata(const QString& collectionServer, const FoundPost& record)
+{
+    try {
+        postToCollectionServer(m_client, collectionServer, senddataRow(record));
+    } catch (const FetchError&) {
+        // The manual send reports nothing, success or failure.
+    }
+}
+
+void getcityadress(ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists)
+{
+    lists = {};
+    const ForumDirectory directory = service.yqgetadress();
+    for (const QString& city : directory.cities) {
+        database.insertCity(city);
+        lists.cities.append(city);
+    }
+    for (const QString& category : directory.categories) {
+        database.insertForumCategory(category);
+        lists.categories.append(category);
+    }
+    for (const DirectoryForum& forum : directory.forums) {
+        database.insertDirectoryForum(forum);
+        lists.forums.append(forum);
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "crawl/PageFetcher.h"
+#include "service/ServiceResponses.h"
+#include "service/UploadQueue.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class ResultsDatabase;
+struct BuiltinSettings;
+struct FoundPost;
+
+// Form fields "name=value" joined by "&": names as they are, values as GBK bytes with every byte but ASCII
+// letters and digits written "%XX", which is how the service and the collection server read them.
+QByteArray formBody(const QStringList& fields);
+
+// The six fields of a hit for the collection server, in the order they are sent.
+QStringList uploadFields(const UploadRow& row);
+// senddata's row: the stored record's own fields, each trimmed, with the charset flag "0".
+UploadRow senddataRow(const FoundPost& record);
+// Request 3 with the given client: the hit is posted to collection server + "/yqsenddata.asp"; the answer is
+// not read. Throws FetchError.
+void postToCollectionServer(PageFetcher& client, const QString& collectionServer, const UploadRow& row);
+
+// The main window's client of the maker's service (service/base from the built-in settings) and of the
+// collection server. Every call blocks the UI thread, within the built-in time-outs.
+class ServiceClient final {
+public:
+    explicit ServiceClient(const BuiltinSettings& builtin);
+
+    // Request 1, parsed. Throws FetchError.
+    ForumDirectory yqgetadress();
+    // Request 2, parsed; on any failure the table is empty.
+    CookieTable getyqcookie();
+    // Request 3 from a window; every failure is swallowed, the caller learns nothing of the outcome.
+    void senddata(const QString& collectionServer, const FoundPost& record);
+
+private:
+    QString getServicePage(const QString& script);
+
+    QString m_serviceBase;
+    PageFetcher m_client; // follows redirects, the window User-Agent, no connection kept
+};
+
+// Downloads the directory into the tables city, cityleibie and citybase and appends every stored entry to the
+// lists, which mirror the tables. Throws FetchError or DatabaseError; what was stored before stays.
+void getcityadress(ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/Records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The forum directory as the service lists it, in response order.
+struct ForumDirectory {
+    QStringList cities;
+    QStringList categories;
+    QList<DirectoryForum> forums;
+
+    bool operator==(const ForumDirectory&) const = default;
+};
+
+// A browser cookie for microblog pages whose address contains the fragment.
+struct CookieEntry {
+    QString fragment;
+    QString cookie; // a secret: never logged or shown
+
+    bool operator==(const CookieEntry&) const = default;
+};
+using CookieTable = QList<CookieEntry>;
+
+// The directory page: three marked sections (cities, categories, forums) in any order. A section without its
+// end marker, an item without its terminator and a forum without its category terminator give nothing.
+ForumDirectory parseForumDirectory(QStringView page);
+
+// The cookie page: after the end of its body tag, pairs of address fragment and cookie.
+CookieTable parseCookieTable(QStringView page);
