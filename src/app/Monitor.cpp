@@ -271,6 +271,14 @@ bool Monitor::saveRules(const QStringList& ruleLines)
     return written;
 }
 
+bool Monitor::saveSites(const QStringList& siteLines)
+{
+    const bool written = ConfigFiles(m_dataDir).writeSites(siteLines);
+    m_config.siteLines = siteLines;
+    m_config.sites = parseSiteRecords(siteLines);
+    return written;
+}
+
 void Monitor::getyqcookie()
 {
     m_cookieTable = m_serviceClient.getyqcookie();

@@ -55,6 +55,9 @@ public:
     // The keyword editor's close: zxtnjsq1.dat is rewritten with these lines and the rules are reloaded from them
     // for the workers and the intake. The rules change even when the file cannot be written (false).
     bool saveRules(const QStringList& ruleLines);
+    // The site editor's changes: zxtnbasex.dat is rewritten with these lines and the scanner reads them from now
+    // on. The sites change even when the file cannot be written (false).
+    bool saveSites(const QStringList& siteLines);
 
     const QString& dataDir() const { return m_dataDir; }
     const BuiltinSettings& builtin() const { return m_builtin; }

@@ -20,15 +20,6 @@ struct ListFile {
     void (*apply)(const QStringList& lines, Configuration& config);
 };
 
-QList<SiteRecord> parseSiteRecords(const QStringList& lines)
-{
-    QList<SiteRecord> records;
-    records.reserve(lines.size());
-    for (const QString& line : lines)
-        records << parseSiteRecord(line);
-    return records;
-}
-
 ListFile microblogKeywordList()
 {
     return {ConfigFiles::microblogKeywordsFile(),
@@ -233,6 +224,15 @@ bool ConfigFiles::writeSearchSwitches(const QStringList& lines) const
 QString ConfigFiles::path(const QString& fileName) const
 {
     return QDir(m_dataDir).filePath(fileName);
+}
+
+QList<SiteRecord> parseSiteRecords(const QStringList& lines)
+{
+    QList<SiteRecord> records;
+    records.reserve(lines.size());
+    for (const QString& line : lines)
+        records << parseSiteRecord(line);
+    return records;
 }
 
 QList<KeywordRule> rulesOfLines(const QStringList& lines)

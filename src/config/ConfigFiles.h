@@ -58,6 +58,8 @@ private:
 
 // The rules of zxtnjsq1.dat's lines; a line without "&" gives none.
 QList<KeywordRule> rulesOfLines(const QStringList& lines);
+// The records of zxtnbasex.dat's or wbbasex.dat's lines, one per line.
+QList<SiteRecord> parseSiteRecords(const QStringList& lines);
 
 // GBK text files with CR LF line ends.
 std::optional<QStringList> readGbkLines(const QString& path);

@@ -34,6 +34,12 @@ void BoardScanner::skipSite()
     ++m_progress.siteIndex;
 }
 
+void BoardScanner::restartWalk()
+{
+    std::lock_guard lock(m_progressMutex);
+    m_progress.siteIndex = 0;
+}
+
 void BoardScanner::runPass()
 {
     if (!claimPass([this] { return m_sources.switches.title || m_sources.switches.content; }))

@@ -47,6 +47,8 @@ public:
     void shortenCurrentSite(qsizetype maxBytes, qsizetype keptBytes);
     // After a failed intake tick one board is skipped.
     void skipSite();
+    // After the site list changed, the next walk starts at the first board.
+    void restartWalk();
     static QString searchSiteName() { return QStringLiteral("百  度"); }
 
 private:

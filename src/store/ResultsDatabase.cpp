@@ -340,3 +340,38 @@ void ResultsDatabase::insertDirectoryForum(const DirectoryForum& forum)
     exec(u"insert into citybase(名称,网址,省份,类别) values(:pk1,:pk2,:pk3,:pk4)"_s,
          {forum.name, forum.address, forum.province, forum.category});
 }
+
+QStringList ResultsDatabase::cities()
+{
+    return readRows<QString>(run(connection(), u"select * from city"_s),
+                             [](const QSqlQuery& query) { return trimmed(query, u"城市"_s); });
+}
+
+QStringList ResultsDatabase::forumCategories()
+{
+    return readRows<QString>(run(connection(), u"select * from cityleibie"_s),
+                             [](const QSqlQuery& query) { return trimmed(query, u"类别"_s); });
+}
+
+QStringList ResultsDatabase::directoryForumNames(const QString& city, const QString& category)
+{
+    return readRows<QString>(
+        run(connection(), u"select * from citybase where 省份=:pk1 and 类别=:pk2"_s, {city, category}),
+        [](const QSqlQuery& query) { return trimmed(query, u"名称"_s); });
+}
+
+std::optional<DirectoryForum> ResultsDatabase::findDirectoryForum(const QString& name)
+{
+    QSqlQuery query = run(connection(), u"select * from citybase where 名称=:pk1"_s, {name});
+    if (!query.next())
+        return std::nullopt;
+    return DirectoryForum{trimmed(query, u"名称"_s), trimmed(query, u"网址"_s), trimmed(query, u"省份"_s),
+                          trimmed(query, u"类别"_s)};
+}
+
+void ResultsDatabase::clearForumDirectory()
+{
+    exec(u"delete * from city"_s);
+    exec(u"delete * from cityleibie"_s);
+    exec(u"delete * from citybase"_s);
+}

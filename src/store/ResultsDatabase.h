@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <stdexcept>
@@ -77,6 +78,12 @@ public:
     void insertCity(const QString& city);
     void insertForumCategory(const QString& category);
     void insertDirectoryForum(const DirectoryForum& forum);
+    // The site editor's reads of the directory, each value trimmed, and its "更新数据" emptying all three tables.
+    QStringList cities();
+    QStringList forumCategories();
+    QStringList directoryForumNames(const QString& city, const QString& category);
+    std::optional<DirectoryForum> findDirectoryForum(const QString& name);
+    void clearForumDirectory();
 
 private:
     QString m_connectionName;

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Product.h"
 #include "settings/KeywordEditor.h"
+#include "settings/SiteEditor.h"
 #include "ui/AlertPopups.h"
 #include "ui/AppIcon.h"
 #include "ui/ClickableLabel.h"
@@ -152,6 +153,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildLegend();
     buildAlertPopups();
     buildKeywordEditor();
+    buildSiteEditor();
 
     m_monitor.start();
     showStartupTexts();
@@ -527,18 +529,41 @@ void MainWindow::buildKeywordEditor()
         if (entry == SideMenu::Keywords)
             openKeywordEditor();
     });
-    connect(m_keywordEditor.get(), &KeywordEditor::closed, this, &MainWindow::keywordEditorClosed);
+    connect(m_keywordEditor.get(), &KeywordEditor::closed, this, &MainWindow::editorClosed);
 }
 
 void MainWindow::openKeywordEditor()
 {
-    setEnabled(false);
-    m_titleStatusLabel->setText(QStringLiteral("暂停搜索..."));
-    m_contentStatusLabel->setText(QStringLiteral("暂停搜索..."));
+    waitForEditor();
     m_keywordEditor->open();
 }
 
-void MainWindow::keywordEditorClosed()
+void MainWindow::buildSiteEditor()
+{
+    m_siteEditor = std::make_unique<SiteEditor>(m_monitor, m_dialogs, m_linkOpener);
+    m_sideMenu->setEntryEnabled(SideMenu::Sites, true);
+    connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
+        if (entry == SideMenu::Sites)
+            openSiteEditor();
+    });
+    connect(m_siteEditor.get(), &SiteEditor::closed, this, &MainWindow::editorClosed);
+}
+
+void MainWindow::openSiteEditor()
+{
+    waitForEditor();
+    m_siteEditor->open();
+}
+
+// An editor that changes the lists the search reads is opening: this window waits for it.
+void MainWindow::waitForEditor()
+{
+    setEnabled(false);
+    m_titleStatusLabel->setText(QStringLiteral("暂停搜索..."));
+    m_contentStatusLabel->setText(QStringLiteral("暂停搜索..."));
+}
+
+void MainWindow::editorClosed()
 {
     setEnabled(true);
     m_titleStatusLabel->setText(QStringLiteral("开始搜索..."));

@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class SideMenu;
+class SiteEditor;
 class QTableView;
 class ResultActions;
 class TrayIcon;
@@ -86,7 +87,10 @@ private:
     void buildAlertPopups();
     void buildKeywordEditor();
     void openKeywordEditor();
-    void keywordEditorClosed();
+    void buildSiteEditor();
+    void openSiteEditor();
+    void waitForEditor();
+    void editorClosed();
     void noteAlertVisibility();
     void bringBack();
 
@@ -108,5 +112,6 @@ private:
     std::unique_ptr<AlertPopups> m_alertPopups;
     std::unique_ptr<ResultActions> m_resultActions;
     std::unique_ptr<KeywordEditor> m_keywordEditor; // no child: disabling this window would disable it too
+    std::unique_ptr<SiteEditor> m_siteEditor;       // no child, for the same reason
     bool m_selectionByProgram = false;
 };

@@ -19,13 +19,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <array>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+using Switches = std::array<int, 4>; // title, content, microblog, forum user
+
 const QStringList startRules{u"市长&1"_s, u"城管&天涯论坛&"_s, u"拆迁 补偿&1"_s};
 const QStringList sites{u"人民网强国论坛"_s, u"天涯论坛"_s, u"西祠胡同"_s};
 
@@ -37,7 +41,7 @@ QStringList siteLinesOf(const QStringList& names)
     return lines;
 }
 
-QStringList parameterLines(const std::array<int, 4>& switches)
+QStringList parameterLines(const Switches& switches)
 {
     QStringList lines{u"http://a.cn/yq"_s, u"xx"_s, u"yy"_s, u"1"_s, u"1"_s};
     for (const int value : switches)
@@ -59,10 +63,7 @@ struct Editing {
         files.writeRules(ruleLines);
         files.writeSites(siteLines);
     }
-    void writeSwitches(const std::array<int, 4>& switches)
-    {
-        ConfigFiles(dir.path()).writeParameters(parameterLines(switches));
-    }
+    void writeSwitches(const Switches& switches) { ConfigFiles(dir.path()).writeParameters(parameterLines(switches)); }
     void start()
     {
         monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
@@ -129,7 +130,7 @@ struct Editing {
         return readGbkLines(ConfigFiles(dir.path()).path(ConfigFiles::rulesFile())).value_or(QStringList{u"-"_s});
     }
     QString status(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->text(); }
-    std::array<int, 4> switches() const
+    Switches switches() const
     {
         SearchSwitches& now = monitor->switches();
         return {now.title, now.content, now.microblog, now.forumUser};
@@ -182,8 +183,6 @@ protected:
 private:
     std::function<void()> m_onShow;
 };
-
-using Switches = std::array<int, 4>;
 } // namespace
 
 Q_DECLARE_METATYPE(KeywordEntry)

@@ -1,0 +1,76 @@
+#include "config/SiteListEdits.h"
+
+#include "config/SiteRecord.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr QStringView addressScheme = u"http://";
+
+// The list shows as name what stands before the first "http:" from the fourth character on, so a name never
+// comes out empty because the line itself starts with an address.
+QString listedName(const QString& line)
+{
+    const qsizetype addressStart = line.indexOf(u"http:", 3);
+    return addressStart < 0 ? QString() : line.left(addressStart);
+}
+} // namespace
+
+QList<SiteListRow> siteListRows(const QStringList& lines)
+{
+    QList<SiteListRow> rows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.size() < 4 || !line.contains(u"&&&1"))
+            continue;
+        const SiteRecord site = parseSiteRecord(line);
+        rows.append({i, listedName(line), site.url, site.title});
+    }
+    return rows;
+}
+
+QString deletionQuestion(const SiteListRow& row)
+{
+    return u"确实要删除正在监控的《"_s + row.name + u"》\""_s + row.title + u"\" 页面吗？"_s;
+}
+
+std::optional<QString> refusalOfNewAddress(const QString& address, const QStringList& lines)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return u"必须输入要监控的网站地址!"_s;
+    if (!trimmed.startsWith(addressScheme))
+        return u"您输入的不是网址，网址应以http://打头,请重新输入！"_s;
+    for (const QString& line : lines) {
+        if (line.contains(trimmed))
+            return u"输入的网址已存在,请重新输入!"_s;
+    }
+    return std::nullopt;
+}
+
+QString proposedLinkPrefix(const QString& address)
+{
+    if (!address.sliced(std::min(address.size(), addressScheme.size())).contains(u'/'))
+        return address;
+    return address.left(address.lastIndexOf(u'/'));
+}
+
+std::optional<SiteRefusal> refusalOfNewSite(const NewSite& site)
+{
+    if (site.prefix.trimmed().isEmpty())
+        return SiteRefusal{u"必须输入要监控的网站地址的前缀!"_s, SiteField::Prefix};
+    if (site.name.trimmed().isEmpty())
+        return SiteRefusal{u"必须输入要监控的网站的中文名称！"_s, SiteField::Name};
+    return std::nullopt;
+}
+
+QString newSiteLine(const NewSite& site)
+{
+    QString prefix = site.prefix.trimmed();
+    if (prefix.endsWith(u'/'))
+        prefix.chop(1);
+    const QString title = site.title.trimmed().isEmpty() ? site.name : site.title;
+    return formatSiteRecord({site.name.trimmed(), site.address.trimmed(), prefix, title.simplified()});
+}
