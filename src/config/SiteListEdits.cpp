@@ -8,14 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr QStringView addressScheme = u"http://";
-
-// The list shows as name what stands before the first "http:" from the fourth character on, so a name never
-// comes out empty because the line itself starts with an address.
-QString listedName(const QString& line)
-{
-    const qsizetype addressStart = line.indexOf(u"http:", 3);
-    return addressStart < 0 ? QString() : line.left(addressStart);
-}
 } // namespace
 
 QList<SiteListRow> siteListRows(const QStringList& lines)
@@ -26,7 +18,7 @@ QList<SiteListRow> siteListRows(const QStringList& lines)
         if (line.size() < 4 || !line.contains(u"&&&1"))
             continue;
         const SiteRecord site = parseSiteRecord(line);
-        rows.append({i, listedName(line), site.url, site.title});
+        rows.append({i, site.name, site.url, site.title});
     }
     return rows;
 }

@@ -1,11 +1,14 @@
 #include "intake/PostHitSteps.h"
 
+#include "config/AppSettings.h"
 #include "intake/AlertCenter.h"
 #include "intake/TitleMatcher.h"
 #include "platform/Clock.h"
 #include "platform/DateFormats.h"
+#include "service/UploadQueue.h"
 #include "store/HitGridModel.h"
 #include "store/Records.h"
+#include "store/ResultsDatabase.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +48,26 @@ QString smsText(const QString& foundTime, const QString& site, const QString& ti
 {
     return DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + site.trimmed() + u"》发现【"_s +
            title.trimmed() + u"】"_s + finding + keywords.trimmed() + u" 网址:"_s + link.trimmed();
+}
+
+void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
+              QTime foundAt)
+{
+    const QString site = hit.site.trimmed();
+    const QString keywords = storedKeywords(site, hit.keywords.trimmed());
+    database.insertHit({.title = hit.title.trimmed(),
+                        .link = hit.link.trimmed(),
+                        .site = site,
+                        .foundTime = DateFormats::storedTime(foundAt),
+                        .foundDate = Clock::today(),
+                        .kind = hit.kind,
+                        .keywords = keywords,
+                        .readMark = QStringLiteral("0")});
+    if (!settings.directSending())
+        return;
+    uploads.push({QStringLiteral("title=") + hit.title.trimmed(), QStringLiteral("link=") + hit.link.trimmed(),
+                  QStringLiteral("web=") + site, QStringLiteral("gjz=") + keywords, QStringLiteral("flag=") + hit.kind,
+                  QStringLiteral("leibie=") + hit.charset});
 }
 
 } // namespace PostHitSteps

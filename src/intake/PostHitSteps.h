@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 
 class HitGridModel;
+class ResultsDatabase;
+class UploadQueue;
+struct AppSettings;
 struct FoundPost;
 struct PostAlertInput;
 
@@ -15,6 +19,20 @@ void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, Post
 
 // What 关键字 keeps of a new hit: posts of spokesperson sites are filed under that name, not their keywords.
 QString storedKeywords(const QString& site, const QString& keywords);
+
+// A post hit seen for the first time.
+struct NewPostHit {
+    QString title;
+    QString link;
+    QString site;
+    QString keywords;
+    QString kind;    // 标志
+    QString charset; // of the page the hit came from
+};
+
+// Stores the hit as unread and, with direct sending on, queues it for the collection server.
+void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
+              QTime foundAt);
 
 // "<date> <time>在《<site>》发现【<title>】<finding><keywords> 网址:<link>" (all trimmed but the finding).
 QString smsText(const QString& foundTime, const QString& site, const QString& title, const QString& finding,

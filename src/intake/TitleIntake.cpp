@@ -115,18 +115,6 @@ void TitleIntake::queueSms(const TitleHit& hit, const QString& foundTime)
 
 void TitleIntake::storeNewHit(const TitleHit& hit, QTime foundAt)
 {
-    const QString site = hit.site.trimmed();
-    const QString storedKeywords = PostHitSteps::storedKeywords(site, hit.keywords.trimmed());
-    m_context.database.insertHit({.title = hit.title.trimmed(),
-                                  .link = hit.link.trimmed(),
-                                  .site = site,
-                                  .foundTime = DateFormats::storedTime(foundAt),
-                                  .foundDate = Clock::today(),
-                                  .kind = u"0"_s,
-                                  .keywords = storedKeywords,
-                                  .readMark = u"0"_s});
-    if (!m_context.settings.directSending())
-        return;
-    m_context.uploads.push({u"title="_s + hit.title.trimmed(), u"link="_s + hit.link.trimmed(), u"web="_s + site,
-                            u"gjz="_s + storedKeywords, u"flag=0"_s, u"leibie="_s + hit.charset});
+    PostHitSteps::storeNew(m_context.database, m_context.uploads, m_context.settings,
+                           {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset}, foundAt);
 }

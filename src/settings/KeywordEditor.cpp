@@ -2,6 +2,7 @@
 
 #include "app/Monitor.h"
 #include "platform/Dialogs.h"
+#include "ui/FormPlacement.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -23,21 +24,14 @@ constexpr int windowHeight = 493;
 const QString currentRuleCaption = u"当前关键字:"_s;
 const QString restrictionCaption = u"仅在下列网站搜索显示"_s;
 
+using FormPlacement::placeButton;
+
 QLabel* placeLabel(QWidget* parent, const QString& text, const QRect& bounds, bool red = false)
 {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(bounds);
+    QLabel* label = FormPlacement::placeLabel(parent, text, bounds);
     if (red)
         label->setStyleSheet(u"color: #FF0000;"_s);
     return label;
-}
-
-QPushButton* placeButton(QWidget* parent, const char* name, const QString& text, const QRect& bounds)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(bounds);
-    return button;
 }
 
 QTableWidget* makeSiteGrid(QWidget* parent, const char* name, const QRect& bounds)

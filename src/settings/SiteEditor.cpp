@@ -110,12 +110,12 @@ void SiteEditor::buildNewSitePane()
 
     placeLabel(group, u"第二步：确认以上网页地址的前缀及网站名称"_s, QRect(10, 118, 400, 18));
     placeLabel(group, u"网站前缀"_s, QRect(10, 144, 60, 18));
-    m_prefixEdit = placeLineEdit(group, "EDIT2", QRect(72, 140, 300, 26));
-    placeColouredLabel(group, u"这里请自行确认网站前缀名称，一般取程序给出的默认值即可"_s, QRect(380, 144, 305, 18),
+    m_prefixEdit = placeLineEdit(group, "EDIT2", QRect(72, 140, 260, 26));
+    placeColouredLabel(group, u"这里请自行确认网站前缀名称，一般取程序给出的默认值即可"_s, QRect(340, 144, 345, 18),
                        "#0000FF");
     placeLabel(group, u"网站名称"_s, QRect(10, 176, 60, 18));
-    m_nameEdit = placeLineEdit(group, "Edit3", QRect(72, 172, 300, 26));
-    placeColouredLabel(group, u"这里请自行输入名称"_s, QRect(380, 176, 305, 18), "#0000FF");
+    m_nameEdit = placeLineEdit(group, "Edit3", QRect(72, 172, 260, 26));
+    placeColouredLabel(group, u"这里请自行输入名称"_s, QRect(340, 176, 345, 18), "#0000FF");
 
     m_addButton = placeButton(group, "bitbtn2", u"确定"_s, QRect(72, 204, 80, 26));
     connect(m_addButton, &QPushButton::clicked, this, &SiteEditor::addSite);
@@ -177,14 +177,13 @@ void SiteEditor::setweb()
     }
 }
 
-// A directory that cannot be read leaves the tree empty; the next opening tries again.
 void SiteEditor::showDirectory()
 {
     try {
         if (m_directory.buildOnce())
             fillTree();
     } catch (const std::exception&) {
-        m_tree->clear();
+        // A directory that cannot be read leaves the tree empty; the next opening tries again.
     }
 }
 

@@ -107,35 +107,28 @@ void ResultActions::markRead(const HitKey& key)
     }
 }
 
-void ResultActions::sendToBriefing(Grid grid, int row)
+std::optional<FoundPost> ResultActions::storedRecord(Grid grid, int row, const QString& failureText)
 {
     const std::optional<RowPost> post = rowPost(grid, row);
     if (!post)
-        return;
-    std::optional<FoundPost> record;
+        return std::nullopt;
     try {
-        record = m_services.database.findHit(post->key);
+        return m_services.database.findHit(post->key);
     } catch (const DatabaseError&) {
-        m_services.dialogs.inform(u"发送到舆情简报失败。"_s);
-        return;
+        m_services.dialogs.inform(failureText);
+        return std::nullopt;
     }
-    if (record)
+}
+
+void ResultActions::sendToBriefing(Grid grid, int row)
+{
+    if (const std::optional<FoundPost> record = storedRecord(grid, row, u"发送到舆情简报失败。"_s))
         sendtoyq(m_services.database, m_services.dialogs, *record);
 }
 
 void ResultActions::sendToServer(Grid grid, int row)
 {
-    const std::optional<RowPost> post = rowPost(grid, row);
-    if (!post)
-        return;
-    std::optional<FoundPost> record;
-    try {
-        record = m_services.database.findHit(post->key);
-    } catch (const DatabaseError&) {
-        m_services.dialogs.inform(u"网络故障，没有发送成功"_s);
-        return;
-    }
-    if (record)
+    if (const std::optional<FoundPost> record = storedRecord(grid, row, u"网络故障，没有发送成功"_s))
         m_services.service.senddata(m_services.settings.serverUrl, *record);
 }
 

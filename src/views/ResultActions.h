@@ -56,6 +56,8 @@ private:
 
     HitGridModel& model(Grid grid) const;
     std::optional<RowPost> rowPost(Grid grid, int row) const;
+    // The stored record of a row; a failed lookup shows failureText and gives none.
+    std::optional<FoundPost> storedRecord(Grid grid, int row, const QString& failureText);
     void markRead(const HitKey& key);
     std::optional<QByteArray> fetchPage(const QString& link);
 
