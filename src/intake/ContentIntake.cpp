@@ -58,24 +58,11 @@ void ContentIntake::takeHit(const ContentHit& hit)
                              highlighted ? RowState::Highlighted : RowState::New);
     emit hitRowAdded(row);
 
-    // The return link of the pop-up leads to the row below the first alert's hit.
-    PostAlertInput alert{.title = hit.title,
-                         .keywords = hit.terms,
-                         .site = hit.site,
-                         .link = hit.link,
-                         .listEntries = m_context.grid.hitCount()};
-    if (const std::optional<FoundPost> stored = m_context.database.findHitByLink(hit.link.trimmed()))
-        PostHitSteps::markStoredBefore(m_context.grid, row, *stored, alert);
-    else
-        storeNewHit(hit, now);
+    const PostAlertInput alert =
+        PostHitSteps::lookUpOrStore(m_context.grid, row, m_context.database, m_context.uploads, m_context.settings,
+                                    {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset}, now);
     queueSms(hit, foundTime);
     emit alertRequested(alert);
-}
-
-void ContentIntake::storeNewHit(const ContentHit& hit, QTime foundAt)
-{
-    PostHitSteps::storeNew(m_context.database, m_context.uploads, m_context.settings,
-                           {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset}, foundAt);
 }
 
 // Stored and new posts alike, once per link in a run.

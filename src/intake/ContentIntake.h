@@ -48,7 +48,6 @@ signals:
 private:
     void showStatus();
     void takeHit(const ContentHit& hit);
-    void storeNewHit(const ContentHit& hit, QTime foundAt);
     void queueSms(const ContentHit& hit, const QString& foundTime);
 
     Context m_context;

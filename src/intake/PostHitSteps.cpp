@@ -70,4 +70,19 @@ void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings
                   QStringLiteral("leibie=") + hit.charset});
 }
 
+PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, UploadQueue& uploads,
+                             const AppSettings& settings, const NewPostHit& hit, QTime foundAt)
+{
+    PostAlertInput alert{.title = hit.title,
+                         .keywords = hit.keywords,
+                         .site = hit.site,
+                         .link = hit.link,
+                         .listEntries = grid.hitCount()};
+    if (const std::optional<FoundPost> stored = database.findHitByLink(hit.link.trimmed()))
+        markStoredBefore(grid, row, *stored, alert);
+    else
+        storeNew(database, uploads, settings, hit, foundAt);
+    return alert;
+}
+
 } // namespace PostHitSteps

@@ -34,6 +34,11 @@ struct NewPostHit {
 void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
               QTime foundAt);
 
+// Looks the hit, already shown in row, up by its link: a post stored before marks its row, a new one is
+// stored. Gives what the post pop-up is told; its return row is the row below the hit.
+PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, UploadQueue& uploads,
+                             const AppSettings& settings, const NewPostHit& hit, QTime foundAt);
+
 // "<date> <time>在《<site>》发现【<title>】<finding><keywords> 网址:<link>" (all trimmed but the finding).
 QString smsText(const QString& foundTime, const QString& site, const QString& title, const QString& finding,
                 const QString& keywords, const QString& link);

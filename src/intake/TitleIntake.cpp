@@ -91,16 +91,9 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
     emit hitRowAdded(row);
     queueSms(hit, foundTime);
 
-    // The return link of the pop-up leads to the row below the first alert's hit.
-    PostAlertInput alert{.title = hit.title,
-                         .keywords = hit.keywords,
-                         .site = hit.site,
-                         .link = hit.link,
-                         .listEntries = m_context.grid.hitCount()};
-    if (const std::optional<FoundPost> stored = m_context.database.findHitByLink(hit.link.trimmed()))
-        PostHitSteps::markStoredBefore(m_context.grid, row, *stored, alert);
-    else
-        storeNewHit(hit, foundAt);
+    const PostAlertInput alert =
+        PostHitSteps::lookUpOrStore(m_context.grid, row, m_context.database, m_context.uploads, m_context.settings,
+                                    {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset}, foundAt);
     emit alertRequested(alert);
 }
 
@@ -111,10 +104,4 @@ void TitleIntake::queueSms(const TitleHit& hit, const QString& foundTime)
     const QString text =
         PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子 标题含关键字:"_s, hit.keywords, hit.link);
     m_context.sms.enqueue(SmsQueue::Kind::Title, hit.title, text);
-}
-
-void TitleIntake::storeNewHit(const TitleHit& hit, QTime foundAt)
-{
-    PostHitSteps::storeNew(m_context.database, m_context.uploads, m_context.settings,
-                           {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset}, foundAt);
 }

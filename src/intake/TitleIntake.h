@@ -58,7 +58,6 @@ private:
     void takeHit(const TitleHit& hit, QTime foundAt);
     bool isDuplicate(const TitleHit& hit) const;
     void queueSms(const TitleHit& hit, const QString& foundTime);
-    void storeNewHit(const TitleHit& hit, QTime foundAt);
 
     Context m_context;
     TitleMatcher m_matcher;

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "service/UploadQueue.h"
 #include "store/ResultsDatabase.h"
+#include "support/StoredRows.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -56,15 +57,7 @@ struct Intake {
         while (cursor < hits.size())
             intake.tick();
     }
-    int storedRows(const QString& link)
-    {
-        QSqlQuery query(database.connection());
-        query.prepare(u"select count(*) from data where 帖子链接=?"_s);
-        query.addBindValue(link);
-        query.exec();
-        query.next();
-        return query.value(0).toInt();
-    }
+    int storedRows(const QString& link) { return storedRowCount(database.connection(), link); }
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "intake/TitleIntake.h"
 #include "platform/BuiltinSettings.h"
 #include "platform/Clock.h"
+#include "support/StoredRows.h"
 #include "support/TitleIntakeRig.h"
 
 #include <QDir>
@@ -43,15 +44,7 @@ struct Bench : TitleIntakeRig {
         for (std::size_t i = 0; i <= scanner->candidates().size(); ++i)
             intake->tick();
     }
-    int storedRows(const QString& link)
-    {
-        QSqlQuery query(database.connection());
-        query.prepare(u"select count(*) from data where 帖子链接=?"_s);
-        query.addBindValue(link);
-        query.exec();
-        query.next();
-        return query.value(0).toInt();
-    }
+    int storedRows(const QString& link) { return storedRowCount(database.connection(), link); }
 };
 } // namespace
 
