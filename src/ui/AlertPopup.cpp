@@ -57,6 +57,8 @@ QLabel* AlertPopup::addLabel(const char* name, const QRect& bounds, const QStrin
     if (name)
         label->setObjectName(QLatin1String(name));
     label->setGeometry(bounds);
+    // Titles and user names come from crawled pages: shown as they are, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

@@ -96,6 +96,8 @@ QLabel* placeLabel(QWidget* parent, const char* name, const QRect& bounds, const
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(bounds);
+    // Status lines carry crawled titles: shown as they are, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

@@ -100,6 +100,9 @@ void TestMainWindow::controlsCarryTheirNames()
     QCOMPARE(run.window->objectName(), QStringLiteral("TForm1"));
     QCOMPARE(run.window->windowTitle(), QStringLiteral("VestrelV4.1"));
     QCOMPARE(run.window->size(), QSize(888, 691));
+    // Status lines carry crawled titles, which must never be read as markup.
+    for (const char* name : {"Label11", "Label22", "Label32", "Label33"})
+        QCOMPARE(run.window->findChild<QLabel*>(QLatin1String(name))->textFormat(), Qt::PlainText);
     QCOMPARE(run.text("Label14"), QStringLiteral("短信服务目前还未申请"));
 }
 

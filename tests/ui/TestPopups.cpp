@@ -334,6 +334,12 @@ void TestPopups::pausedWatchedUserPopupStaysHidden()
     QCOMPARE(run.control<QLabel>(popup, "Label7")->text(), u"天涯论坛"_s);
     QCOMPARE(run.control<QLabel>(popup, "Label8")->text(), u"说说拆迁"_s);
     QVERIFY(!run.item("N10")->isChecked());
+
+    // A crawled title is shown as text, never read as markup.
+    run.alerts.watchedUserAlert({u"<b>老张</b>"_s, u"天涯论坛"_s, u"<img src=x>拆迁"_s, u"http://a.cn/1"_s});
+    QCOMPARE(run.control<QLabel>(popup, "Label8")->textFormat(), Qt::PlainText);
+    QCOMPARE(run.control<QLabel>(popup, "Label3")->textFormat(), Qt::PlainText);
+    QCOMPARE(run.control<QLabel>(popup, "Label8")->text(), u"<img src=x>拆迁"_s);
 }
 
 void TestPopups::resumeItemTurnsAlertsBackOn_data()
