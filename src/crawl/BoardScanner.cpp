@@ -24,8 +24,7 @@ BoardScanner::Progress BoardScanner::progress() const
 void BoardScanner::shortenCurrentSite(qsizetype maxBytes, qsizetype keptBytes)
 {
     std::lock_guard lock(m_progressMutex);
-    if (Text::gbkByteLength(m_progress.currentSite) > maxBytes)
-        m_progress.currentSite = Text::cutGbkBytes(m_progress.currentSite, int(keptBytes)) + u"..."_s;
+    m_progress.currentSite = Text::shortenGbk(m_progress.currentSite, int(maxBytes), int(keptBytes));
 }
 
 void BoardScanner::skipSite()

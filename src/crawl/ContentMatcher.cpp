@@ -21,8 +21,7 @@ ContentMatcher::Progress ContentMatcher::progress() const
 void ContentMatcher::shortenStatus(qsizetype maxBytes, qsizetype keptBytes)
 {
     std::lock_guard lock(m_contentMutex);
-    if (Text::gbkByteLength(m_progress.status) > maxBytes)
-        m_progress.status = Text::cutGbkBytes(m_progress.status, int(keptBytes)) + u"..."_s;
+    m_progress.status = Text::shortenGbk(m_progress.status, int(maxBytes), int(keptBytes));
 }
 
 void ContentMatcher::runPass()

@@ -145,4 +145,11 @@ QString elide(QStringView text, int maxChars)
     return kept.toString() + u"..."_s;
 }
 
+QString shortenGbk(QStringView text, int maxBytes, int keptBytes)
+{
+    if (gbkByteLength(text) <= maxBytes)
+        return text.toString();
+    return cutGbkBytes(text, keptBytes) + QStringLiteral("...");
+}
+
 } // namespace Text

@@ -30,6 +30,8 @@ QString clearzy(QStringView text);
 // Cuts to at most maxBytes GBK bytes, never inside a double-byte character.
 QString cutGbkBytes(QStringView text, int maxBytes);
 int gbkByteLength(QStringView text);
+// A label text longer than maxBytes GBK bytes becomes its first keptBytes followed by "...".
+QString shortenGbk(QStringView text, int maxBytes, int keptBytes);
 // Texts longer than maxChars UTF-16 characters become their first maxChars followed by "..."
 // (one fewer where the cut would split a surrogate pair).
 QString elide(QStringView text, int maxChars);

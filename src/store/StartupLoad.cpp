@@ -27,9 +27,7 @@ QString watchedUserSummary(const QList<WatchedUser>& users)
     QString summary;
     for (const WatchedUser& user : users)
         summary += user.user + u"("_s + user.site + u")、"_s;
-    if (Text::gbkByteLength(summary) <= summaryMaxBytes)
-        return summary;
-    return Text::cutGbkBytes(summary, summaryMaxBytes) + u"..."_s;
+    return Text::shortenGbk(summary, summaryMaxBytes, summaryMaxBytes);
 }
 
 QString longTimeOf(const QString& storedTime)

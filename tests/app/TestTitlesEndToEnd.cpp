@@ -5,6 +5,7 @@
 #include "intake/TitleIntake.h"
 #include "platform/Clock.h"
 #include "support/Fixtures.h"
+#include "support/Installation.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -20,34 +21,12 @@ using namespace Qt::StringLiterals;
 namespace {
 const QDateTime firstDay(QDate(2024, 5, 10), QTime(9, 30, 5));
 
-// A data directory whose one board is a page of the fixture server, and a run of the program on it.
-struct Installation {
-    FakeWeb web;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Monitor> monitor;
-
-    Installation(const QString& boardTitle = u"城市杂谈_演示论坛"_s)
+// The installation with a GBK board and four rules, and what its database holds.
+struct Site : Installation {
+    explicit Site(const QString& boardTitle = u"城市杂谈_演示论坛"_s)
     {
-        web.serve("/board", FakeReply::page(fixture("board_gbk.html")));
-        const ConfigFiles files(dir.path());
-        files.writeSites({formatSiteRecord({u"城市杂谈"_s, web.url(u"/board"), web.baseUrl(), boardTitle})});
-        files.writeRules({u"城管&1"_s, u"拆迁&1"_s, u"市长&1"_s, u"市长 拆迁&1"_s});
-        QSettings ini(dir.filePath(BuiltinSettings::fileName()), QSettings::IniFormat);
-        // The search engine's own links are never hits, so it must not share the boards' host.
-        ini.setValue(u"search/engine"_s, u"http://localhost:%1"_s.arg(web.port()));
-    }
-    void startRun()
-    {
-        monitor.reset();
-        monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::load(dir.path()), dialogs);
-        monitor->start();
-    }
-    void walkAndTick()
-    {
-        monitor->boardScanner().runPass();
-        monitor->boardScanner().runPass();
-        monitor->titleIntake().tick();
+        setBoard(u"城市杂谈"_s, "board_gbk.html", boardTitle);
+        ConfigFiles(dir.path()).writeRules({u"城管&1"_s, u"拆迁&1"_s, u"市长&1"_s, u"市长 拆迁&1"_s});
     }
     QList<QStringList> storedRows()
     {
@@ -78,7 +57,7 @@ private slots:
 
 void TestTitlesEndToEnd::boardPostsBecomeTitleHits()
 {
-    Installation site;
+    Site site;
     site.startRun();
     site.walkAndTick();
 
@@ -100,7 +79,7 @@ void TestTitlesEndToEnd::boardPostsBecomeTitleHits()
 
 void TestTitlesEndToEnd::postSeenAgainOnALaterDay()
 {
-    Installation site;
+    Site site;
     site.startRun();
     site.walkAndTick();
 
@@ -130,7 +109,7 @@ void TestTitlesEndToEnd::longSiteTitlesAreCutForTheStatusLine()
 {
     QFETCH(QString, boardTitle);
     QFETCH(QString, shown);
-    Installation site(boardTitle);
+    Site site(boardTitle);
     site.startRun();
     QSignalSpy status(&site.monitor->titleIntake(), &TitleIntake::siteStatusChanged);
     QSignalSpy scanStatus(&site.monitor->titleIntake(), &TitleIntake::scanStatusChanged);
@@ -141,7 +120,7 @@ void TestTitlesEndToEnd::longSiteTitlesAreCutForTheStatusLine()
 
 void TestTitlesEndToEnd::popUpOnlyWhileTheWindowIsHidden()
 {
-    Installation site;
+    Site site;
     site.startRun();
     QSignalSpy raised(&site.monitor->alerts(), &AlertCenter::postAlertRaised);
     site.walkAndTick();
