@@ -2,10 +2,10 @@
 // against the literal test (each term looked for on its own, every occurrence walking back to its marks),
 // on 100 KB and 1 MB pages (GBK bytes, as sent) with 10, 100 and 1000 rules, for a forum thread and for text
 // that no link precedes (the literal test's quadratic case).
+#include "base/text/Text.h"
 #include "config/KeywordRule.h"
-#include "crawl/LiteralVisibleText.h"
-#include "crawl/PageMatcher.h"
-#include "crawl/Text.h"
+#include "search/content/LiteralVisibleText.h"
+#include "search/content/PageMatcher.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -1,13 +1,13 @@
 // Tick time of the title intake against the literal algorithm (every pass matches every candidate of the run
 // against every rule), with 1000 rules and a growing number of candidates.
-#include "config/AppSettings.h"
-#include "crawl/BoardScanner.h"
-#include "crawl/SearchSwitches.h"
-#include "intake/LiteralTitleIntake.h"
-#include "intake/SmsQueue.h"
-#include "intake/TitleIntake.h"
-#include "platform/BuiltinSettings.h"
-#include "platform/MemoryTrim.h"
+#include "alerts/SmsQueue.h"
+#include "base/platform/MemoryTrim.h"
+#include "config/BuiltinSettings.h"
+#include "model/AppSettings.h"
+#include "model/SearchSwitches.h"
+#include "search/title/BoardScanner.h"
+#include "search/title/LiteralTitleIntake.h"
+#include "search/title/TitleIntake.h"
 #include "support/TitleIntakeRig.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 #include "app/Monitor.h"
 
-#include "crawl/BoardScanner.h"
-#include "crawl/ContentMatcher.h"
-#include "crawl/PollingThread.h"
-#include "crawl/Worker.h"
-#include "intake/ContentIntake.h"
-#include "intake/TitleIntake.h"
-#include "platform/Clock.h"
-#include "platform/DateFormats.h"
-#include "platform/Dialogs.h"
+#include "base/platform/Clock.h"
+#include "base/platform/DateFormats.h"
+#include "base/platform/Dialogs.h"
+#include "base/work/PollingThread.h"
+#include "base/work/Worker.h"
+#include "search/content/ContentIntake.h"
+#include "search/content/ContentMatcher.h"
+#include "search/title/BoardScanner.h"
+#include "search/title/TitleIntake.h"
 #include "service/UploadSender.h"
 
 #include <QDir>

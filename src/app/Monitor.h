@@ -1,15 +1,15 @@
 #pragma once
 
+#include "alerts/AlertCenter.h"
+#include "alerts/SmsQueue.h"
+#include "base/work/HitQueue.h"
+#include "config/BuiltinSettings.h"
 #include "config/ConfigFiles.h"
-#include "crawl/Findings.h"
-#include "crawl/HitQueue.h"
-#include "crawl/SearchSwitches.h"
-#include "intake/AlertCenter.h"
-#include "intake/SmsQueue.h"
-#include "platform/BuiltinSettings.h"
+#include "model/Findings.h"
+#include "model/HitGridModel.h"
+#include "model/SearchSwitches.h"
+#include "model/UploadQueue.h"
 #include "service/ServiceClient.h"
-#include "service/UploadQueue.h"
-#include "store/HitGridModel.h"
 #include "store/ResultsDatabase.h"
 #include "store/StartupLoad.h"
 

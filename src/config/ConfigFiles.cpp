@@ -1,7 +1,7 @@
 #include "config/ConfigFiles.h"
 
-#include "crawl/Text.h"
-#include "platform/BuiltinSettings.h"
+#include "base/text/Text.h"
+#include "config/BuiltinSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "config/AppSettings.h"
 #include "config/KeywordRule.h"
 #include "config/SiteRecord.h"
+#include "model/AppSettings.h"
 
 #include <QList>
 #include <QStringList>

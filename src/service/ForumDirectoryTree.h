@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/Records.h"
 #include "service/ServiceResponses.h"
-#include "store/Records.h"
 
 #include <QList>
 #include <QString>

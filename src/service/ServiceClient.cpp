@@ -1,8 +1,8 @@
 #include "service/ServiceClient.h"
 
-#include "crawl/Text.h"
-#include "platform/BuiltinSettings.h"
-#include "store/Records.h"
+#include "base/text/Text.h"
+#include "config/BuiltinSettings.h"
+#include "model/Records.h"
 #include "store/ResultsDatabase.h"
 
 using namespace Qt::StringLiterals;

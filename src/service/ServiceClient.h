@@ -1,8 +1,8 @@
 #pragma once
 
-#include "crawl/PageFetcher.h"
+#include "base/net/PageFetcher.h"
+#include "model/UploadQueue.h"
 #include "service/ServiceResponses.h"
-#include "service/UploadQueue.h"
 
 #include <QByteArray>
 #include <QString>

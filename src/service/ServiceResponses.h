@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Records.h"
+#include "model/Records.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "service/UploadSender.h"
 
-#include "platform/BuiltinSettings.h"
+#include "config/BuiltinSettings.h"
+#include "model/UploadQueue.h"
 #include "service/ServiceClient.h"
-#include "service/UploadQueue.h"
 
 namespace {
 FetchSettings uploadFetchSettings(const BuiltinSettings& builtin)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "crawl/PageFetcher.h"
-#include "crawl/Worker.h"
+#include "base/net/PageFetcher.h"
+#include "base/work/Worker.h"
 
 #include <QString>
 #include <array>

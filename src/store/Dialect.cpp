@@ -1,6 +1,6 @@
 #include "store/Dialect.h"
 
-#include "platform/DateFormats.h"
+#include "base/platform/DateFormats.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "store/ResultsDatabase.h"
 
-#include "platform/DateFormats.h"
+#include "base/platform/DateFormats.h"
 #include "store/Dialect.h"
 
 #include <QFileInfo>

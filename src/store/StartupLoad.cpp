@@ -1,7 +1,7 @@
 #include "store/StartupLoad.h"
 
-#include "crawl/Text.h"
-#include "platform/DateFormats.h"
+#include "base/platform/DateFormats.h"
+#include "base/text/Text.h"
 
 using namespace Qt::StringLiterals;
 

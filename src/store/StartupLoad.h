@@ -1,9 +1,9 @@
 #pragma once
 
-#include "config/AppSettings.h"
-#include "crawl/Findings.h"
-#include "store/HitGridModel.h"
-#include "store/Records.h"
+#include "model/AppSettings.h"
+#include "model/Findings.h"
+#include "model/HitGridModel.h"
+#include "model/Records.h"
 #include "store/ResultsDatabase.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "ui/AlertPopup.h"
 
-#include "platform/LinkOpener.h"
+#include "base/platform/LinkOpener.h"
 #include "ui/ClickableLabel.h"
 #include "ui/PopupPictures.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "intake/AlertCenter.h"
+#include "alerts/AlertCenter.h"
 
 #include <QWidget>
 #include <vector>

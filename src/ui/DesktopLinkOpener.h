@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LinkOpener.h"
+#include "base/platform/LinkOpener.h"
 
 // Hands web links to the desktop's browser.
 class DesktopLinkOpener final : public LinkOpener {

@@ -1,12 +1,11 @@
 #include "ui/MainWindow.h"
 
+#include "actions/ResultActions.h"
 #include "app/Monitor.h"
-#include "intake/ContentIntake.h"
-#include "intake/TitleIntake.h"
-#include "platform/Dialogs.h"
-#include "platform/Product.h"
-#include "settings/KeywordEditor.h"
-#include "settings/SiteEditor.h"
+#include "base/platform/Dialogs.h"
+#include "base/platform/Product.h"
+#include "search/content/ContentIntake.h"
+#include "search/title/TitleIntake.h"
 #include "ui/AlertPopups.h"
 #include "ui/AppIcon.h"
 #include "ui/ClickableLabel.h"
@@ -17,7 +16,8 @@
 #include "ui/SideMenu.h"
 #include "ui/TrayIcon.h"
 #include "ui/WatchedUserPopup.h"
-#include "views/ResultActions.h"
+#include "windows/KeywordEditor.h"
+#include "windows/SiteEditor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ui/ResultMenus.h"
 
-#include "views/ResultActions.h"
+#include "actions/ResultActions.h"
 
 #include <QMenu>
 #include <QScopeGuard>

@@ -1,6 +1,6 @@
 #include "ui/RowStateDelegate.h"
 
-#include "store/HitGridModel.h"
+#include "model/HitGridModel.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "ui/TrayIcon.h"
 
-#include "intake/AlertCenter.h"
-#include "platform/Product.h"
+#include "alerts/AlertCenter.h"
+#include "base/platform/Product.h"
 #include "ui/AppIcon.h"
 
 #include <QCursor>

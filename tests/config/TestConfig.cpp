@@ -1,5 +1,5 @@
+#include "base/text/Text.h"
 #include "config/ConfigFiles.h"
-#include "crawl/Text.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // (GBK, GBK gzipped, UTF-8) where a new post appears every few seconds, a search page, a news home page and
 // the service endpoints. Prints "PORT <n>" as its first line; with --write-sites it first writes the site list.
 
+#include "base/text/Text.h"
 #include "config/ConfigFiles.h"
 #include "config/SiteRecord.h"
-#include "crawl/Text.h"
 #include "fakeweb/FakeWeb.h"
 
 #include <QCommandLineParser>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Monitor.h"
+#include "config/BuiltinSettings.h"
 #include "config/ConfigFiles.h"
-#include "crawl/BoardScanner.h"
 #include "fakeweb/FakeWeb.h"
-#include "intake/TitleIntake.h"
-#include "platform/BuiltinSettings.h"
+#include "search/title/BoardScanner.h"
+#include "search/title/TitleIntake.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LinkOpener.h"
+#include "base/platform/LinkOpener.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "config/AppSettings.h"
-#include "crawl/BoardScanner.h"
-#include "crawl/SearchSwitches.h"
-#include "intake/SmsQueue.h"
-#include "intake/TitleIntake.h"
-#include "platform/BuiltinSettings.h"
-#include "service/UploadQueue.h"
+#include "alerts/SmsQueue.h"
+#include "config/BuiltinSettings.h"
+#include "model/AppSettings.h"
+#include "model/SearchSwitches.h"
+#include "model/UploadQueue.h"
+#include "search/title/BoardScanner.h"
+#include "search/title/TitleIntake.h"
 #include "store/ResultsDatabase.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/Monitor.h"
+#include "base/platform/Clock.h"
 #include "config/ConfigFiles.h"
-#include "platform/Clock.h"
 #include "store/ResultsDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"

@@ -1,6 +1,6 @@
+#include "alerts/AlertCenter.h"
 #include "app/Monitor.h"
-#include "intake/AlertCenter.h"
-#include "platform/Clock.h"
+#include "base/platform/Clock.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/AlertPopups.h"

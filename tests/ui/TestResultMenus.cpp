@@ -1,5 +1,5 @@
 #include "app/Monitor.h"
-#include "platform/Clock.h"
+#include "base/platform/Clock.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
 

@@ -1,0 +1,244 @@
+#include "base/net/PageFetcher.h"
+
+#define ZLIB_CONST
+#include <QList>
+#include <QScopeGuard>
+#include <algorithm>
+#include <array>
+#include <curl/curl.h>
+#include <mutex>
+#include <utility>
+#include <zlib.h>
+
+namespace {
+
+// We decode bodies ourselves, so we also say what we can take.
+constexpr const char* acceptEncodingHeader = "Accept-Encoding: gzip, deflate";
+// A form post names its content type; the empty Expect line keeps libcurl from waiting for "100 Continue".
+constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlencoded\nExpect:";
+
+template <typename Value> void setOption(CURL* easy, CURLoption option, Value value)
+{
+    const CURLcode result = curl_easy_setopt(easy, option, value);
+    if (result != CURLE_OK)
+        throw FetchError(std::string("cannot set up the HTTP client: ") + curl_easy_strerror(result));
+}
+
+// libcurl's low-speed check counts whole seconds.
+long readTimeoutSeconds(int readTimeoutMs)
+{
+    return std::max(1L, (static_cast<long>(readTimeoutMs) + 999) / 1000);
+}
+
+QList<QByteArray> headerLines(const QByteArray& customHeaders)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& line : customHeaders.split('\n')) {
+        const QByteArray header = line.trimmed();
+        if (!header.isEmpty())
+            lines.append(header);
+    }
+    return lines;
+}
+
+bool isGzip(const QByteArray& contentEncoding)
+{
+    return contentEncoding.trimmed().compare("gzip", Qt::CaseInsensitive) == 0;
+}
+
+// Inflates step by step so that a small body claiming a huge size fails at the bound instead of allocating it.
+QByteArray inflateGzip(QByteArrayView body, qsizetype maxInflatedBytes)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 32 + MAX_WBITS) != Z_OK)
+        throw FetchError("cannot start gzip decoding");
+    const auto end = qScopeGuard([&stream] { inflateEnd(&stream); });
+    stream.next_in = reinterpret_cast<const Bytef*>(body.data());
+    stream.avail_in = static_cast<uInt>(body.size());
+
+    QByteArray inflated;
+    std::array<char, 64 * 1024> chunk;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END)
+            throw FetchError("broken gzip data");
+        const auto produced = static_cast<qsizetype>(chunk.size() - stream.avail_out);
+        if (inflated.size() + produced > maxInflatedBytes)
+            throw FetchError("gzip body inflates beyond " + std::to_string(maxInflatedBytes) + " bytes");
+        inflated.append(chunk.data(), produced);
+    }
+    return inflated;
+}
+
+// Lines end with CR, LF or CR LF; the page text ends every line with CR LF.
+QByteArray joinLinesCrLf(QByteArrayView body)
+{
+    QByteArray text;
+    text.reserve(body.size() + body.size() / 16 + 2);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        text.append(body.sliced(lineStart, i - lineStart)).append("\r\n");
+        if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
+            ++i;
+        lineStart = i + 1;
+    }
+    if (lineStart < body.size())
+        text.append(body.sliced(lineStart)).append("\r\n");
+    return text;
+}
+
+} // namespace
+
+struct PageFetcher::Handle {
+    explicit Handle(qsizetype maxBody)
+        : easy(curl_easy_init())
+        , maxBodyBytes(maxBody)
+    {
+        if (!easy)
+            throw FetchError("cannot create an HTTP client");
+    }
+    ~Handle()
+    {
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // Aborting the transfer here keeps a hostile page from filling the memory.
+    static size_t collectBody(char* data, size_t size, size_t count, void* userData)
+    {
+        auto* handle = static_cast<Handle*>(userData);
+        const auto bytes = static_cast<qsizetype>(size * count);
+        if (handle->body.size() + bytes > handle->maxBodyBytes) {
+            handle->bodyTooLarge = true;
+            return 0;
+        }
+        handle->body.append(data, bytes);
+        return size * count;
+    }
+
+    void replaceHeaders(const QByteArray& customHeaders)
+    {
+        curl_slist* list = nullptr;
+        const auto freeOnFailure = qScopeGuard([&list] { curl_slist_free_all(list); });
+        appendHeader(list, acceptEncodingHeader);
+        for (const QByteArray& line : headerLines(customHeaders))
+            appendHeader(list, line.constData());
+        setOption(easy, CURLOPT_HTTPHEADER, list);
+        curl_slist_free_all(std::exchange(headers, std::exchange(list, nullptr)));
+    }
+
+    static void appendHeader(curl_slist*& list, const char* line)
+    {
+        curl_slist* appended = curl_slist_append(list, line);
+        if (!appended)
+            throw FetchError("out of memory for request headers");
+        list = appended;
+    }
+
+    // Read at once: the next curl_easy_header call overwrites the value.
+    QByteArray contentEncoding() const
+    {
+        curl_header* header = nullptr;
+        if (curl_easy_header(easy, "Content-Encoding", 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+            return {};
+        return QByteArray(header->value);
+    }
+
+    std::string failureText(const char* method, const QString& url, CURLcode result) const
+    {
+        std::string text = method + (" " + url.toStdString()) + ": ";
+        if (bodyTooLarge)
+            return text + "body larger than " + std::to_string(maxBodyBytes) + " bytes";
+        return text + (errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result));
+    }
+
+    CURL* easy;
+    curl_slist* headers = nullptr;
+    QByteArray body;
+    qsizetype maxBodyBytes;
+    bool bodyTooLarge = false;
+    std::array<char, CURL_ERROR_SIZE> errorText{};
+};
+
+PageFetcher::PageFetcher(FetchSettings settings)
+    : m_settings(std::move(settings))
+{
+    globalInit();
+    m_handle = std::make_unique<Handle>(m_settings.maxBodyBytes);
+    CURL* easy = m_handle->easy;
+    setOption(easy, CURLOPT_NOSIGNAL, 1L);
+    setOption(easy, CURLOPT_ERRORBUFFER, m_handle->errorText.data());
+    setOption(easy, CURLOPT_WRITEFUNCTION, &Handle::collectBody);
+    setOption(easy, CURLOPT_WRITEDATA, m_handle.get());
+    setOption(easy, CURLOPT_USERAGENT, m_settings.userAgent.isEmpty() ? nullptr : m_settings.userAgent.constData());
+    setOption(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    setOption(easy, CURLOPT_COOKIEFILE, "");
+    setOption(easy, CURLOPT_FOLLOWLOCATION, m_settings.followRedirects ? 1L : 0L);
+    setOption(easy, CURLOPT_MAXREDIRS, static_cast<long>(m_settings.maxRedirects));
+    setOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setOption(easy, CURLOPT_FAILONERROR, 1L);
+    setOption(easy, CURLOPT_FORBID_REUSE, m_settings.closeAfterRequest ? 1L : 0L);
+    setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeoutMs));
+    setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.totalTimeoutMs));
+    setOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    setOption(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds(m_settings.readTimeoutMs));
+}
+
+PageFetcher::~PageFetcher() = default;
+
+void PageFetcher::globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw FetchError("cannot initialise libcurl");
+    });
+}
+
+QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeaders)
+{
+    setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
+    return perform("GET", url, customHeaders);
+}
+
+QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders)
+{
+    // The size goes first: COPYPOSTFIELDS copies that many bytes.
+    setOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
+    setOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
+    return perform("POST", url, customHeaders + '\n' + formHeaders);
+}
+
+QByteArray PageFetcher::perform(const char* method, const QString& url, const QByteArray& customHeaders)
+{
+    Handle& handle = *m_handle;
+    handle.replaceHeaders(customHeaders);
+    setOption(handle.easy, CURLOPT_URL, url.toUtf8().constData());
+    handle.body.clear();
+    handle.bodyTooLarge = false;
+    handle.errorText[0] = '\0';
+
+    const CURLcode result = curl_easy_perform(handle.easy);
+    QByteArray body = std::exchange(handle.body, QByteArray());
+    if (result != CURLE_OK)
+        throw FetchError(handle.failureText(method, url, result));
+    if (isGzip(handle.contentEncoding()))
+        body = inflateGzip(body, m_settings.maxInflatedBytes);
+    return joinLinesCrLf(body);
+}
+
+QByteArray forumCookieHeaders(const QString& url, const QString& cookieHost, const QString& cookie)
+{
+    if (cookieHost.isEmpty() || !url.contains(cookieHost))
+        return {};
+    return "cookie: " + cookie.toUtf8();
+}

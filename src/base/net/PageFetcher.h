@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class FetchError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How one HTTP client behaves. Crawled pages are hostile: every size and time is bounded.
+struct FetchSettings {
+    QByteArray userAgent;
+    bool followRedirects = true;
+    int maxRedirects = 10;
+    int connectTimeoutMs = 10000;
+    int readTimeoutMs = 10000;   // no byte received for this long ends the request
+    int totalTimeoutMs = 120000; // hard bound of one request, redirects included
+    qsizetype maxBodyBytes = qsizetype(16) << 20;
+    qsizetype maxInflatedBytes = qsizetype(64) << 20;
+    bool closeAfterRequest = false; // no connection is kept open for the next request
+
+    // The User-Agent every scanning worker sends.
+    static QByteArray workerUserAgent()
+    {
+        return "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 2.0.50727)";
+    }
+    // The User-Agent of the clients the windows use.
+    static QByteArray windowUserAgent() { return "Mozilla/4.0 (compatible; MSIE 6.0; Windows 98; Maxthon)"; }
+};
+
+// One HTTP client (a libcurl easy handle), used by one thread only. Cookies set by servers are kept for the
+// client's life and sent back.
+class PageFetcher final {
+public:
+    explicit PageFetcher(FetchSettings settings);
+    ~PageFetcher();
+    PageFetcher(const PageFetcher&) = delete;
+    PageFetcher& operator=(const PageFetcher&) = delete;
+
+    // Once per process, before any thread starts. Constructors call it too, in case a caller forgot.
+    static void globalInit();
+
+    // GET with the given custom header lines ("Name: value", CR LF between lines; empty sends none), which
+    // replace those of the previous request. A gzip body (Content-Encoding "gzip" in any case) is inflated;
+    // the result is the page text: the body's lines joined by CR LF, with a CR LF after the last line.
+    // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded.
+    QByteArray fetch(const QString& url, const QByteArray& customHeaders = {});
+    // POST of a form body that is already url-encoded; otherwise as fetch().
+    QByteArray post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders = {});
+
+private:
+    QByteArray perform(const char* method, const QString& url, const QByteArray& customHeaders);
+
+    struct Handle;
+    FetchSettings m_settings;
+    std::unique_ptr<Handle> m_handle;
+};
+
+// The custom header text for a URL: the stored forum cookie line when the URL contains the cookie host
+// fragment, else nothing.
+QByteArray forumCookieHeaders(const QString& url, const QString& cookieHost, const QString& cookie);

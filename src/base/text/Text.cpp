@@ -1,0 +1,155 @@
+#include "base/text/Text.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr uchar euroByte = 0x80;
+constexpr char16_t euroSign = u'\u20AC';
+
+QStringDecoder gb18030Decoder()
+{
+    return QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
+}
+
+// ICU's GBK encoder writes an unmappable character as "?".
+QStringEncoder gbkEncoder()
+{
+    return QStringEncoder("GBK", QStringConverter::Flag::Stateless);
+}
+
+bool inRange(uchar byte, uchar low, uchar high)
+{
+    return byte >= low && byte <= high;
+}
+
+// Length of the GB18030 character starting at i; an invalid byte counts as one.
+qsizetype gbCharLength(QByteArrayView bytes, qsizetype i)
+{
+    const auto at = [&bytes](qsizetype k) { return k < bytes.size() ? static_cast<uchar>(bytes[k]) : uchar(0); };
+    if (!inRange(at(i), 0x81, 0xFE))
+        return 1;
+    if (inRange(at(i + 1), 0x40, 0xFE) && at(i + 1) != 0x7F)
+        return 2;
+    if (inRange(at(i + 1), 0x30, 0x39) && inRange(at(i + 2), 0x81, 0xFE) && inRange(at(i + 3), 0x30, 0x39))
+        return 4;
+    return 1;
+}
+
+qsizetype codePointLength(QStringView text, qsizetype i)
+{
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    return pair ? 2 : 1;
+}
+
+} // namespace
+
+namespace Text {
+
+// The GBK encoder writes "€" as the single byte 0x80, which GB18030 does not decode; Windows code page 936
+// and browsers read it as "€", so a lone 0x80 is decoded that way here too.
+QString fromGbk(QByteArrayView bytes)
+{
+    QStringDecoder decoder = gb18030Decoder();
+    QString text;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); i += gbCharLength(bytes, i)) {
+        if (static_cast<uchar>(bytes[i]) != euroByte)
+            continue;
+        text += decoder.decode(bytes.sliced(start, i - start));
+        text += QChar(euroSign);
+        start = i + 1;
+    }
+    text += decoder.decode(bytes.sliced(start));
+    return text;
+}
+
+QByteArray toGbk(QStringView text)
+{
+    QStringEncoder encoder = gbkEncoder();
+    return encoder.encode(text);
+}
+
+QString throughGbk(QStringView text)
+{
+    return fromGbk(toGbk(text));
+}
+
+QString charsetFlag(QByteArrayView page)
+{
+    const bool utf8 = page.contains("charset=utf-8") || page.contains("charset=UTF-8");
+    return utf8 ? u"1"_s : u"0"_s;
+}
+
+QString decodePage(QByteArrayView page, QStringView charsetFlag)
+{
+    return charsetFlag == u"1" ? throughGbk(fromUtf8(page)) : fromGbk(page);
+}
+
+QString fromUtf8(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+QString clearhtml(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'<') {
+            i = text.indexOf(u'>', i);
+            if (i < 0)
+                break;
+        } else if (text[i] != u'>') {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+QString clearzy(QStringView text)
+{
+    return text.toString().replace(u"&amp;"_s, u"&"_s);
+}
+
+QString cutGbkBytes(QStringView text, int maxBytes)
+{
+    QStringEncoder encoder = gbkEncoder();
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype units = codePointLength(text, end);
+        bytes += QByteArray(encoder.encode(text.sliced(end, units))).size();
+        if (bytes > maxBytes)
+            break;
+        end += units;
+    }
+    return text.first(end).toString();
+}
+
+int gbkByteLength(QStringView text)
+{
+    return static_cast<int>(toGbk(text).size());
+}
+
+QString elide(QStringView text, int maxChars)
+{
+    if (text.size() <= maxChars)
+        return text.toString();
+    QStringView kept = text.first(maxChars);
+    if (!kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1); // never leave half of a surrogate pair
+    return kept.toString() + u"..."_s;
+}
+
+QString shortenGbk(QStringView text, int maxBytes, int keptBytes)
+{
+    if (gbkByteLength(text) <= maxBytes)
+        return text.toString();
+    return cutGbkBytes(text, keptBytes) + QStringLiteral("...");
+}
+
+} // namespace Text

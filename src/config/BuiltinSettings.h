@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/net/PageFetcher.h"
+
+#include <QString>
+
+// Addresses of outside services and other installation values. Each has a built-in default and can be
+// overridden by a key of the same name in vestrel.ini in the data directory.
+struct BuiltinSettings {
+    QString serviceBase;       // service/base
+    QString searchEngine;      // search/engine
+    QString newsHome;          // news/home
+    QString spokespersonHost;  // forum/spokespersonHost
+    QString cookieHost;        // forum/cookieHost
+    QString forumCookie;       // forum/cookie: a secret, never logged or shown
+    QString bannerPage;        // ui/bannerPage
+    QString supportPage;       // ui/supportPage
+    QString smsClientCode;     // sms/clientCode
+    QString smsSupportContact; // sms/supportContact
+    QString restartCommand;    // restart/command
+    QString briefingTemplate;  // briefing/template
+    int connectTimeoutMs = 0;  // http/connectTimeoutMs
+    int uiReadTimeoutMs = 0;   // http/uiReadTimeoutMs
+
+    static BuiltinSettings defaults(const QString& dataDir);
+    static BuiltinSettings load(const QString& dataDir);
+    static QString fileName() { return QStringLiteral("vestrel.ini"); }
+};
+
+// A client of a window: it waits no longer than the built-in connect and read time-outs together, and it keeps
+// no connection open between requests.
+FetchSettings windowFetchSettings(const BuiltinSettings& builtin);

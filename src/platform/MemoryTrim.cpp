@@ -1,8 +1,0 @@
-#include "platform/MemoryTrim.h"
-
-#include <malloc.h>
-
-void trimMemory()
-{
-    malloc_trim(0);
-}

@@ -1,0 +1,88 @@
+#include "search/PostHitSteps.h"
+
+#include "alerts/AlertCenter.h"
+#include "base/platform/Clock.h"
+#include "base/platform/DateFormats.h"
+#include "model/AppSettings.h"
+#include "model/HitGridModel.h"
+#include "model/Records.h"
+#include "model/UploadQueue.h"
+#include "search/title/TitleMatcher.h"
+#include "store/ResultsDatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Column 3 of a hit that was stored before: its own day, unless it is today's.
+QString storedDayLabel(QDate stored, QDate today, const QString& foundTime)
+{
+    if (stored == today.addDays(-1))
+        return u"昨天"_s;
+    if (stored == today.addDays(-2))
+        return u"前天"_s;
+    if (stored.isValid() && stored < today)
+        return DateFormats::shortDate(stored);
+    return foundTime;
+}
+} // namespace
+
+namespace PostHitSteps {
+
+void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, PostAlertInput& alert)
+{
+    const bool read = stored.readMark == u"1";
+    alert.storedBefore = true;
+    alert.kind = read ? PostPopupKind::StoredRead : PostPopupKind::StoredUnread;
+    grid.setRowState(row, read ? RowState::Read : RowState::History);
+    grid.setFoundCell(row, storedDayLabel(stored.foundDate, Clock::today(), grid.cell(row, 3)));
+}
+
+QString storedKeywords(const QString& site, const QString& keywords)
+{
+    const QString spokesperson = TitleMatcher::spokespersonKeyword();
+    return site.trimmed().contains(spokesperson) ? spokesperson : keywords;
+}
+
+QString smsText(const QString& foundTime, const QString& site, const QString& title, const QString& finding,
+                const QString& keywords, const QString& link)
+{
+    return DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + site.trimmed() + u"》发现【"_s +
+           title.trimmed() + u"】"_s + finding + keywords.trimmed() + u" 网址:"_s + link.trimmed();
+}
+
+void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
+              QTime foundAt)
+{
+    const QString site = hit.site.trimmed();
+    const QString keywords = storedKeywords(site, hit.keywords.trimmed());
+    database.insertHit({.title = hit.title.trimmed(),
+                        .link = hit.link.trimmed(),
+                        .site = site,
+                        .foundTime = DateFormats::storedTime(foundAt),
+                        .foundDate = Clock::today(),
+                        .kind = hit.kind,
+                        .keywords = keywords,
+                        .readMark = QStringLiteral("0")});
+    if (!settings.directSending())
+        return;
+    uploads.push({QStringLiteral("title=") + hit.title.trimmed(), QStringLiteral("link=") + hit.link.trimmed(),
+                  QStringLiteral("web=") + site, QStringLiteral("gjz=") + keywords, QStringLiteral("flag=") + hit.kind,
+                  QStringLiteral("leibie=") + hit.charset});
+}
+
+PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, UploadQueue& uploads,
+                             const AppSettings& settings, const NewPostHit& hit, QTime foundAt)
+{
+    PostAlertInput alert{.title = hit.title,
+                         .keywords = hit.keywords,
+                         .site = hit.site,
+                         .link = hit.link,
+                         .listEntries = grid.hitCount()};
+    if (const std::optional<FoundPost> stored = database.findHitByLink(hit.link.trimmed()))
+        markStoredBefore(grid, row, *stored, alert);
+    else
+        storeNew(database, uploads, settings, hit, foundAt);
+    return alert;
+}
+
+} // namespace PostHitSteps

@@ -1,0 +1,76 @@
+#include "search/content/ContentIntake.h"
+
+#include "alerts/SmsQueue.h"
+#include "base/platform/Clock.h"
+#include "base/platform/DateFormats.h"
+#include "model/AppSettings.h"
+#include "model/SearchSwitches.h"
+#include "model/UploadQueue.h"
+#include "search/PostHitSteps.h"
+#include "search/content/ContentMatcher.h"
+#include "store/ResultsDatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qsizetype statusMaxBytes = 43;
+constexpr qsizetype statusKeptBytes = 40;
+} // namespace
+
+ContentIntake::ContentIntake(Context context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+{}
+
+void ContentIntake::tick()
+{
+    if (!m_context.switches.content)
+        return;
+    showStatus();
+    const std::optional<ContentHit> hit = m_context.hits.at(m_context.cursor);
+    if (!hit)
+        return;
+    // A hit that fails (the database, above all) is dropped, so one bad entry cannot block those behind it.
+    try {
+        takeHit(*hit);
+    } catch (const std::exception&) {
+        emit readCountChanged(u"目前有错误"_s);
+    }
+    ++m_context.cursor;
+}
+
+void ContentIntake::showStatus()
+{
+    m_context.matcher.shortenStatus(statusMaxBytes, statusKeptBytes);
+    const ContentMatcher::Progress progress = m_context.matcher.progress();
+    if (!progress.status.isEmpty())
+        emit readingStatusChanged(u"正在搜索:"_s + progress.status);
+    emit readCountChanged(u"读取帖子内容，第("_s + QString::number(progress.readCounter) + u")次完毕"_s);
+}
+
+void ContentIntake::takeHit(const ContentHit& hit)
+{
+    const QTime now = Clock::now().time();
+    const QString foundTime = DateFormats::longTime(now);
+    const int row = m_context.grid.hitCount();
+    const bool highlighted = hit.terms.contains(u',') && m_context.settings.redMarking == 1;
+    m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.terms, foundTime, hit.site.trimmed()}, hit,
+                             highlighted ? RowState::Highlighted : RowState::New);
+    emit hitRowAdded(row);
+
+    const PostAlertInput alert =
+        PostHitSteps::lookUpOrStore(m_context.grid, row, m_context.database, m_context.uploads, m_context.settings,
+                                    {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset}, now);
+    queueSms(hit, foundTime);
+    emit alertRequested(alert);
+}
+
+// Stored and new posts alike, once per link in a run.
+void ContentIntake::queueSms(const ContentHit& hit, const QString& foundTime)
+{
+    if (!m_context.sms.wants(SmsQueue::Kind::Content))
+        return;
+    const QString text =
+        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子内容含关键字:"_s, hit.terms, hit.link);
+    m_context.sms.enqueue(SmsQueue::Kind::Content, hit.link.trimmed(), text);
+}

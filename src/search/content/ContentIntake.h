@@ -1,0 +1,54 @@
+#pragma once
+
+#include "alerts/AlertCenter.h"
+#include "base/work/HitQueue.h"
+#include "model/Findings.h"
+#include "model/HitGridModel.h"
+
+#include <QObject>
+#include <QTime>
+
+class ContentMatcher;
+class ResultsDatabase;
+class SmsQueue;
+class UploadQueue;
+struct AppSettings;
+struct SearchSwitches;
+
+// The content-hit intake (Timer3): takes the content matcher's hits one per tick into the content grid, the
+// database, the upload and SMS queues and the post pop-up, and keeps the content tab's status lines.
+class ContentIntake final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ContentIntake)
+
+public:
+    struct Context {
+        ContentMatcher& matcher;
+        const HitQueue<ContentHit>& hits;
+        std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
+        const AppSettings& settings;
+        const SearchSwitches& switches;
+        ResultsDatabase& database;
+        HitGrid<ContentHit>& grid;
+        SmsQueue& sms;
+        UploadQueue& uploads;
+    };
+
+    explicit ContentIntake(Context context, QObject* parent = nullptr);
+
+    // One tick of Timer3 (the caller switches the timer off and on around it).
+    void tick();
+
+signals:
+    void readingStatusChanged(const QString& text); // Label22
+    void readCountChanged(const QString& text);     // Label33
+    void hitRowAdded(int row);
+    void alertRequested(const PostAlertInput& alert);
+
+private:
+    void showStatus();
+    void takeHit(const ContentHit& hit);
+    void queueSms(const ContentHit& hit, const QString& foundTime);
+
+    Context m_context;
+};

@@ -1,0 +1,81 @@
+#include "search/content/ContentMatcher.h"
+
+#include "base/text/Text.h"
+#include "config/BuiltinSettings.h"
+#include "config/KeywordRule.h"
+#include "model/SearchSwitches.h"
+
+using namespace Qt::StringLiterals;
+
+ContentMatcher::ContentMatcher(Sources sources, FetchSettings fetchSettings)
+    : m_sources(sources)
+    , m_fetcher(std::move(fetchSettings))
+{}
+
+ContentMatcher::Progress ContentMatcher::progress() const
+{
+    std::lock_guard lock(m_contentMutex);
+    return m_progress;
+}
+
+void ContentMatcher::shortenStatus(qsizetype maxBytes, qsizetype keptBytes)
+{
+    std::lock_guard lock(m_contentMutex);
+    m_progress.status = Text::shortenGbk(m_progress.status, int(maxBytes), int(keptBytes));
+}
+
+void ContentMatcher::runPass()
+{
+    if (!claimPass([this] { return m_sources.switches.content != 0; }))
+        return;
+    const std::optional<CandidatePost> candidate = m_sources.candidates.at(progress().cursor);
+    if (!candidate)
+        return;
+    if (!alreadyHit(candidate->link))
+        readAndMatch(*candidate);
+    advance();
+}
+
+bool ContentMatcher::alreadyHit(const QString& link) const
+{
+    return m_sources.hits.containsIf([&link](const ContentHit& hit) { return hit.link == link; });
+}
+
+// Every candidate is read at most once: a failed read is not tried again.
+void ContentMatcher::readAndMatch(const CandidatePost& candidate)
+{
+    noteReading(candidate);
+    const QString text = readPage(candidate);
+    if (text.isEmpty())
+        return;
+    if (m_matcher.rules() != m_sources.rules)
+        m_matcher.setRules(m_sources.rules);
+    for (const QString& keywords : m_matcher.hits(text, candidate.site))
+        m_sources.hits.append({candidate.title, keywords, candidate.site, candidate.link, candidate.charset});
+}
+
+void ContentMatcher::noteReading(const CandidatePost& candidate)
+{
+    std::lock_guard lock(m_contentMutex);
+    ++m_progress.readCounter;
+    m_progress.status = u"《"_s + candidate.site + u"】关于 《"_s + candidate.title + u"》的帖子"_s;
+}
+
+// The post page is decoded as the board page it was found on declared itself, not as the post page does.
+QString ContentMatcher::readPage(const CandidatePost& candidate)
+{
+    const BuiltinSettings& builtin = m_sources.builtin;
+    try {
+        const QByteArray page = m_fetcher.fetch(
+            candidate.link, forumCookieHeaders(candidate.link, builtin.cookieHost, builtin.forumCookie));
+        return Text::decodePage(page, candidate.charset);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void ContentMatcher::advance()
+{
+    std::lock_guard lock(m_contentMutex);
+    ++m_progress.cursor;
+}

@@ -1,0 +1,129 @@
+#include "search/title/BoardPage.h"
+
+#include "base/text/Text.h"
+
+#include <QSet>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Words that head the post table of common forum software; the last one present wins.
+constexpr std::array<QStringView, 13> listHeadings = {
+    u"版块主题", u"论坛主题", u"普通主题", u"文章标题", u"最新精帖", u"最后发表", u"最新论题",
+    u"最新回复", u"回复人",   u"論壇主題", u"更新日期", u"最新留言", u"信件公示",
+};
+
+bool continuesWith(QStringView text, qsizetype position, QStringView word)
+{
+    return text.sliced(position).startsWith(word);
+}
+
+// Where anchor scanning begins: the first place the page continues with either marker, or -1.
+qsizetype scanStart(QStringView page)
+{
+    const QString primary = BoardPage::startMarker(page);
+    const qsizetype first = page.indexOf(primary);
+    const qsizetype second = page.indexOf(u"</HEAD");
+    if (first < 0)
+        return second;
+    return second < 0 ? first : std::min(first, second);
+}
+
+QString completeLink(QString link, QStringView prefix)
+{
+    link = Text::clearzy(link);
+    if (link.startsWith(u'/'))
+        link.remove(0, 1);
+    if (!link.startsWith(u"http") && !link.startsWith(u"HTTP"))
+        link = prefix + u'/' + link;
+    return link;
+}
+
+// "#" is judged as written: completed with the prefix it would no longer read "#".
+bool isUsableLink(QStringView written, const QString& link)
+{
+    return written != u"#" && !link.contains(u"javascript") && !(link.contains(u'#') && link.contains(u"page"));
+}
+
+// Length with every "&nbsp;" and "&quot;" counted as one character.
+qsizetype visibleLength(QStringView text)
+{
+    return text.size() - 5 * (text.count(u"&nbsp;") + text.count(u"&quot;"));
+}
+} // namespace
+
+QString BoardPage::startMarker(QStringView page)
+{
+    for (auto it = listHeadings.rbegin(); it != listHeadings.rend(); ++it) {
+        if (page.contains(*it))
+            return it->toString();
+    }
+    return u"</head"_s;
+}
+
+QStringList BoardPage::rawAnchors(QStringView page)
+{
+    QStringList anchors;
+    const qsizetype start = scanStart(page);
+    if (start < 0)
+        return anchors;
+    qsizetype anchorStart = -1;
+    for (qsizetype i = start; i < page.size(); ++i) {
+        if (continuesWith(page, i, u"href=") || continuesWith(page, i, u"HREF="))
+            anchorStart = i + 5;
+        if (anchorStart >= 0 && (continuesWith(page, i, u"</a>") || continuesWith(page, i, u"</A>"))) {
+            anchors.append(page.sliced(anchorStart, i + 4 - anchorStart).toString());
+            anchorStart = -1;
+        }
+    }
+    return anchors;
+}
+
+std::vector<BoardPage::Link> BoardPage::readAnchors(const QStringList& anchors, QStringView prefix)
+{
+    std::vector<Link> links;
+    QSet<QString> pageLinks;
+    for (const QString& raw : anchors) {
+        const QString anchor = raw.trimmed();
+        if (anchor.isEmpty() || (anchor[0] != u'\'' && anchor[0] != u'"'))
+            continue;
+        const qsizetype closingQuote = anchor.indexOf(anchor[0], 1);
+        if (closingQuote < 0)
+            continue;
+        const QString written = anchor.sliced(1, closingQuote - 1);
+        const QString link = completeLink(written, prefix);
+        if (!isUsableLink(written, link) || pageLinks.contains(link))
+            continue;
+        const qsizetype textEnd = anchor.size() - 4;
+        // The first ">" after the link that leaves a non-empty text gives the anchor text.
+        for (qsizetype i = anchor.indexOf(u'>', closingQuote + 1); i >= 0 && i < textEnd;
+             i = anchor.indexOf(u'>', i + 1)) {
+            const QString text = Text::clearhtml(anchor.sliced(i + 1, textEnd - i - 1).trimmed()).trimmed();
+            if (text.isEmpty())
+                continue;
+            pageLinks.insert(link);
+            links.push_back({text, link});
+            break;
+        }
+    }
+    return links;
+}
+
+bool BoardPage::isPostTitle(QStringView text)
+{
+    text = text.trimmed();
+    const bool hasWideCharacter = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x80; });
+    return hasWideCharacter && !text.contains(u"Cookies") && visibleLength(text) > 5 && !text.endsWith(u"分钟前") &&
+           !text.endsWith(u"小时前") && !text.endsWith(u"秒前");
+}
+
+std::vector<BoardPage::Link> BoardPage::postLinks(QStringView page, QStringView prefix)
+{
+    std::vector<Link> posts;
+    for (Link& link : readAnchors(rawAnchors(page), prefix)) {
+        if (isPostTitle(link.text))
+            posts.push_back(std::move(link));
+    }
+    return posts;
+}

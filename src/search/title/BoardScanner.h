@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/net/PageFetcher.h"
+#include "base/work/HitQueue.h"
+#include "base/work/Worker.h"
+#include "model/CandidatePost.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+struct AppSettings;
+struct BuiltinSettings;
+struct KeywordRule;
+struct SearchSwitches;
+
+// Walks the monitored boards again and again and records every post link it has not seen in this run as a
+// candidate. At the start of a walk it can also query the search engine with the rules of several terms.
+// The site lines and rules are read without a lock: the editors pause this worker before they change them.
+class BoardScanner final : public Worker {
+public:
+    struct Sources {
+        const QStringList& siteLines;
+        const QList<KeywordRule>& rules;
+        const AppSettings& settings;
+        const SearchSwitches& switches;
+        const BuiltinSettings& builtin;
+    };
+    // What the title intake shows of the scan, guarded by the title-scanner lock.
+    struct Progress {
+        int siteIndex = 0;
+        int keywordIndex = 0;
+        QString currentSite;
+        int pageCounter = 0;
+    };
+
+    BoardScanner(Sources sources, FetchSettings fetchSettings);
+
+    void runPass() override;
+    std::chrono::milliseconds pause() const override { return std::chrono::milliseconds(200); }
+    const char* threadName() const override { return "findbt"; }
+
+    HitQueue<CandidatePost>& candidates() { return m_candidates; }
+    Progress progress() const;
+    // The current-site text cut for the status line, in place, as the intake shows it.
+    void shortenCurrentSite(qsizetype maxBytes, qsizetype keptBytes);
+    // After a failed intake tick one board is skipped.
+    void skipSite();
+    // After the site list changed, the next walk starts at the first board.
+    void restartWalk();
+    static QString searchSiteName() { return QStringLiteral("百  度"); }
+
+private:
+    void scanSite(int siteIndex);
+    void searchPass();
+    void parsePage(const QByteArray& page, const QString& prefix, const QString& site);
+    QString searchQuery(const QString& terms) const;
+
+    Sources m_sources;
+    PageFetcher m_fetcher;
+    HitQueue<CandidatePost> m_candidates;
+    QSet<QString> m_seenLinks; // this thread only
+    mutable std::mutex m_progressMutex;
+    Progress m_progress;
+};

@@ -1,0 +1,107 @@
+#include "search/title/TitleIntake.h"
+
+#include "alerts/SmsQueue.h"
+#include "base/platform/Clock.h"
+#include "base/platform/DateFormats.h"
+#include "base/platform/MemoryTrim.h"
+#include "base/text/Text.h"
+#include "config/BuiltinSettings.h"
+#include "model/AppSettings.h"
+#include "model/SearchSwitches.h"
+#include "model/UploadQueue.h"
+#include "search/PostHitSteps.h"
+#include "search/title/BoardScanner.h"
+#include "store/ResultsDatabase.h"
+
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+TitleIntake::TitleIntake(Context context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_matcher(context.builtin.spokespersonHost)
+    , m_searchEngineHost(QUrl(context.builtin.searchEngine).host())
+{
+    m_matcher.setRules(m_context.rules);
+    for (const TitleRow& row : m_context.grid.records())
+        m_gridRows.insert({row.title, row.link});
+}
+
+void TitleIntake::rulesChanged()
+{
+    m_matcher.setRules(m_context.rules);
+    m_rulesChanged = true;
+}
+
+void TitleIntake::tick()
+{
+    trimMemory();
+    if (!m_context.switches.title)
+        return;
+    try {
+        showStatus();
+        if (m_passCounter < m_context.scanner.candidates().size()) {
+            runPass();
+            ++m_passCounter;
+        }
+    } catch (const std::exception&) {
+        emit scanStatusChanged(u"目前有错误"_s);
+        m_context.scanner.skipSite();
+    }
+}
+
+void TitleIntake::showStatus()
+{
+    m_context.scanner.shortenCurrentSite(40, 37);
+    const BoardScanner::Progress progress = m_context.scanner.progress();
+    if (!progress.currentSite.isEmpty())
+        emit siteStatusChanged(u"正在搜索:《"_s + progress.currentSite + u"》网站"_s);
+    emit scanStatusChanged(u"搜索帖子标题，第("_s + QString::number(progress.pageCounter) + u")次完毕"_s);
+}
+
+void TitleIntake::runPass()
+{
+    const std::size_t from = m_rulesChanged ? 0 : m_matchedUpTo;
+    const std::vector<CandidatePost> candidates = m_context.scanner.candidates().copyFrom(from);
+    const QTime now = Clock::now().time();
+    for (const TitleHit& hit : m_matcher.match(candidates))
+        takeHit(hit, now);
+    m_matchedUpTo = from + candidates.size();
+    m_rulesChanged = false;
+}
+
+bool TitleIntake::isDuplicate(const TitleHit& hit) const
+{
+    return (!m_searchEngineHost.isEmpty() && hit.link.contains(m_searchEngineHost)) ||
+           m_gridRows.contains({hit.title, hit.link});
+}
+
+void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
+{
+    if (isDuplicate(hit))
+        return;
+    const QString foundTime = DateFormats::longTime(foundAt);
+    const int row = m_context.grid.hitCount();
+    const bool highlighted = hit.keywords.contains(u',') && m_context.settings.redMarking == 1;
+    m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.keywords.trimmed(), foundTime, hit.site.trimmed()},
+                             {hit.title, hit.link, foundTime, hit.site},
+                             highlighted ? RowState::Highlighted : RowState::New);
+    m_gridRows.insert({hit.title, hit.link});
+    emit hitRowAdded(row);
+    queueSms(hit, foundTime);
+
+    const PostAlertInput alert =
+        PostHitSteps::lookUpOrStore(m_context.grid, row, m_context.database, m_context.uploads, m_context.settings,
+                                    {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset}, foundAt);
+    emit alertRequested(alert);
+}
+
+void TitleIntake::queueSms(const TitleHit& hit, const QString& foundTime)
+{
+    if (!m_context.sms.wants(SmsQueue::Kind::Title))
+        return;
+    const QString text =
+        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子 标题含关键字:"_s, hit.keywords, hit.link);
+    m_context.sms.enqueue(SmsQueue::Kind::Title, hit.title, text);
+}

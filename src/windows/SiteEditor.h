@@ -1,0 +1,80 @@
+#pragma once
+
+#include "config/SiteListEdits.h"
+#include "search/EditingPause.h"
+#include "search/title/SitePageCheck.h"
+#include "service/ForumDirectoryTree.h"
+
+#include <QList>
+#include <QWidget>
+
+class Dialogs;
+class LinkOpener;
+class Monitor;
+class PopularForums;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The site editor TForm4: the monitored board pages, a new one checked by fetching it before it is added, a click
+// on a row deleting it, and the forum directory and the popular forums to pick addresses from. The search is
+// paused while it is open; every change is written to zxtnbasex.dat at once.
+class SiteEditor final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SiteEditor)
+
+public:
+    SiteEditor(Monitor& monitor, Dialogs& dialogs, LinkOpener& links, QWidget* parent = nullptr);
+
+    // Pauses the search, then shows the sites of the moment and the directory tree.
+    void open();
+
+signals:
+    // The search runs again.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildSiteList();
+    void buildNewSitePane();
+    void buildDirectoryPane();
+    void setweb();
+    void showDirectory();
+    void fillTree();
+    void checkAddress();
+    void showCheckStatus(const QString& text, const QColor& colour);
+    void addressEdited();
+    void forgetCheck();
+    void addSite();
+    void deleteSite(int gridRow, int column);
+    void appendSites(const QStringList& siteLines);
+    bool saveSites(const QStringList& siteLines);
+    void takeDirectoryForum(const QTreeWidgetItem* item);
+    void updateDirectory();
+    void openSupportPage();
+    void finishEditing();
+
+    Monitor& m_monitor;
+    Dialogs& m_dialogs;
+    LinkOpener& m_links;
+    EditingPause m_pause;
+    SitePageCheck m_pageCheck;
+    ForumDirectoryTree m_directory;
+    QList<SiteListRow> m_rows;
+    QString m_checkedAddress; // the address that passed the check, until the address box changes
+    QString m_checkedTitle;
+    QTableWidget* m_siteGrid = nullptr;   // StringGrid1
+    QLineEdit* m_addressEdit = nullptr;   // Edit1
+    QLineEdit* m_prefixEdit = nullptr;    // EDIT2
+    QLineEdit* m_nameEdit = nullptr;      // Edit3
+    QPushButton* m_checkButton = nullptr; // bitbtn1
+    QPushButton* m_addButton = nullptr;   // bitbtn2
+    QLabel* m_checkStatus = nullptr;      // Label12
+    QTreeWidget* m_tree = nullptr;        // TreeView1
+    PopularForums* m_popularForums = nullptr;
+};

@@ -1,0 +1,237 @@
+#include "base/net/PageFetcher.h"
+#include "fakeweb/FakeWeb.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(FetchSettings)
+
+namespace {
+
+FetchSettings workerSettings()
+{
+    FetchSettings settings;
+    settings.userAgent = FetchSettings::workerUserAgent();
+    return settings;
+}
+
+template <typename Change> FetchSettings workerSettingsWith(Change change)
+{
+    FetchSettings settings = workerSettings();
+    change(settings);
+    return settings;
+}
+
+} // namespace
+
+class TestFetch final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void returnsPageText_data();
+    void returnsPageText();
+    void followsRedirects_data();
+    void followsRedirects();
+    void failsAndStaysUsable_data();
+    void failsAndStaysUsable();
+    void refusesOtherSchemes();
+    void keepsServerCookiesForItsLife();
+    void customHeadersLastOneRequest_data();
+    void customHeadersLastOneRequest();
+    void sendsAgentAndAcceptedEncodings_data();
+    void sendsAgentAndAcceptedEncodings();
+    void forumCookieLine_data();
+    void forumCookieLine();
+
+private:
+    QString pageUrl() const { return m_web.url(u"/page"); }
+
+    FakeWeb m_web;
+};
+
+void TestFetch::initTestCase()
+{
+    PageFetcher::globalInit();
+}
+
+void TestFetch::init()
+{
+    m_web.clearRequests();
+}
+
+void TestFetch::returnsPageText_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("plain page, bytes unchanged") << FakeReply::page("<p>中文</p>"_ba) << "<p>中文</p>\r\n"_ba;
+    QTest::newRow("LF line ends") << FakeReply::page("a\nb\n"_ba) << "a\r\nb\r\n"_ba;
+    QTest::newRow("CR line ends") << FakeReply::page("a\rb\r"_ba) << "a\r\nb\r\n"_ba;
+    QTest::newRow("CR LF line ends") << FakeReply::page("a\r\nb\r\n"_ba) << "a\r\nb\r\n"_ba;
+    QTest::newRow("last line without an end") << FakeReply::page("a\r\nb"_ba) << "a\r\nb\r\n"_ba;
+    QTest::newRow("blank lines kept") << FakeReply::page("a\n\n\rb"_ba) << "a\r\n\r\n\r\nb\r\n"_ba;
+    QTest::newRow("LF CR is two line ends") << FakeReply::page("a\n\rb"_ba) << "a\r\n\r\nb\r\n"_ba;
+    QTest::newRow("empty body") << FakeReply::page(QByteArray()) << QByteArray();
+    QTest::newRow("gzip inflated before the lines are joined") << FakeReply::gzipped("a\nb"_ba) << "a\r\nb\r\n"_ba;
+    QTest::newRow("GZIP in capitals") << FakeReply::gzipped("<p>中文</p>"_ba, "GZIP") << "<p>中文</p>\r\n"_ba;
+    QTest::newRow("deflate taken as it is")
+        << FakeReply::encoded("deflate", "not inflated"_ba) << "not inflated\r\n"_ba;
+}
+
+void TestFetch::returnsPageText()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QByteArray, text);
+    m_web.serve("/page", reply);
+    QCOMPARE(PageFetcher(workerSettings()).fetch(pageUrl()), text);
+}
+
+void TestFetch::followsRedirects_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("301 moved permanently") << 301;
+    QTest::newRow("302 found") << 302;
+    QTest::newRow("303 see other") << 303;
+    QTest::newRow("307 temporary redirect") << 307;
+}
+
+void TestFetch::followsRedirects()
+{
+    QFETCH(int, status);
+    m_web.serve("/old", FakeReply::redirect("/page", status));
+    m_web.serve("/page", FakeReply::gzipped("moved here"_ba));
+    QCOMPARE(PageFetcher(workerSettings()).fetch(m_web.url(u"/old")), "moved here\r\n"_ba);
+}
+
+void TestFetch::failsAndStaysUsable_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<FetchSettings>("settings");
+    const QByteArray zeros(4 << 20, '\0');
+    QTest::newRow("broken gzip") << FakeReply::encoded("gzip", "this is no gzip"_ba) << workerSettings();
+    QTest::newRow("truncated gzip") << FakeReply::encoded("gzip", gzipBytes(zeros).chopped(16)) << workerSettings();
+    QTest::newRow("not found") << FakeReply::error(404) << workerSettings();
+    QTest::newRow("server error") << FakeReply::error(500) << workerSettings();
+    QTest::newRow("gzip bomb") << FakeReply::gzipped(zeros)
+                               << workerSettingsWith([](FetchSettings& s) { s.maxInflatedBytes = 1 << 20; });
+    QTest::newRow("body too large") << FakeReply::page(QByteArray(2 << 20, 'x'))
+                                    << workerSettingsWith([](FetchSettings& s) { s.maxBodyBytes = 1 << 20; });
+    QTest::newRow("stalled past the read time-out")
+        << FakeReply::stalled(30000) << workerSettingsWith([](FetchSettings& s) { s.readTimeoutMs = 1000; });
+    QTest::newRow("stalled past the total time-out")
+        << FakeReply::stalled(30000) << workerSettingsWith([](FetchSettings& s) { s.totalTimeoutMs = 1500; });
+    QTest::newRow("redirect loop") << FakeReply::redirect("/page")
+                                   << workerSettingsWith([](FetchSettings& s) { s.maxRedirects = 3; });
+    QTest::newRow("redirect to a file") << FakeReply::redirect("file:///etc/hostname") << workerSettings();
+}
+
+void TestFetch::failsAndStaysUsable()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(FetchSettings, settings);
+    m_web.serve("/page", reply);
+    m_web.serve("/next", FakeReply::page("next"_ba));
+    PageFetcher fetcher(settings);
+    QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(pageUrl()));
+    QCOMPARE(fetcher.fetch(m_web.url(u"/next")), "next\r\n"_ba);
+}
+
+void TestFetch::refusesOtherSchemes()
+{
+    PageFetcher fetcher(workerSettings());
+    QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(u"file:///etc/hostname"_s));
+    QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(u"ftp://127.0.0.1:"_s + QString::number(m_web.port())));
+    QVERIFY(m_web.requests().isEmpty());
+}
+
+void TestFetch::keepsServerCookiesForItsLife()
+{
+    m_web.serve("/login", FakeReply::page("welcome"_ba).withHeader("Set-Cookie", "visit=42; Path=/"));
+    m_web.serve("/page", FakeReply::page("board"_ba));
+    PageFetcher fetcher(workerSettings());
+    fetcher.fetch(m_web.url(u"/login"));
+    fetcher.fetch(pageUrl());
+    PageFetcher(workerSettings()).fetch(pageUrl());
+
+    const QList<FakeRequest> requests = m_web.requestsTo("/page");
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[0].header("Cookie"), "visit=42"_ba);
+    QVERIFY2(!requests[1].hasHeader("Cookie"), "another client has a cookie jar of its own");
+}
+
+void TestFetch::customHeadersLastOneRequest_data()
+{
+    QTest::addColumn<QByteArray>("customHeaders");
+    QTest::addColumn<FakeHeaders>("expected");
+    QTest::newRow("forum cookie line") << "cookie: visit=42; uid=7"_ba
+                                       << FakeHeaders{{"cookie"_ba, "visit=42; uid=7"_ba}};
+    QTest::newRow("two lines, CR LF") << "X-One: 1\r\nX-Two: 2"_ba
+                                      << FakeHeaders{{"X-One"_ba, "1"_ba}, {"X-Two"_ba, "2"_ba}};
+    QTest::newRow("two lines, LF and a final end")
+        << "X-One: 1\nX-Two: 2\n"_ba << FakeHeaders{{"X-One"_ba, "1"_ba}, {"X-Two"_ba, "2"_ba}};
+}
+
+void TestFetch::customHeadersLastOneRequest()
+{
+    QFETCH(QByteArray, customHeaders);
+    QFETCH(FakeHeaders, expected);
+    m_web.serve("/page", FakeReply::page("board"_ba));
+    PageFetcher fetcher(workerSettings());
+    fetcher.fetch(pageUrl(), customHeaders);
+    fetcher.fetch(pageUrl());
+
+    const QList<FakeRequest> requests = m_web.requestsTo("/page");
+    QCOMPARE(requests.size(), 2);
+    for (const auto& [name, value] : expected) {
+        QCOMPARE(requests[0].header(name), value);
+        QVERIFY(!requests[1].hasHeader(name));
+    }
+}
+
+void TestFetch::sendsAgentAndAcceptedEncodings_data()
+{
+    QTest::addColumn<QByteArray>("userAgent");
+    QTest::newRow("scanning worker") << FetchSettings::workerUserAgent();
+    QTest::newRow("window component") << "Mozilla/4.0 (compatible; MSIE 6.0; Windows 98; Maxthon)"_ba;
+    QTest::newRow("library default: none") << QByteArray();
+}
+
+void TestFetch::sendsAgentAndAcceptedEncodings()
+{
+    QFETCH(QByteArray, userAgent);
+    m_web.serve("/page", FakeReply::page("board"_ba));
+    FetchSettings settings;
+    settings.userAgent = userAgent;
+    PageFetcher(settings).fetch(pageUrl());
+
+    const QList<FakeRequest> requests = m_web.requestsTo("/page");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].hasHeader("User-Agent"), !userAgent.isEmpty());
+    QCOMPARE(requests[0].header("User-Agent"), userAgent);
+    QCOMPARE(requests[0].header("Accept-Encoding"), "gzip, deflate"_ba);
+}
+
+void TestFetch::forumCookieLine_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("cookieHost");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("URL with the fragment")
+        << u"http://www.xici.net/b123/"_s << u"xici"_s << "cookie: visit=1; uid=2"_ba;
+    QTest::newRow("other forum") << u"http://bbs.example.cn/list.html"_s << u"xici"_s << QByteArray();
+    QTest::newRow("fragment in other case") << u"http://www.XICI.net/b123/"_s << u"xici"_s << QByteArray();
+    QTest::newRow("no fragment set") << u"http://www.xici.net/b123/"_s << QString() << QByteArray();
+}
+
+void TestFetch::forumCookieLine()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, cookieHost);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(forumCookieHeaders(url, cookieHost, u"visit=1; uid=2"_s), expected);
+}
+
+QTEST_GUILESS_MAIN(TestFetch)
+#include "TestFetch.moc"

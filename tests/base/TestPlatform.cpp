@@ -1,0 +1,156 @@
+#include "base/platform/Clock.h"
+#include "base/platform/DataDirectory.h"
+#include "base/platform/LinkOpener.h"
+#include "base/platform/SingleInstance.h"
+#include "config/BuiltinSettings.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPlatform final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dataDirectoryLookupOrder();
+    void dataDirectoryCreation();
+    void secondInstanceIsRefused();
+    void webLinks_data();
+    void webLinks();
+    void builtinDefaultsAndOverrides();
+    void clockCanBePinned();
+    void dialogKinds();
+};
+
+void TestPlatform::dataDirectoryLookupOrder()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qunsetenv("VESTREL_DATA_DIR");
+    QCOMPARE(DataDirectory::resolve({}), QDir(home.path()).filePath(QStringLiteral("vestrel")));
+
+    qputenv("VESTREL_DATA_DIR", "/tmp/from-env");
+    QCOMPARE(DataDirectory::resolve({}), QStringLiteral("/tmp/from-env"));
+    QCOMPARE(DataDirectory::resolve(QStringLiteral("/tmp/from-cli/")), QStringLiteral("/tmp/from-cli"));
+    QCOMPARE(DataDirectory::resolve(QStringLiteral("relative")), QDir::current().filePath(QStringLiteral("relative")));
+    qunsetenv("VESTREL_DATA_DIR");
+}
+
+void TestPlatform::dataDirectoryCreation()
+{
+    QTemporaryDir root;
+    QString error;
+    const QString nested = root.filePath(QStringLiteral("a/b/c"));
+    QVERIFY(DataDirectory::ensureExists(nested, &error));
+    QVERIFY(QFileInfo(nested).isDir());
+
+    const QString plainFile = root.filePath(QStringLiteral("file"));
+    QFile file(plainFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!DataDirectory::ensureExists(plainFile, &error));
+    QVERIFY(error.contains(plainFile));
+    QVERIFY(!DataDirectory::ensureExists(plainFile + QStringLiteral("/sub"), &error));
+}
+
+void TestPlatform::secondInstanceIsRefused()
+{
+    QTemporaryDir dir;
+    QTemporaryDir otherDir;
+    {
+        SingleInstance first(dir.path());
+        QVERIFY(first.acquire());
+        SingleInstance second(dir.path());
+        QVERIFY(!second.acquire());
+        SingleInstance elsewhere(otherDir.path());
+        QVERIFY(elsewhere.acquire());
+    }
+    SingleInstance afterEnd(dir.path());
+    QVERIFY(afterEnd.acquire());
+}
+
+void TestPlatform::webLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("openable");
+    QTest::newRow("http") << QStringLiteral("http://bbs.example.cn/t/1.html") << true;
+    QTest::newRow("https, upper-case scheme") << QStringLiteral("HTTPS://bbs.example.cn/") << true;
+    QTest::newRow("blanks around") << QStringLiteral("  http://a.cn/x  ") << true;
+    QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
+    QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
+    QTest::newRow("ftp") << QStringLiteral("ftp://a.cn/") << false;
+    QTest::newRow("no host") << QStringLiteral("http://") << false;
+    QTest::newRow("relative") << QStringLiteral("/t/1.html") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestPlatform::webLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, openable);
+    QCOMPARE(isWebLink(link), openable);
+}
+
+void TestPlatform::builtinDefaultsAndOverrides()
+{
+    QTemporaryDir dir;
+    const BuiltinSettings defaults = BuiltinSettings::load(dir.path());
+    QVERIFY(defaults.serviceBase.startsWith(QStringLiteral("http://")));
+    QVERIFY(defaults.serviceBase.endsWith(QStringLiteral("/yq")));
+    QCOMPARE(defaults.connectTimeoutMs, 10000);
+    QCOMPARE(defaults.uiReadTimeoutMs, 30000);
+    QCOMPARE(defaults.forumCookie, QString());
+    QCOMPARE(defaults.briefingTemplate, QDir(dir.path()).filePath(QStringLiteral("pelvor/normal.rtf")));
+
+    {
+        QSettings ini(dir.filePath(BuiltinSettings::fileName()), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("service/base"), QStringLiteral("http://127.0.0.1:8080/yq"));
+        ini.setValue(QStringLiteral("search/engine"), QStringLiteral("http://127.0.0.1:8080"));
+        ini.setValue(QStringLiteral("forum/cookieHost"), QStringLiteral("abcd"));
+        ini.setValue(QStringLiteral("forum/cookie"), QStringLiteral("sid=1; uid=2"));
+        ini.setValue(QStringLiteral("restart/command"), QStringLiteral("true"));
+        ini.setValue(QStringLiteral("http/connectTimeoutMs"), 250);
+        ini.setValue(QStringLiteral("http/uiReadTimeoutMs"), QStringLiteral("not a number"));
+    }
+    const BuiltinSettings loaded = BuiltinSettings::load(dir.path());
+    QCOMPARE(loaded.serviceBase, QStringLiteral("http://127.0.0.1:8080/yq"));
+    QCOMPARE(loaded.searchEngine, QStringLiteral("http://127.0.0.1:8080"));
+    QCOMPARE(loaded.cookieHost, QStringLiteral("abcd"));
+    QCOMPARE(loaded.forumCookie, QStringLiteral("sid=1; uid=2"));
+    QCOMPARE(loaded.restartCommand, QStringLiteral("true"));
+    QCOMPARE(loaded.connectTimeoutMs, 250);
+    QCOMPARE(loaded.uiReadTimeoutMs, 30000);
+    QCOMPARE(loaded.newsHome, defaults.newsHome);
+}
+
+void TestPlatform::clockCanBePinned()
+{
+    const QDateTime moment(QDate(2024, 5, 10), QTime(9, 30, 5));
+    Clock::setFixedNow(moment);
+    QCOMPARE(Clock::now(), moment);
+    QCOMPARE(Clock::today(), QDate(2024, 5, 10));
+    Clock::setFixedNow(std::nullopt);
+    QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) < 60);
+}
+
+void TestPlatform::dialogKinds()
+{
+    ScriptedDialogs dialogs;
+    dialogs.answers = {false};
+    dialogs.inform(QStringLiteral("a"));
+    QVERIFY(!dialogs.confirm(QStringLiteral("b")));
+    dialogs.fail(QStringLiteral("c"));
+    QCOMPARE(dialogs.shown.size(), 3);
+    QCOMPARE(dialogs.shown[0].caption, QStringLiteral("提示"));
+    QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(dialogs.shown[1].caption, QStringLiteral("提示"));
+    QCOMPARE(dialogs.shown[1].icon, Dialogs::Icon::Question);
+    QCOMPARE(dialogs.shown[2].caption, QStringLiteral("错误"));
+    QCOMPARE(dialogs.shown[2].icon, Dialogs::Icon::Error);
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "TestPlatform.moc"

@@ -1,0 +1,194 @@
+#include "base/text/Text.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestText final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fromGbk_data();
+    void fromGbk();
+    void toGbk_data();
+    void toGbk();
+    void charsetFlag_data();
+    void charsetFlag();
+    void decodePage_data();
+    void decodePage();
+    void clearhtml_data();
+    void clearhtml();
+    void clearzy_data();
+    void clearzy();
+    void cutGbkBytes_data();
+    void cutGbkBytes();
+    void gbkByteLength_data();
+    void gbkByteLength();
+    void elide_data();
+    void elide();
+};
+
+void TestText::fromGbk_data()
+{
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("common characters") << "d6d0cec4"_ba << u"中文"_s;
+    QTest::newRow("GBK-only character missing from GB2312") << "e946"_ba << u"镕"_s;
+    QTest::newRow("single-byte euro sign") << "80"_ba << u"€"_s;
+    QTest::newRow("0x80 as second byte is no euro sign") << "8180"_ba << u"亐"_s;
+    QTest::newRow("euro sign between other characters") << "618062e946"_ba << u"a€b镕"_s;
+}
+
+void TestText::fromGbk()
+{
+    QFETCH(QByteArray, hex);
+    QFETCH(QString, expected);
+    QCOMPARE(Text::fromGbk(QByteArray::fromHex(hex)), expected);
+}
+
+void TestText::toGbk_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("hex");
+    QTest::newRow("common characters") << u"中文"_s << "d6d0cec4"_ba;
+    QTest::newRow("GBK-only character") << u"镕"_s << "e946"_ba;
+    QTest::newRow("euro sign is the single byte 0x80") << u"€"_s << "80"_ba;
+    QTest::newRow("emoji becomes one question mark") << u"a😀b"_s << "613f62"_ba;
+    QTest::newRow("GB18030-only extension character") << u"\u3400"_s << "3f"_ba;
+}
+
+void TestText::toGbk()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, hex);
+    QCOMPARE(Text::toGbk(text).toHex(), hex);
+}
+
+void TestText::charsetFlag_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("lower case") << "<meta content=\"text/html; charset=utf-8\">"_ba << u"1"_s;
+    QTest::newRow("upper case") << "<meta content=\"text/html; charset=UTF-8\">"_ba << u"1"_s;
+    QTest::newRow("first letter capital") << "<meta content=\"text/html; charset=Utf-8\">"_ba << u"0"_s;
+    QTest::newRow("capital attribute") << "<meta content=\"text/html; Charset=utf-8\">"_ba << u"0"_s;
+    QTest::newRow("quoted value") << "<meta charset=\"utf-8\">"_ba << u"0"_s;
+    QTest::newRow("GB2312") << "<meta content=\"text/html; charset=gb2312\">"_ba << u"0"_s;
+}
+
+void TestText::charsetFlag()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, flag);
+    QCOMPARE(Text::charsetFlag(page), flag);
+}
+
+void TestText::decodePage_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("GBK page") << QByteArray::fromHex("d6d0cec4e946") << u"0"_s << u"中文镕"_s;
+    QTest::newRow("UTF-8 page") << u"中文镕€"_s.toUtf8() << u"1"_s << u"中文镕€"_s;
+    QTest::newRow("UTF-8 page narrowed to GBK") << u"赞😀"_s.toUtf8() << u"1"_s << u"赞?"_s;
+}
+
+void TestText::decodePage()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, flag);
+    QFETCH(QString, expected);
+    QCOMPARE(Text::decodePage(page, flag), expected);
+}
+
+void TestText::clearhtml_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tags around text") << u"<p class=\"t\">市长<b>信箱</b></p>"_s << u"市长信箱"_s;
+    QTest::newRow("only markup") << u"<p><br/></p>"_s << QString();
+    QTest::newRow("unclosed tag keeps what stands before") << u"标题<a href=\"x"_s << u"标题"_s;
+    QTest::newRow("stray closing bracket dropped") << u"a>b"_s << u"ab"_s;
+}
+
+void TestText::clearhtml()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(Text::clearhtml(text), expected);
+}
+
+void TestText::clearzy_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("inside") << u"a&amp;b"_s << u"a&b"_s;
+    QTest::newRow("at the very end") << u"ab&amp;"_s << u"ab&"_s;
+    QTest::newRow("two in a row") << u"&amp;&amp;"_s << u"&&"_s;
+    QTest::newRow("decoded once, not again") << u"&amp;amp;"_s << u"&amp;"_s;
+    QTest::newRow("other entities stay") << u"a&nbsp;b&lt;"_s << u"a&nbsp;b&lt;"_s;
+}
+
+void TestText::clearzy()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(Text::clearzy(text), expected);
+}
+
+void TestText::cutGbkBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cut would split a character") << u"ab中文"_s << 3 << u"ab"_s;
+    QTest::newRow("cut after a whole character") << u"ab中文"_s << 4 << u"ab中"_s;
+    QTest::newRow("text fits exactly") << u"ab中文"_s << 6 << u"ab中文"_s;
+    QTest::newRow("euro sign is one byte") << u"€€中"_s << 2 << u"€€"_s;
+    QTest::newRow("emoji is one byte and stays whole") << u"a😀b"_s << 2 << u"a😀"_s;
+}
+
+void TestText::cutGbkBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, expected);
+    QCOMPARE(Text::cutGbkBytes(text, maxBytes), expected);
+}
+
+void TestText::gbkByteLength_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("mixed") << u"ab中文"_s << 6;
+    QTest::newRow("euro sign") << u"€"_s << 1;
+    QTest::newRow("character GBK lacks") << u"😀"_s << 1;
+}
+
+void TestText::gbkByteLength()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QCOMPARE(Text::gbkByteLength(text), bytes);
+}
+
+void TestText::elide_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QString thirty(30, u'帖');
+    QTest::newRow("thirty characters stay") << thirty << thirty;
+    QTest::newRow("thirty-one are cut") << QString(thirty + u'子') << QString(thirty + u"..."_s);
+    QTest::newRow("surrogate pair not split")
+        << QString(QString(29, u'帖') + u"😀"_s) << QString(QString(29, u'帖') + u"..."_s);
+}
+
+void TestText::elide()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(Text::elide(text, 30), expected);
+}
+
+QTEST_GUILESS_MAIN(TestText)
+#include "TestText.moc"

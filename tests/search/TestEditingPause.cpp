@@ -1,0 +1,194 @@
+#include "app/Monitor.h"
+#include "base/work/Worker.h"
+#include "model/SearchSwitches.h"
+#include "search/EditingPause.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A worker whose passes are driven by the test; its switch is read through claimPass.
+class FakeWorker final : public Worker {
+public:
+    explicit FakeWorker(const char* name)
+        : m_name(name)
+    {}
+
+    std::atomic<int> switchedOn{1};
+    int flagSeenBySwitchRead = -1;
+
+    void runPass() override
+    {
+        claimPass([this] {
+            flagSeenBySwitchRead = busy();
+            return switchedOn != 0;
+        });
+    }
+    std::chrono::milliseconds pause() const override { return std::chrono::milliseconds(0); }
+    const char* threadName() const override { return m_name; }
+
+private:
+    const char* m_name;
+};
+
+using Switches = std::array<int, 4>; // title, content, microblog, forum user
+
+void setSwitches(SearchSwitches& switches, const Switches& values)
+{
+    switches.title = values[0];
+    switches.content = values[1];
+    switches.microblog = values[2];
+    switches.forumUser = values[3];
+}
+
+Switches valuesOf(const SearchSwitches& switches)
+{
+    return {switches.title, switches.content, switches.microblog, switches.forumUser};
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Switches)
+
+class TestEditingPause final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void switchesComeBackAsTheyWere_data();
+    void switchesComeBackAsTheyWere();
+    void secondBeginKeepsTheSavedSwitches();
+    void timersStopWhilePausedAndRunAfter();
+    void waitsForEachBusyWorkerWhileEventsGoOn();
+    void passRaisesItsFlagBeforeReadingTheSwitch_data();
+    void passRaisesItsFlagBeforeReadingTheSwitch();
+    void monitorFindsTheReadersOfAList();
+};
+
+void TestEditingPause::switchesComeBackAsTheyWere_data()
+{
+    QTest::addColumn<Switches>("before");
+    QTest::newRow("all on") << Switches{1, 1, 1, 1};
+    QTest::newRow("all off") << Switches{0, 0, 0, 0};
+    QTest::newRow("titles and microblogs") << Switches{1, 0, 1, 0};
+    QTest::newRow("contents and forum users") << Switches{0, 1, 0, 1};
+}
+
+void TestEditingPause::switchesComeBackAsTheyWere()
+{
+    QFETCH(Switches, before);
+    SearchSwitches switches;
+    setSwitches(switches, before);
+    EditingPause pause(switches);
+    pause.begin({});
+    QVERIFY(pause.isActive());
+    QCOMPARE(valuesOf(switches), (Switches{0, 0, 0, 0}));
+    pause.end();
+    QVERIFY(!pause.isActive());
+    QCOMPARE(valuesOf(switches), before);
+}
+
+void TestEditingPause::secondBeginKeepsTheSavedSwitches()
+{
+    SearchSwitches switches;
+    setSwitches(switches, {1, 0, 1, 1});
+    EditingPause pause(switches);
+    pause.begin({});
+    pause.begin({});
+    pause.end();
+    QCOMPARE(valuesOf(switches), (Switches{1, 0, 1, 1}));
+    setSwitches(switches, {0, 1, 0, 0});
+    pause.end(); // no pause on: nothing to give back
+    QCOMPARE(valuesOf(switches), (Switches{0, 1, 0, 0}));
+}
+
+void TestEditingPause::timersStopWhilePausedAndRunAfter()
+{
+    SearchSwitches switches;
+    QTimer titleIntake;
+    QTimer contentIntake;
+    QTimer other;
+    for (QTimer* timer : {&titleIntake, &contentIntake, &other})
+        timer->start(1000);
+    EditingPause pause(switches);
+    pause.begin({}, {&titleIntake, &contentIntake});
+    QVERIFY(!titleIntake.isActive());
+    QVERIFY(!contentIntake.isActive());
+    QVERIFY(other.isActive());
+    pause.end();
+    QVERIFY(titleIntake.isActive());
+    QVERIFY(contentIntake.isActive());
+}
+
+void TestEditingPause::waitsForEachBusyWorkerWhileEventsGoOn()
+{
+    SearchSwitches switches;
+    switches.title = 1;
+    FakeWorker scanner("findbt");
+    FakeWorker reader("findnr");
+    scanner.busy() = 1;
+    reader.busy() = 1;
+    bool returned = false;
+    QList<std::pair<int, int>> flagsSeen; // (scanner, reader) each time the test's timer ran during the wait
+    QTimer finisher;
+    connect(&finisher, &QTimer::timeout, this, [&] {
+        QVERIFY(!returned);
+        flagsSeen.append({scanner.busy(), reader.busy()});
+        // The workers' cycles, one at a time: each lowers its flag when it finds its switch off.
+        if (scanner.busy() != 0) {
+            QCOMPARE(switches.title.load(), 0);
+            scanner.busy() = 0;
+        } else {
+            reader.busy() = 0;
+        }
+    });
+    finisher.start(0);
+    EditingPause pause(switches);
+    pause.begin({&scanner, &reader});
+    returned = true;
+    QCOMPARE(scanner.busy().load(), 0);
+    QCOMPARE(reader.busy().load(), 0);
+    QCOMPARE(flagsSeen.value(0), std::make_pair(1, 1));
+    QCOMPARE(flagsSeen.value(1), std::make_pair(0, 1));
+}
+
+void TestEditingPause::passRaisesItsFlagBeforeReadingTheSwitch_data()
+{
+    QTest::addColumn<int>("switchedOn");
+    QTest::addColumn<int>("flagAfterPass");
+    QTest::newRow("switched on: busy") << 1 << 1;
+    QTest::newRow("switched off: idle") << 0 << 0;
+}
+
+void TestEditingPause::passRaisesItsFlagBeforeReadingTheSwitch()
+{
+    QFETCH(int, switchedOn);
+    QFETCH(int, flagAfterPass);
+    FakeWorker worker("findbt");
+    worker.switchedOn = switchedOn;
+    worker.runPass();
+    QCOMPARE(worker.flagSeenBySwitchRead, 1);
+    QCOMPARE(worker.busy().load(), flagAfterPass);
+}
+
+void TestEditingPause::monitorFindsTheReadersOfAList()
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    Monitor monitor(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
+    auto microblogs = std::make_unique<FakeWorker>("TListThread");
+    auto users = std::make_unique<FakeWorker>("findperson");
+    auto scanner = std::make_unique<FakeWorker>("findbt");
+    const std::vector<Worker*> expectedForum{scanner.get(), users.get()};
+    const std::vector<Worker*> expectedMicroblog{microblogs.get()};
+    monitor.addWorker(std::move(microblogs));
+    monitor.addWorker(std::move(users));
+    monitor.addWorker(std::move(scanner));
+    QVERIFY(monitor.workers(forumListReaders) == expectedForum);
+    QVERIFY(monitor.workers(microblogListReaders) == expectedMicroblog);
+}
+
+QTEST_GUILESS_MAIN(TestEditingPause)
+#include "TestEditingPause.moc"

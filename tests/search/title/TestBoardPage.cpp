@@ -1,0 +1,113 @@
+#include "search/title/BoardPage.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using BoardPage::Link;
+
+Q_DECLARE_METATYPE(std::vector<Link>)
+
+namespace {
+QString page(const QString& head, const QString& body)
+{
+    return u"<html><head><title>t</title>"_s + head + u"</head><body>"_s + body + u"</body></html>"_s;
+}
+} // namespace
+
+class TestBoardPage final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startMarker_data();
+    void startMarker();
+    void postLinks_data();
+    void postLinks();
+    void postTitles_data();
+    void postTitles();
+};
+
+void TestBoardPage::startMarker_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("no heading word") << page({}, u"x"_s) << u"</head"_s;
+    QTest::newRow("one word") << page({}, u"论坛主题"_s) << u"论坛主题"_s;
+    QTest::newRow("later word of the list wins") << page({}, u"最后发表 论坛主题"_s) << u"最后发表"_s;
+    QTest::newRow("last of the list") << page({}, u"信件公示 版块主题 回复人"_s) << u"信件公示"_s;
+}
+
+void TestBoardPage::startMarker()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marker);
+    QCOMPARE(BoardPage::startMarker(text), marker);
+}
+
+void TestBoardPage::postLinks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<Link>>("links");
+    const QString prefix = u"http://bbs.a.cn"_s;
+    QTest::newRow("relative link gets the prefix and one slash")
+        << page({}, u"<a href=\"/t/1.html\">城管执法引发争议</a>"_s)
+        << std::vector<Link>{{u"城管执法引发争议"_s, prefix + u"/t/1.html"_s}};
+    QTest::newRow("absolute link stays, single quotes, markup in text")
+        << page({}, u"<A HREF='http://x.cn/2?a=1&amp;b=2' target=_blank><b>拆迁补偿标准公布</b></A>"_s)
+        << std::vector<Link>{{u"拆迁补偿标准公布"_s, u"http://x.cn/2?a=1&b=2"_s}};
+    QTest::newRow("links before the start marker are ignored")
+        << page(
+               {},
+               u"<a href=\"/nav.html\">网站导航首页链接</a>论坛主题 最后发表<a href=\"/t/3.html\">市长信箱回复了</a>"_s)
+               .replace(u"</head>"_s, u"</x>"_s)
+        << std::vector<Link>{{u"市长信箱回复了"_s, prefix + u"/t/3.html"_s}};
+    QTest::newRow("upper-case head ends before the marker word")
+        << u"<HTML><HEAD></HEAD><a href=\"/t/4.html\">公安局长接待日安排</a>最后发表"_s
+        << std::vector<Link>{{u"公安局长接待日安排"_s, prefix + u"/t/4.html"_s}};
+    QTest::newRow("no marker at all") << u"<a href=\"/t/5.html\">公安局长接待日安排</a>"_s << std::vector<Link>{};
+    QTest::newRow("hash, javascript, page anchors and unquoted links")
+        << page({}, u"<a href=\"#\">返回顶部的链接文字</a><a href=\"javascript:go()\">点击这里展开全部</a>"
+                    u"<a href=\"/list.html#page2\">下一页的帖子列表</a><a href=/t/6.html>没有引号的链接啊</a>"_s)
+        << std::vector<Link>{};
+    QTest::newRow("same link twice on a page")
+        << page({}, u"<a href=\"/t/7.html\">城管执法引发争议</a><a href=\"/t/7.html\">城管执法引发争议二</a>"_s)
+        << std::vector<Link>{{u"城管执法引发争议"_s, prefix + u"/t/7.html"_s}};
+    QTest::newRow("second href moves the anchor start")
+        << page({}, u"<a href=\"/user/1\"><a href=\"/t/8.html\">拆迁户的诉求回应</a>"_s)
+        << std::vector<Link>{{u"拆迁户的诉求回应"_s, prefix + u"/t/8.html"_s}};
+    QTest::newRow("image first, text after")
+        << page({}, u"<a href=\"/t/9.html\"><img src=\"x.gif\">城管执法引发争议</a>"_s)
+        << std::vector<Link>{{u"城管执法引发争议"_s, prefix + u"/t/9.html"_s}};
+}
+
+void TestBoardPage::postLinks()
+{
+    QFETCH(QString, text);
+    QFETCH(std::vector<Link>, links);
+    QCOMPARE(BoardPage::postLinks(text, u"http://bbs.a.cn"), links);
+}
+
+void TestBoardPage::postTitles_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isTitle");
+    QTest::newRow("six Chinese characters") << u"城管执法引发争"_s << true;
+    QTest::newRow("five characters") << u"城管执法了"_s << false;
+    QTest::newRow("six with blanks around") << u"  城管执法引发  "_s << true;
+    QTest::newRow("ASCII only") << u"Latest news on the city"_s << false;
+    QTest::newRow("minutes ago") << u"发表于5分钟前"_s << false;
+    QTest::newRow("hours ago") << u"最后回复于3小时前"_s << false;
+    QTest::newRow("seconds ago") << u"最后回复于30秒前"_s << false;
+    QTest::newRow("cookies notice") << u"本站使用Cookies说明"_s << false;
+    QTest::newRow("entities count as one") << u"城管&nbsp;&quot;执法"_s << true;
+    QTest::newRow("entities too short") << u"城&nbsp;&quot;管"_s << false;
+}
+
+void TestBoardPage::postTitles()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isTitle);
+    QCOMPARE(BoardPage::isPostTitle(text), isTitle);
+}
+
+QTEST_GUILESS_MAIN(TestBoardPage)
+#include "TestBoardPage.moc"

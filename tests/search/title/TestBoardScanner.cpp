@@ -1,0 +1,167 @@
+#include "config/BuiltinSettings.h"
+#include "config/KeywordRule.h"
+#include "config/SiteRecord.h"
+#include "fakeweb/FakeWeb.h"
+#include "model/AppSettings.h"
+#include "model/SearchSwitches.h"
+#include "search/title/BoardScanner.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A board scanner whose sites are boards of the fixture server.
+struct Scan {
+    FakeWeb web;
+    QStringList siteLines;
+    QList<KeywordRule> rules{*parseKeywordRule(u"城管&1"), *parseKeywordRule(u"市长 拆迁&1")};
+    AppSettings settings;
+    SearchSwitches switches;
+    BuiltinSettings builtin = BuiltinSettings::defaults({});
+    std::unique_ptr<BoardScanner> scanner;
+
+    Scan()
+    {
+        switches.title = 1;
+        settings.searchEngineSwitch = u"0"_s;
+        builtin.searchEngine = web.baseUrl();
+        builtin.cookieHost = u"cookieboard"_s;
+        builtin.forumCookie = u"sid=abc; uid=7"_s;
+        FetchSettings fetch;
+        fetch.readTimeoutMs = 2000;
+        scanner =
+            std::make_unique<BoardScanner>(BoardScanner::Sources{siteLines, rules, settings, switches, builtin}, fetch);
+    }
+    void addBoard(const QString& name, const QByteArray& path, const QString& title = u"演示版块"_s)
+    {
+        siteLines.append(formatSiteRecord({name, web.url(QString::fromLatin1(path)), web.baseUrl(), title}));
+    }
+    // One walk over all boards, ending where the next walk would begin.
+    void walk()
+    {
+        for (qsizetype i = 0; i <= siteLines.size(); ++i)
+            scanner->runPass();
+    }
+    QStringList links() const
+    {
+        QStringList result;
+        for (const CandidatePost& post : scanner->candidates().copyFrom(0))
+            result.append(post.link);
+        return result;
+    }
+};
+} // namespace
+
+class TestBoardScanner final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void walkRecordsEachPostOnce();
+    void searchPassQueriesRulesOfSeveralTerms();
+    void idleWhileTitleAndContentSearchAreOff();
+    void cookieLineOnlyForTheCookieHost();
+    void failedBoardIsSkipped();
+};
+
+void TestBoardScanner::walkRecordsEachPostOnce()
+{
+    Scan scan;
+    scan.web.serve("/board/gbk", FakeReply::gzipped(fixture("board_gbk.html"), "GZIP"));
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u" 城市杂谈 "_s, "/board/gbk");
+    scan.addBoard(u"民生热线"_s, "/board/utf8");
+    scan.walk();
+
+    const QString base = scan.web.baseUrl();
+    QCOMPARE(scan.links(),
+             (QStringList{base + u"/t/1001.html"_s, base + u"/t/1002.html"_s, u"http://bbs.other.cn/t/7.html"_s,
+                          base + u"/t/1006.html"_s, base + u"/t/2001.html"_s, base + u"/t/2002.html"_s}));
+    const std::vector<CandidatePost> posts = scan.scanner->candidates().copyFrom(0);
+    QCOMPARE(posts[1].title, u"拆迁补偿标准到底何时公布"_s);
+    QCOMPARE(posts[0].site, u"城市杂谈"_s);
+    QCOMPARE(posts[0].charset, u"0"_s);
+    QCOMPARE(posts[0].prefix, base);
+    QCOMPARE(posts[5].title, u"镕基路的路灯坏了很久了"_s);
+    QCOMPARE(posts[5].charset, u"1"_s);
+    QCOMPARE(scan.scanner->progress().siteIndex, 0);
+    QCOMPARE(scan.scanner->progress().pageCounter, 2);
+
+    scan.walk();
+    QCOMPARE(scan.links().size(), 6);
+}
+
+void TestBoardScanner::searchPassQueriesRulesOfSeveralTerms()
+{
+    Scan scan;
+    scan.settings.searchEngineSwitch = u"1"_s;
+    scan.web.serve("/s", FakeReply::page(fixture("search_gbk.html")));
+    scan.web.serve("/board/gbk", FakeReply::page(fixture("board_gbk.html")));
+    scan.addBoard(u"城市杂谈"_s, "/board/gbk");
+    scan.scanner->runPass();
+
+    const QList<FakeRequest> searches = scan.web.requestsTo("/s");
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches[0].target, QByteArray("/s?wd=%CA%D0%B3%A4%20%B2%F0%C7%A8"));
+    QCOMPARE(scan.scanner->progress().keywordIndex, 2);
+    const std::vector<CandidatePost> posts = scan.scanner->candidates().copyFrom(0);
+    QCOMPARE(posts[0].link, u"http://news.example.cn/2024/0510/1.html"_s);
+    QCOMPARE(posts[0].site, BoardScanner::searchSiteName());
+    QCOMPARE(posts[0].prefix, scan.web.baseUrl());
+
+    scan.rules = {*parseKeywordRule(u"城管&1")};
+    scan.web.clearRequests();
+    scan.walk();
+    QCOMPARE(scan.web.requestsTo("/s").size(), 0);
+}
+
+void TestBoardScanner::idleWhileTitleAndContentSearchAreOff()
+{
+    Scan scan;
+    scan.switches.title = 0;
+    scan.switches.content = 0;
+    scan.web.serve("/board/gbk", FakeReply::page(fixture("board_gbk.html")));
+    scan.addBoard(u"城市杂谈"_s, "/board/gbk");
+    scan.walk();
+    QVERIFY(scan.web.requests().isEmpty());
+    QCOMPARE(scan.scanner->progress().siteIndex, 0);
+    QCOMPARE(scan.scanner->busy().load(), 0);
+
+    scan.switches.content = 1;
+    scan.scanner->runPass();
+    QCOMPARE(scan.web.requests().size(), 1);
+    QCOMPARE(scan.scanner->busy().load(), 1);
+}
+
+void TestBoardScanner::cookieLineOnlyForTheCookieHost()
+{
+    Scan scan;
+    scan.settings.searchEngineSwitch = u"1"_s;
+    scan.web.serve("/cookieboard/list", FakeReply::page(fixture("board_gbk.html")));
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"城市杂谈"_s, "/cookieboard/list");
+    scan.addBoard(u"民生热线"_s, "/board/utf8");
+    scan.walk();
+
+    QCOMPARE(scan.web.requestsTo("/cookieboard/list")[0].header("cookie"), QByteArray("sid=abc; uid=7"));
+    QVERIFY(!scan.web.requestsTo("/board/utf8")[0].hasHeader("cookie"));
+    // The board with the stored cookie is fetched without a search pass before it.
+    QCOMPARE(scan.web.requestsTo("/s").size(), 0);
+}
+
+void TestBoardScanner::failedBoardIsSkipped()
+{
+    Scan scan;
+    scan.web.serve("/board/gone", FakeReply::error(404));
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"已关闭"_s, "/board/gone");
+    scan.addBoard(u"民生热线"_s, "/board/utf8");
+    scan.walk();
+    QCOMPARE(scan.links().size(), 3);
+    QCOMPARE(scan.scanner->progress().pageCounter, 2);
+}
+
+QTEST_GUILESS_MAIN(TestBoardScanner)
+#include "TestBoardScanner.moc"

@@ -1,0 +1,116 @@
+#include "base/text/Text.h"
+#include "config/BuiltinSettings.h"
+#include "fakeweb/FakeWeb.h"
+#include "search/title/SitePageCheck.h"
+
+#include <QTest>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PageCheck::Result)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+BuiltinSettings settingsWithCookieHost(const QString& cookieHost)
+{
+    BuiltinSettings builtin = BuiltinSettings::defaults(QString());
+    builtin.cookieHost = cookieHost;
+    builtin.forumCookie = u"uid=42; token=abc"_s;
+    return builtin;
+}
+} // namespace
+
+class TestSitePageCheck final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsTheTitle_data();
+    void readsTheTitle();
+    void checksThePage_data();
+    void checksThePage();
+    void sendsTheWindowHeaders_data();
+    void sendsTheWindowHeaders();
+};
+
+void TestSitePageCheck::readsTheTitle_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<std::optional<QString>>("title");
+    const std::optional<QString> none;
+    QTest::newRow("lower case") << u"<html><head><title>城市论坛</title></head>"_s << std::optional(u"城市论坛"_s);
+    QTest::newRow("upper case") << u"<HEAD><TITLE> 城市论坛 </TITLE>"_s << std::optional(u" 城市论坛 "_s);
+    QTest::newRow("the first closing tag ends it") << u"<title>甲</title><title>乙</title>"_s << std::optional(u"甲"_s);
+    QTest::newRow("the last opening tag before it starts it")
+        << u"<title>甲<TITLE>乙</title>"_s << std::optional(u"乙"_s);
+    QTest::newRow("no opening tag: from the start") << u"城市论坛</title>"_s << std::optional(u"城市论坛"_s);
+    QTest::newRow("escaped closing tag") << u"<title>城市论坛<\\/title>"_s << std::optional(u"城市论坛<\\"_s);
+    QTest::newRow("mixed case does not count") << u"<Title>城市论坛</Title>"_s << none;
+    QTest::newRow("no closing tag") << u"<title>城市论坛"_s << none;
+}
+
+void TestSitePageCheck::readsTheTitle()
+{
+    QFETCH(QString, page);
+    QFETCH(std::optional<QString>, title);
+    QCOMPARE(pageTitle(page), title);
+}
+
+void TestSitePageCheck::checksThePage_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<PageCheck::Result>("result");
+    QTest::addColumn<QString>("title");
+
+    const QByteArray gbkPage = Text::toGbk(u"<html><head><title>城市论坛-杂谈</title></head></html>"_s);
+    QTest::newRow("GBK page") << FakeReply::page(gbkPage) << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
+    QTest::newRow("UTF-8 page") << FakeReply::page(u"<meta charset=utf-8><title>城市论坛-杂谈</title>"_s.toUtf8())
+                                << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
+    QTest::newRow("gzipped page") << FakeReply::gzipped(gbkPage) << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
+    QTest::newRow("error page") << FakeReply::page(Text::toGbk(u"<title>错误提示</title>"_s))
+                                << PageCheck::Result::Refused << QString();
+    QTest::newRow("no title") << FakeReply::page("<html><body>forum</body></html>"_ba) << PageCheck::Result::NoTitle
+                              << QString();
+    QTest::newRow("HTTP error") << FakeReply::error(404) << PageCheck::Result::Refused << QString();
+}
+
+void TestSitePageCheck::checksThePage()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(PageCheck::Result, result);
+    QFETCH(QString, title);
+    FakeWeb web;
+    web.serve("/board", reply);
+    SitePageCheck check(settingsWithCookieHost(u"xici"_s));
+    const PageCheck checked = check.verifydata(web.url(u"/board"));
+    QCOMPARE(checked.result, result);
+    QCOMPARE(checked.title, title);
+}
+
+void TestSitePageCheck::sendsTheWindowHeaders_data()
+{
+    QTest::addColumn<QString>("cookieHost");
+    QTest::addColumn<QByteArray>("cookie");
+    QTest::newRow("any forum") << u"xici"_s << QByteArray();
+    QTest::newRow("the cookie-carrying forum") << u"127.0.0.1"_s << "uid=42; token=abc"_ba;
+}
+
+void TestSitePageCheck::sendsTheWindowHeaders()
+{
+    QFETCH(QString, cookieHost);
+    QFETCH(QByteArray, cookie);
+    FakeWeb web;
+    web.serve("/board", FakeReply::page("<title>board</title>"_ba));
+    SitePageCheck check(settingsWithCookieHost(cookieHost));
+    QCOMPARE(check.verifydata(web.url(u"/board")).result, PageCheck::Result::Usable);
+
+    const QList<FakeRequest> requests = web.requestsTo("/board");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].header("User-Agent"), FetchSettings::windowUserAgent());
+    QCOMPARE(requests[0].header("Accept"), "text/html, */*"_ba);
+    QCOMPARE(requests[0].hasHeader("Cookie"), !cookie.isEmpty());
+    QCOMPARE(requests[0].header("Cookie"), cookie);
+}
+
+QTEST_GUILESS_MAIN(TestSitePageCheck)
+#include "TestSitePageCheck.moc"
