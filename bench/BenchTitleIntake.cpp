@@ -66,7 +66,7 @@ struct IntakeFixture : TitleIntakeRig {
     IntakeFixture()
         : TitleIntakeRig({})
     {
-        rules = workload.rules();
+        config.setRules(workload.rules());
         intake->rulesChanged();
     }
     void addCandidates(qint64 count)

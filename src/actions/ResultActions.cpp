@@ -3,9 +3,10 @@
 #include "base/platform/Dialogs.h"
 #include "base/platform/FileNames.h"
 #include "base/platform/LinkOpener.h"
+#include "base/work/Snapshot.h"
 #include "config/BuiltinSettings.h"
+#include "config/ConfigFiles.h"
 #include "export/SpreadsheetExport.h"
-#include "model/AppSettings.h"
 #include "service/ServiceClient.h"
 
 #include <QSaveFile>
@@ -130,7 +131,7 @@ void ResultActions::sendToBriefing(Grid grid, int row)
 void ResultActions::sendToServer(Grid grid, int row)
 {
     if (const std::optional<FoundPost> record = storedRecord(grid, row, u"网络故障，没有发送成功"_s))
-        m_services.service.senddata(m_services.settings.serverUrl, *record);
+        m_services.service.senddata(m_services.config.get()->settings.serverUrl, *record);
 }
 
 void ResultActions::markKey(Grid grid, int row)

@@ -11,7 +11,8 @@
 class Dialogs;
 class LinkOpener;
 class ServiceClient;
-struct AppSettings;
+struct Configuration;
+template <typename T> class Snapshot;
 struct BuiltinSettings;
 
 // sendtoyq: appends a stored post to the briefing material (table jbzl). A failure shows
@@ -31,7 +32,7 @@ public:
     struct Services {
         ResultsDatabase& database;
         ServiceClient& service;
-        const AppSettings& settings; // the collection server address
+        const Snapshot<Configuration>& config; // the collection server address
         const BuiltinSettings& builtin;
         Dialogs& dialogs;
         LinkOpener& links;

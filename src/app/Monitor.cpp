@@ -1,44 +1,42 @@
 #include "app/Monitor.h"
 
+#include "base/log/LogCategories.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
 #include "base/platform/Dialogs.h"
 #include "base/work/PollingThread.h"
 #include "base/work/Worker.h"
-#include "search/content/ContentIntake.h"
-#include "search/content/ContentMatcher.h"
-#include "search/title/BoardScanner.h"
-#include "search/title/TitleIntake.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
+#include "search/title/TitleSearch.h"
+#include "search/watchedusers/WatchedUserSearch.h"
 #include "service/UploadSender.h"
 
 #include <QDir>
-#include <QTimer>
-#include <algorithm>
-#include <string_view>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 
 namespace {
-struct TimerSpec {
-    const char* name;
-    int intervalMs;
-    bool activeAtCreation;
-};
+void setUpTimer(QTimer& timer, const char* name, int intervalMs, bool activeAtCreation)
+{
+    timer.setObjectName(QLatin1String(name));
+    timer.setInterval(intervalMs);
+    if (activeAtCreation)
+        timer.start();
+}
 
-// The UI timers; each handler switches its own timer off on entry and on again on exit.
-constexpr TimerSpec timerSpecs[] = {
-    {"Timer1", 5000, false},  // title-hit intake
-    {"Timer2", 1000, false},  // watched-user hit intake
-    {"Timer3", 1000, false},  // content-hit intake
-    {"Timer5", 1000, false},  // restart countdown
-    {"Timer6", 30000, true},  // today's keyword ranking
-    {"Timer7", 1000, false},  // SMS queue
-    {"Timer8", 1000, true},   // news ticker
-    {"Timer9", 1000, false},  // worker start, once
-    {"Timer10", 1000, false}, // microblog hit intake
-    {"Timer11", 10, false},   // ticker scrolling
-};
-
-// Switched on at the first show of the main window.
-constexpr const char* timersOnAtFirstShow[] = {"Timer1", "Timer3", "Timer7", "Timer9", "Timer10", "Timer2"};
+// Runs a request on the pool and hands its result to the UI thread.
+template <typename Request, typename Done>
+void runOffUiThread(QThreadPool& pool, QObject* receiver, Request request, Done done)
+{
+    using Result = std::invoke_result_t<Request>;
+    auto* watcher = new QFutureWatcher<Result>(receiver);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, [watcher, done] {
+        done(watcher->future());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&pool, std::move(request)));
+}
 } // namespace
 
 Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QObject* parent)
@@ -46,33 +44,27 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     , m_dataDir(std::move(dataDir))
     , m_builtin(std::move(builtin))
     , m_dialogs(dialogs)
+    , m_config(m_dataDir)
 {
-    createTimers();
-    connect(timer(QStringLiteral("Timer9")), &QTimer::timeout, this, &Monitor::startWorkers);
-    connectTick("Timer1", &Monitor::titleTick);
-    connect(this, &Monitor::directoryDownloadRequested, this, &Monitor::downloadDirectoryAtCreation);
-    connectTick("Timer3", &Monitor::contentTick);
+    for (QObject* timer :
+         std::initializer_list<QObject*>{&m_watchedUserIntake, &m_restartCountdown, &m_ranking, &m_smsSending,
+                                         &m_newsTicker, &m_workerStart, &m_microblogIntake, &m_tickerScrolling})
+        timer->setParent(this);
+    setUpTimer(m_watchedUserIntake, "Timer2", 1000, false);
+    setUpTimer(m_restartCountdown, "Timer5", 1000, false);
+    setUpTimer(m_ranking, "Timer6", 30000, true);
+    setUpTimer(m_smsSending, "Timer7", 1000, false);
+    setUpTimer(m_newsTicker, "Timer8", 1000, true);
+    setUpTimer(m_workerStart, "Timer9", 1000, false);
+    setUpTimer(m_microblogIntake, "Timer10", 1000, false);
+    setUpTimer(m_tickerScrolling, "Timer11", 10, false);
+    connect(&m_workerStart, &QTimer::timeout, this, &Monitor::startWorkers);
+    connectConfigurationChanges();
 }
 
 Monitor::~Monitor()
 {
     shutdown();
-}
-
-void Monitor::createTimers()
-{
-    for (const TimerSpec& spec : timerSpecs) {
-        auto* timer = new QTimer(this);
-        timer->setObjectName(QLatin1String(spec.name));
-        timer->setInterval(spec.intervalMs);
-        if (spec.activeAtCreation)
-            timer->start();
-    }
-}
-
-QTimer* Monitor::timer(const QString& name) const
-{
-    return findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
 }
 
 void Monitor::start()
@@ -81,121 +73,88 @@ void Monitor::start()
     getbase();
     getyqcookie();
     getcount();
-    createScanners();
-    createContentMatcher();
+    createSearches();
     createUploader();
-}
-
-void Monitor::createScanners()
-{
-    FetchSettings boardFetch;
-    boardFetch.userAgent = FetchSettings::workerUserAgent();
-    boardFetch.readTimeoutMs = 20000;
-    boardFetch.connectTimeoutMs = m_builtin.connectTimeoutMs;
-    auto scanner = std::make_unique<BoardScanner>(
-        BoardScanner::Sources{m_config.siteLines, m_config.rules, m_config.settings, m_switches, m_builtin},
-        boardFetch);
-    m_boardScanner = scanner.get();
-    addWorker(std::move(scanner));
-
-    m_titleIntake = std::make_unique<TitleIntake>(
-        TitleIntake::Context{*m_boardScanner, m_config.rules, m_config.settings, m_switches, m_builtin, m_database,
-                             m_titleGrid, m_smsQueue, m_titleUploads});
-    connect(m_titleIntake.get(), &TitleIntake::alertRequested, &m_alerts,
-            [this](const PostAlertInput& hit) { m_alerts.postAlert(PostVariant::Title, hit); });
-}
-
-// A tick handler switches its timer off while it runs, so ticks never overlap, and on again after.
-void Monitor::connectTick(const char* timerName, void (Monitor::*handler)())
-{
-    QTimer* tickTimer = timer(QLatin1String(timerName));
-    connect(tickTimer, &QTimer::timeout, this, [this, tickTimer, handler] {
-        tickTimer->stop();
-        (this->*handler)();
-        if (!m_shuttingDown)
-            tickTimer->start();
-    });
-}
-
-void Monitor::titleTick()
-{
-    if (m_titleIntake)
-        m_titleIntake->tick();
-}
-
-// The content matcher reads the board scanner's candidates, so it is registered after it.
-void Monitor::createContentMatcher()
-{
-    FetchSettings postFetch;
-    postFetch.userAgent = FetchSettings::workerUserAgent();
-    postFetch.readTimeoutMs = 10000;
-    postFetch.connectTimeoutMs = m_builtin.connectTimeoutMs;
-    auto matcher = std::make_unique<ContentMatcher>(
-        ContentMatcher::Sources{m_boardScanner->candidates(), m_contentHits, m_config.rules, m_switches, m_builtin},
-        postFetch);
-    m_contentMatcher = matcher.get();
-    addWorker(std::move(matcher));
-
-    m_contentIntake = std::make_unique<ContentIntake>(
-        ContentIntake::Context{*m_contentMatcher, m_contentHits, m_contentCursor, m_config.settings, m_switches,
-                               m_database, m_contentGrid, m_smsQueue, m_contentUploads});
-    connect(m_contentIntake.get(), &ContentIntake::alertRequested, &m_alerts,
-            [this](const PostAlertInput& hit) { m_alerts.postAlert(PostVariant::Content, hit); });
-}
-
-void Monitor::contentTick()
-{
-    if (m_contentIntake)
-        m_contentIntake->tick();
 }
 
 void Monitor::getbase()
 {
-    BaseLoad load = ConfigFiles(m_dataDir).getbase();
-    m_config = std::move(load.config);
-    const AppSettings& s = m_config.settings;
+    const QStringList messages = m_config.load(m_builtin.serviceBase);
+    const AppSettings& s = m_config.current()->settings;
     m_switches.title = s.titleSearch;
     m_switches.content = s.contentSearch;
     m_switches.microblog = s.microblogSearch;
     m_switches.forumUser = s.forumUserSearch;
-    for (const QString& message : std::as_const(load.messages))
+    for (const QString& message : messages)
         m_dialogs.inform(message);
+}
+
+// The cookie table is the microblog scanner's; the scanner starts once it has arrived or failed.
+void Monitor::getyqcookie()
+{
+    runOffUiThread(
+        m_serviceCalls, this, [builtin = m_builtin] { return ServiceClient(builtin).getyqcookie(); },
+        [this](const QFuture<CookieTable>& table) {
+            m_cookieTable = table.result();
+            emit cookieTableArrived();
+        });
 }
 
 void Monitor::getcount()
 {
     const QString path = QDir(m_dataDir).filePath(ResultsDatabase::fileName());
-    m_startup = ::getcount(m_database, path, m_config.settings, Clock::today());
+    m_startup = ::getcount(m_database, path, m_config.current()->settings, Clock::today());
     if (m_startup.directoryDownloadNeeded)
-        emit directoryDownloadRequested();
-    applyStartupRows();
+        downloadDirectoryAtCreation();
     if (m_startup.smsTableRead && !m_startup.smsPhone)
         m_startStatusText = QStringLiteral("短信服务目前还未申请");
     if (m_startup.smsPhone)
         emit smsPhoneVerificationRequested(*m_startup.smsPhone);
 }
 
-void Monitor::applyStartupRows()
+// New directory tables are filled as soon as the download arrives; a failure leaves them for the site editor's
+// "更新数据".
+void Monitor::downloadDirectoryAtCreation()
 {
-    // Loaded rows are the first entries of their queues, so the workers' duplicate checks know them and
-    // the intakes start behind them.
-    for (const auto& row : std::as_const(m_startup.watchedUserRows)) {
-        m_watchedUserGrid.appendHit(row.cells, row.record, row.state);
-        m_watchedUserHits.append(row.record);
-    }
-    for (const auto& row : std::as_const(m_startup.titleRows))
-        m_titleGrid.appendHit(row.cells, row.record, row.state);
-    for (const auto& row : std::as_const(m_startup.contentRows)) {
-        m_contentGrid.appendHit(row.cells, row.record, row.state);
-        m_contentHits.append(row.record);
-    }
-    for (const auto& row : std::as_const(m_startup.microblogRows)) {
-        m_microblogGrid.appendHit(row.cells, row.record, row.state);
-        m_microblogHits.append(row.record);
-    }
-    m_watchedUserCursor = m_watchedUserHits.size();
-    m_contentCursor = m_contentHits.size();
-    m_microblogCursor = m_microblogHits.size();
+    runOffUiThread(
+        m_serviceCalls, this, [builtin = m_builtin] { return ServiceClient(builtin).yqgetadress(); },
+        [this](const QFuture<ForumDirectory>& directory) {
+            try {
+                storeForumDirectory(m_database, directory.result(), m_forumDirectory);
+            } catch (const std::exception& error) {
+                qCWarning(lcService) << "the forum directory of the new database was not stored:" << error.what();
+            }
+            emit directoryDownloadEnded();
+        });
+}
+
+void Monitor::createSearches()
+{
+    const SearchServices services{m_config.snapshot(), m_switches, m_builtin, m_database, m_smsQueue, m_alerts};
+    m_watchedUsers = std::make_unique<WatchedUserSearch>(m_startup.watchedUserRows);
+    m_titles = std::make_unique<TitleSearch>(services, m_startup.titleRows, this);
+    m_contents = std::make_unique<ContentSearch>(services, *m_titles, m_startup.contentRows, this);
+    m_microblogs = std::make_unique<MicroblogSearch>(m_startup.microblogRows);
+}
+
+void Monitor::createUploader()
+{
+    m_uploader = std::make_unique<UploadSender>(
+        UploadSender::Queues{m_titles->uploads(), m_contents->uploads(), m_microblogs->uploads()}, m_builtin,
+        m_config.current()->settings.serverUrl);
+}
+
+// Every change of the lists goes through the store, which is also where the title intake learns to match again.
+void Monitor::connectConfigurationChanges()
+{
+    connect(&m_config, &ConfigStore::rulesChanged, this, [this] {
+        if (m_titles)
+            m_titles->rulesChanged();
+    });
+    connect(&m_config, &ConfigStore::sitesChanged, this, [this](WalkRestart restart) {
+        if (m_titles)
+            m_titles->sitesChanged(restart);
+    });
 }
 
 QString Monitor::restartStatusText() const
@@ -208,30 +167,41 @@ QString Monitor::restartStatusText() const
 
 void Monitor::firstShow()
 {
-    if (m_shown)
+    if (m_shown || m_shutDown)
         return;
     m_shown = true;
-    for (const char* name : timersOnAtFirstShow)
-        timer(QLatin1String(name))->start();
-    QTimer* restartCountdown = timer(QStringLiteral("Timer5"));
+    m_titles->intakeTimer().resume();
+    m_contents->intakeTimer().resume();
+    for (QTimer* timer : {&m_smsSending, &m_workerStart, &m_microblogIntake, &m_watchedUserIntake})
+        timer->start();
     if (m_startup.restart.isOn())
-        restartCountdown->start();
+        m_restartCountdown.start();
     else
-        restartCountdown->stop();
+        m_restartCountdown.stop();
 }
 
-void Monitor::addWorker(std::unique_ptr<Worker> worker)
+std::vector<Worker*> Monitor::forumListReaders()
 {
-    m_workers.push_back(std::move(worker));
+    std::vector<Worker*> readers = m_titles->workers();
+    for (Worker* worker : m_contents->workers())
+        readers.push_back(worker);
+    return readers;
+}
+
+std::vector<Worker*> Monitor::allWorkers()
+{
+    std::vector<Worker*> workers = forumListReaders();
+    workers.push_back(m_uploader.get());
+    return workers;
 }
 
 void Monitor::startWorkers()
 {
-    timer(QStringLiteral("Timer9"))->stop();
-    if (m_workersStarted)
+    m_workerStart.stop();
+    if (m_workersStarted || m_shutDown)
         return;
     m_workersStarted = true;
-    for (const auto& worker : m_workers) {
+    for (Worker* worker : allWorkers()) {
         auto thread = std::make_unique<PollingThread>(*worker);
         thread->start();
         m_threads.push_back(std::move(thread));
@@ -239,71 +209,33 @@ void Monitor::startWorkers()
     emit workersStarted();
 }
 
+EditingPause Monitor::keywordEditingPause()
+{
+    return EditingPause(m_switches, {forumListReaders(), {&m_titles->intakeTimer(), &m_contents->intakeTimer()}, {}});
+}
+
+EditingPause Monitor::siteEditingPause()
+{
+    return EditingPause(m_switches, {forumListReaders(), {}, {&m_titles->intakeTimer()}});
+}
+
 void Monitor::shutdown()
 {
-    m_shuttingDown = true;
-    timer(QStringLiteral("Timer1"))->stop();
-    timer(QStringLiteral("Timer3"))->stop();
-    // Threads go first: no worker may outlive the queues and switches it uses.
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
+    if (m_titles)
+        m_titles->intakeTimer().halt();
+    if (m_contents)
+        m_contents->intakeTimer().halt();
+    // Every thread is asked first, so the transfers in flight end together; no worker may outlive the queues
+    // and switches it uses.
     for (const auto& thread : m_threads)
-        thread->stop();
+        thread->requestStop();
+    for (const auto& thread : m_threads)
+        thread->join();
     m_threads.clear();
-}
-
-std::vector<Worker*> Monitor::workers(std::span<const char* const> threadNames) const
-{
-    std::vector<Worker*> found;
-    for (const std::string_view name : threadNames) {
-        const auto named = [name](const auto& worker) { return worker->threadName() == name; };
-        if (const auto it = std::find_if(m_workers.begin(), m_workers.end(), named); it != m_workers.end())
-            found.push_back(it->get());
-    }
-    return found;
-}
-
-bool Monitor::saveRules(const QStringList& ruleLines)
-{
-    const bool written = ConfigFiles(m_dataDir).writeRules(ruleLines);
-    m_config.ruleLines = ruleLines;
-    m_config.rules = rulesOfLines(ruleLines);
-    if (m_titleIntake)
-        m_titleIntake->rulesChanged();
-    return written;
-}
-
-bool Monitor::saveSites(const QStringList& siteLines)
-{
-    const bool written = ConfigFiles(m_dataDir).writeSites(siteLines);
-    m_config.siteLines = siteLines;
-    m_config.sites = parseSiteRecords(siteLines);
-    return written;
-}
-
-void Monitor::getyqcookie()
-{
-    m_cookieTable = m_serviceClient.getyqcookie();
-}
-
-void Monitor::getcityadress()
-{
-    ::getcityadress(m_serviceClient, m_database, m_forumDirectory);
-}
-
-// New directory tables are filled at once; a failure leaves them for the site editor's "更新数据".
-void Monitor::downloadDirectoryAtCreation()
-{
-    try {
-        getcityadress();
-    } catch (const std::exception&) {
-        // Nothing is shown at creation.
-    }
-}
-
-void Monitor::createUploader()
-{
-    auto uploader =
-        std::make_unique<UploadSender>(UploadSender::Queues{m_titleUploads, m_contentUploads, m_microblogUploads},
-                                       m_builtin, m_config.settings.serverUrl);
-    m_uploader = uploader.get();
-    addWorker(std::move(uploader));
+    m_serviceCalls.waitForDone();
 }

@@ -2,35 +2,33 @@
 
 #include "alerts/AlertCenter.h"
 #include "alerts/SmsQueue.h"
-#include "base/work/HitQueue.h"
 #include "config/BuiltinSettings.h"
-#include "config/ConfigFiles.h"
-#include "model/Findings.h"
-#include "model/HitGridModel.h"
+#include "config/ConfigStore.h"
 #include "model/SearchSwitches.h"
-#include "model/UploadQueue.h"
+#include "search/EditingPause.h"
 #include "service/ServiceClient.h"
 #include "store/ResultsDatabase.h"
 #include "store/StartupLoad.h"
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
+#include <QTimer>
 #include <memory>
-#include <span>
 #include <vector>
 
-class BoardScanner;
-class ContentIntake;
-class ContentMatcher;
+class ContentSearch;
 class Dialogs;
+class MicroblogSearch;
 class PollingThread;
-class QTimer;
-class TitleIntake;
+class TitleSearch;
 class UploadSender;
+class WatchedUserSearch;
 class Worker;
 
-// The state of one run of the program: configuration, database, result grids, the queues between the
-// workers and the UI thread, the switches, the timers and the workers. Windows observe it; it knows none.
+// One run of the program, the composition root: it owns the configuration, the results database, the alerts,
+// the SMS queue, the uploader and the search modules, starts the workers and ends them. main() starts it;
+// windows observe it and get from it the narrow parts they need.
 class Monitor final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Monitor)
@@ -39,66 +37,42 @@ public:
     Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QObject* parent = nullptr);
     ~Monitor() override;
 
-    // Start-up: configuration files, then the results database with the stored hits of the display window.
+    // Start-up: the configuration files, then the results database with the stored hits of the display window,
+    // then the search modules. The service calls of the start go off the UI thread and report back later.
     void start();
     // The first show of the main window switches the intake timers on; later calls do nothing.
     void firstShow();
-    // The first tick of Timer9: starts every registered worker once.
+    // The first tick of Timer9: starts every worker once.
     void startWorkers();
-    // Confirmed quit: the intake stops, the workers are asked to end and are joined.
+    // Quitting: the timers stop, every worker and service call is asked to end at once, then all are joined.
     void shutdown();
-
-    // Workers are registered before they start; the monitor runs and stops them.
-    void addWorker(std::unique_ptr<Worker> worker);
-    // The registered workers with these thread names, in this order; a name not registered is left out.
-    std::vector<Worker*> workers(std::span<const char* const> threadNames) const;
-    // The keyword editor's close: zxtnjsq1.dat is rewritten with these lines and the rules are reloaded from them
-    // for the workers and the intake. The rules change even when the file cannot be written (false).
-    bool saveRules(const QStringList& ruleLines);
-    // The site editor's changes: zxtnbasex.dat is rewritten with these lines and the scanner reads them from now
-    // on. The sites change even when the file cannot be written (false).
-    bool saveSites(const QStringList& siteLines);
 
     const QString& dataDir() const { return m_dataDir; }
     const BuiltinSettings& builtin() const { return m_builtin; }
-    const Configuration& config() const { return m_config; }
-    const AppSettings& settings() const { return m_config.settings; }
+    ConfigStore& config() { return m_config; }
+    // The settings of the current configuration.
+    AppSettings settings() const { return m_config.current()->settings; }
     SearchSwitches& switches() { return m_switches; }
     AlertCenter& alerts() { return m_alerts; }
     ResultsDatabase& database() { return m_database; }
-    const StartupContent& startup() const { return m_startup; }
-
-    HitGrid<TitleRow>& titleGrid() { return m_titleGrid; }
-    HitGrid<ContentHit>& contentGrid() { return m_contentGrid; }
-    HitGrid<MicroblogHit>& microblogGrid() { return m_microblogGrid; }
-    HitGrid<WatchedUserHit>& watchedUserGrid() { return m_watchedUserGrid; }
-
-    BoardScanner& boardScanner() { return *m_boardScanner; }
-    TitleIntake& titleIntake() { return *m_titleIntake; }
-    ContentMatcher& contentMatcher() { return *m_contentMatcher; }
-    ContentIntake& contentIntake() { return *m_contentIntake; }
     SmsQueue& smsQueue() { return m_smsQueue; }
-    UploadQueue& titleUploads() { return m_titleUploads; }
-    UploadQueue& contentUploads() { return m_contentUploads; }
-    UploadQueue& microblogUploads() { return m_microblogUploads; }
-
     ServiceClient& serviceClient() { return m_serviceClient; }
+
+    TitleSearch& titles() { return *m_titles; }
+    ContentSearch& contents() { return *m_contents; }
+    MicroblogSearch& microblogs() { return *m_microblogs; }
+    WatchedUserSearch& watchedUsers() { return *m_watchedUsers; }
     UploadSender& uploader() { return *m_uploader; }
-    // Fetched once at start; the microblog scanner reads it.
+
+    // The keyword editor holds the forum-list readers and both post intakes while it is open.
+    EditingPause keywordEditingPause();
+    // The site editor holds the forum-list readers; the title intake runs again when it closes.
+    EditingPause siteEditingPause();
+
+    // Fetched once at start, off the UI thread; empty until cookieTableArrived (and after a failure).
     const CookieTable& cookieTable() const { return m_cookieTable; }
     // The lists of the last directory download; the site editor builds its tree from them.
     ForumDirectory& forumDirectory() { return m_forumDirectory; }
-    // Downloads the forum directory into its tables and lists. Throws FetchError or DatabaseError.
-    void getcityadress();
-
-    HitQueue<ContentHit>& contentHits() { return m_contentHits; }
-    HitQueue<MicroblogHit>& microblogHits() { return m_microblogHits; }
-    HitQueue<WatchedUserHit>& watchedUserHits() { return m_watchedUserHits; }
-    std::size_t contentCursor() const { return m_contentCursor; }
-    std::size_t microblogCursor() const { return m_microblogCursor; }
-    std::size_t watchedUserCursor() const { return m_watchedUserCursor; }
-
-    QTimer* timer(const QString& name) const;
 
     // Texts of the status labels that the start-up decides.
     QString startStatusText() const { return m_startStatusText; }               // Label14
@@ -107,64 +81,57 @@ public:
 
 signals:
     void workersStarted();
-    // A new directory table set was made: the forum directory is to be downloaded from the service.
-    void directoryDownloadRequested();
+    // The start-up cookie table arrived, or its request failed (the table is then empty).
+    void cookieTableArrived();
+    // The forum directory of a new database was downloaded and stored, or its download failed.
+    void directoryDownloadEnded();
     // A stored SMS phone number is to be verified with the service.
     void smsPhoneVerificationRequested(const QString& phone);
 
 private:
-    void createTimers();
     void getbase();
     void getcount();
-    void applyStartupRows();
-    void createScanners();
-    void connectTick(const char* timerName, void (Monitor::*handler)());
-    void titleTick();
+    void createSearches();
+    void createUploader();
+    void connectConfigurationChanges();
     void getyqcookie();
     void downloadDirectoryAtCreation();
-    void createUploader();
-    void createContentMatcher();
-    void contentTick();
+    std::vector<Worker*> forumListReaders();
+    std::vector<Worker*> allWorkers();
 
     QString m_dataDir;
     BuiltinSettings m_builtin;
     Dialogs& m_dialogs;
-    Configuration m_config;
+    ConfigStore m_config;
     SearchSwitches m_switches;
     AlertCenter m_alerts;
     ResultsDatabase m_database;
     StartupContent m_startup;
     QString m_startStatusText;
-
-    HitGrid<TitleRow> m_titleGrid;
-    HitGrid<ContentHit> m_contentGrid;
-    HitGrid<MicroblogHit> m_microblogGrid;
-    HitGrid<WatchedUserHit> m_watchedUserGrid;
-
-    HitQueue<ContentHit> m_contentHits;
-    HitQueue<MicroblogHit> m_microblogHits;
-    HitQueue<WatchedUserHit> m_watchedUserHits;
-    std::size_t m_contentCursor = 0;
-    std::size_t m_microblogCursor = 0;
-    std::size_t m_watchedUserCursor = 0;
-
     SmsQueue m_smsQueue;
-    UploadQueue m_titleUploads;
-    UploadQueue m_contentUploads;
-    UploadQueue m_microblogUploads;
-    BoardScanner* m_boardScanner = nullptr; // owned by m_workers
-    std::unique_ptr<TitleIntake> m_titleIntake;
-    ContentMatcher* m_contentMatcher = nullptr; // owned by m_workers
-    std::unique_ptr<ContentIntake> m_contentIntake;
-
-    std::vector<std::unique_ptr<Worker>> m_workers;
-    std::vector<std::unique_ptr<PollingThread>> m_threads;
-    bool m_shown = false;
-    bool m_workersStarted = false;
-    bool m_shuttingDown = false;
-
     ServiceClient m_serviceClient{m_builtin};
     CookieTable m_cookieTable;
     ForumDirectory m_forumDirectory;
-    UploadSender* m_uploader = nullptr; // owned by m_workers
+
+    std::unique_ptr<TitleSearch> m_titles;
+    std::unique_ptr<ContentSearch> m_contents;
+    std::unique_ptr<MicroblogSearch> m_microblogs;
+    std::unique_ptr<WatchedUserSearch> m_watchedUsers;
+    std::unique_ptr<UploadSender> m_uploader;
+
+    // The UI timers that belong to no search module yet; each carries its old name.
+    QTimer m_watchedUserIntake; // Timer2
+    QTimer m_restartCountdown;  // Timer5
+    QTimer m_ranking;           // Timer6: today's keyword ranking
+    QTimer m_smsSending;        // Timer7
+    QTimer m_newsTicker;        // Timer8
+    QTimer m_workerStart;       // Timer9: starts the workers, once
+    QTimer m_microblogIntake;   // Timer10
+    QTimer m_tickerScrolling;   // Timer11
+
+    QThreadPool m_serviceCalls; // the start-up service requests
+    std::vector<std::unique_ptr<PollingThread>> m_threads;
+    bool m_shown = false;
+    bool m_workersStarted = false;
+    bool m_shutDown = false;
 };

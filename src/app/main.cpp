@@ -1,4 +1,5 @@
 #include "app/Monitor.h"
+#include "base/log/LogFile.h"
 #include "base/net/PageFetcher.h"
 #include "base/platform/DataDirectory.h"
 #include "base/platform/Product.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFontDatabase>
 #include <cstdio>
 
@@ -41,6 +43,15 @@ void preferChineseFont(QApplication& app)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // From here on SIGTERM and SIGINT end the program in order, also while it starts: a request that arrives
+    // before the main window exists ends the start (and any message box of it) and the program.
+    TerminationSignals termination;
+    bool terminatedWhileStarting = false;
+    const QMetaObject::Connection earlyTermination =
+        QObject::connect(&termination, &TerminationSignals::received, &app, [&terminatedWhileStarting] {
+            terminatedWhileStarting = true;
+            QCoreApplication::exit(0);
+        });
     QApplication::setApplicationName(QStringLiteral("vestrel"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -53,14 +64,18 @@ int main(int argc, char* argv[])
     SingleInstance instance(dataDir);
     if (!instance.acquire())
         return 0;
+    LogFile::install(QDir(dataDir).filePath(LogFile::fileName()));
 
     PageFetcher::globalInit();
     preferChineseFont(app);
     WidgetDialogs dialogs;
     Monitor monitor(dataDir, BuiltinSettings::load(dataDir), dialogs);
+    monitor.start();
+    if (terminatedWhileStarting)
+        return 0;
     MainWindow window(monitor, dialogs);
     dialogs.setParentWindow(&window);
-    TerminationSignals termination;
+    QObject::disconnect(earlyTermination);
     QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::quitConfirmed);
 
     window.show();

@@ -1,7 +1,6 @@
 #include "config/ConfigFiles.h"
 
 #include "base/text/Text.h"
-#include "config/BuiltinSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,14 +162,18 @@ bool loadParameters(const ConfigFiles& files, const QString& serverUrl, BaseLoad
     auto lines = loadOrCreate(filePath, defaultParameterLines(serverUrl));
     if (!lines || lines->size() < 8)
         return false;
+    bool written = true;
     if (lines->size() == 8) { // written before the forum-user search existed; it starts switched on
-        lines->append(u"1"_s);
-        if (!writeGbkLines(filePath, *lines))
-            return false;
+        QStringList upgraded = *lines;
+        upgraded.append(u"1"_s);
+        written = writeGbkLines(filePath, upgraded);
+        if (written)
+            lines = upgraded;
     }
+    // A file that could not be upgraded still holds its eight settings; they apply, and the failure is reported.
     load.config.parameterLines = *lines;
     applyParameterLines(*lines, load.config.settings);
-    return true;
+    return written;
 }
 
 } // namespace
@@ -179,10 +182,9 @@ ConfigFiles::ConfigFiles(QString dataDir)
     : m_dataDir(std::move(dataDir))
 {}
 
-BaseLoad ConfigFiles::getbase() const
+BaseLoad ConfigFiles::getbase(const QString& serverUrl) const
 {
     BaseLoad load;
-    const QString serverUrl = BuiltinSettings::defaults(m_dataDir).serviceBase;
     const bool complete = loadList(*this, microblogKeywordList(), load) && loadSearchSwitches(*this, load) &&
                           loadList(*this, ruleList(), load) && loadList(*this, microblogPageList(), load) &&
                           loadList(*this, siteList(), load) && loadParameters(*this, serverUrl, load);

@@ -38,9 +38,10 @@ public:
     static QString parametersFile() { return QStringLiteral("zxtnip5.dat"); }
     static QString searchSwitchesFile() { return QStringLiteral("searchbg.dat"); }
 
-    // Creates missing files with their defaults and loads all six. On any error it stops there with the
-    // message "获取基础参数出错"; what loaded before stays in the result.
-    BaseLoad getbase() const;
+    // Creates missing files with their defaults and loads all six; a new zxtnip5.dat names serverUrl as its
+    // collection server. On any error it stops there with the message "获取基础参数出错"; what loaded before
+    // stays in the result.
+    BaseLoad getbase(const QString& serverUrl) const;
 
     // Writers for the editors; each rewrites its file whole and atomically. False when it cannot be written.
     bool writeSites(const QStringList& lines) const;

@@ -2,10 +2,10 @@
 
 #include "base/work/Worker.h"
 #include "model/SearchSwitches.h"
+#include "search/IntakeTimer.h"
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 // A worker lowers its flag at the top of its next cycle at the latest, once its switch is off.
@@ -18,23 +18,23 @@ void waitUntilIdle(Worker& worker)
 }
 } // namespace
 
-EditingPause::EditingPause(SearchSwitches& switches)
+EditingPause::EditingPause(SearchSwitches& switches, PauseScope scope)
     : m_switches(switches)
+    , m_scope(std::move(scope))
 {}
 
-void EditingPause::begin(const std::vector<Worker*>& workers, const QList<QTimer*>& timers)
+void EditingPause::begin()
 {
     if (!m_saved) {
-        m_timers = timers;
-        for (QTimer* timer : std::as_const(m_timers))
-            timer->stop();
+        for (IntakeTimer* timer : std::as_const(m_scope.heldIntakes))
+            timer->pause();
         m_saved = SavedSwitches{m_switches.title, m_switches.content, m_switches.microblog, m_switches.forumUser};
         m_switches.title = 0;
         m_switches.content = 0;
         m_switches.microblog = 0;
         m_switches.forumUser = 0;
     }
-    for (Worker* worker : workers)
+    for (Worker* worker : m_scope.readers)
         waitUntilIdle(*worker);
 }
 
@@ -42,12 +42,11 @@ void EditingPause::end()
 {
     if (!m_saved)
         return;
-    for (QTimer* timer : std::as_const(m_timers))
-        timer->start();
+    for (IntakeTimer* timer : m_scope.heldIntakes + m_scope.intakesOnAtEnd)
+        timer->resume();
     m_switches.title = m_saved->title;
     m_switches.content = m_saved->content;
     m_switches.microblog = m_saved->microblog;
     m_switches.forumUser = m_saved->forumUser;
     m_saved.reset();
-    m_timers.clear();
 }

@@ -1,30 +1,35 @@
 #pragma once
 
 #include <QList>
-#include <array>
 #include <optional>
 #include <vector>
 
-class QTimer;
+class IntakeTimer;
 class Worker;
 struct SearchSwitches;
 
-// The workers that read the forum lists (keyword rules and sites), and the one that reads the microblog lists.
-inline constexpr std::array<const char*, 3> forumListReaders{"findbt", "findnr", "findperson"};
-inline constexpr std::array<const char*, 1> microblogListReaders{"TListThread"};
+// What an editor holds still while it is open: each worker reading the lists it changes is waited for, the
+// held intake timers are off, and the timers to resume are switched on when it closes.
+struct PauseScope {
+    std::vector<Worker*> readers;
+    QList<IntakeTimer*> heldIntakes;
+    QList<IntakeTimer*> intakesOnAtEnd;
+};
 
-// Keeps the workers away from the lists an editor changes. The lists are read without locks, so an editor
-// switches the search off and waits until the readers are idle before it touches them.
+// The pause an editor shows its user: the search is switched off while the editor is open and comes back as it
+// was. The workers read the configuration from snapshots, so their safety does not depend on it; it keeps a
+// pass from finding with lists that are about to change.
 class EditingPause final {
 public:
-    explicit EditingPause(SearchSwitches& switches);
+    EditingPause(SearchSwitches& switches, PauseScope scope);
 
-    // Stops the timers, saves the four search switches and switches them off, then waits, processing events,
-    // until the busy flag of each worker in turn reads 0. While a pause is on, a second begin only waits.
-    void begin(const std::vector<Worker*>& workers, const QList<QTimer*>& timers = {});
+    // Stops the held timers, saves the four search switches and switches them off, then waits, processing
+    // events, until the busy flag of each reader in turn reads 0. While a pause is on, a second begin only waits.
+    void begin();
     // Starts the timers again and gives the switches back the values they had. Does nothing without a pause.
     void end();
     bool isActive() const { return m_saved.has_value(); }
+    const PauseScope& scope() const { return m_scope; }
 
 private:
     struct SavedSwitches {
@@ -35,6 +40,6 @@ private:
     };
 
     SearchSwitches& m_switches;
+    PauseScope m_scope;
     std::optional<SavedSwitches> m_saved;
-    QList<QTimer*> m_timers;
 };

@@ -96,7 +96,11 @@ void ServiceClient::senddata(const QString& collectionServer, const FoundPost& r
 void getcityadress(ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists)
 {
     lists = {};
-    const ForumDirectory directory = service.yqgetadress();
+    storeForumDirectory(database, service.yqgetadress(), lists);
+}
+
+void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists)
+{
     for (const QString& city : directory.cities) {
         database.insertCity(city);
         lists.cities.append(city);

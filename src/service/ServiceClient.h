@@ -47,3 +47,6 @@ private:
 // Downloads the directory into the tables city, cityleibie and citybase and appends every stored entry to the
 // lists, which mirror the tables. Throws FetchError or DatabaseError; what was stored before stays.
 void getcityadress(ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists);
+// The database part of getcityadress: a downloaded directory goes into the tables and onto the lists.
+// Throws DatabaseError.
+void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists);

@@ -2,10 +2,15 @@
 
 #include "actions/ResultActions.h"
 #include "app/Monitor.h"
+#include "base/log/LogCategories.h"
 #include "base/platform/Dialogs.h"
 #include "base/platform/Product.h"
 #include "search/content/ContentIntake.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
 #include "search/title/TitleIntake.h"
+#include "search/title/TitleSearch.h"
+#include "search/watchedusers/WatchedUserSearch.h"
 #include "ui/AlertPopups.h"
 #include "ui/AppIcon.h"
 #include "ui/ClickableLabel.h"
@@ -157,7 +162,6 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildKeywordEditor();
     buildSiteEditor();
 
-    m_monitor.start();
     showStartupTexts();
     connectTitleIntake();
     connectResultActions();
@@ -213,7 +217,7 @@ void MainWindow::buildLegend()
 
 void MainWindow::connectTitleIntake()
 {
-    TitleIntake& intake = m_monitor.titleIntake();
+    TitleIntake& intake = m_monitor.titles().intake();
     connect(&intake, &TitleIntake::siteStatusChanged, m_tabs[0].status, &QLabel::setText);
     connect(&intake, &TitleIntake::scanStatusChanged, m_titleStatusLabel, &QLabel::setText);
     // The empty row below the newest hit becomes the current row, so the hit shows its own colour.
@@ -222,7 +226,7 @@ void MainWindow::connectTitleIntake()
 
 void MainWindow::connectContentIntake()
 {
-    ContentIntake& intake = m_monitor.contentIntake();
+    ContentIntake& intake = m_monitor.contents().intake();
     connect(&intake, &ContentIntake::readingStatusChanged, m_tabs[1].status, &QLabel::setText);
     connect(&intake, &ContentIntake::readCountChanged, m_contentStatusLabel, &QLabel::setText);
     connect(&intake, &ContentIntake::hitRowAdded, this, [this](int row) { m_tabs[1].grid->selectRow(row + 1); });
@@ -284,8 +288,8 @@ void MainWindow::buildTabStrip()
 
 void MainWindow::buildResultPanels()
 {
-    HitGridModel* models[TabCount] = {&m_monitor.titleGrid(), &m_monitor.contentGrid(), &m_monitor.microblogGrid(),
-                                      &m_monitor.watchedUserGrid()};
+    HitGridModel* models[TabCount] = {&m_monitor.titles().grid(), &m_monitor.contents().grid(),
+                                      &m_monitor.microblogs().grid(), &m_monitor.watchedUsers().grid()};
     for (int tab = 0; tab < TabCount; ++tab) {
         const ResultTab built = buildResultPanel(tab, *models[tab]);
         ResultTab& slot = m_tabs[static_cast<size_t>(tab)];
@@ -408,6 +412,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (m_firstShowDone)
         return;
     m_firstShowDone = true;
+    qCInfo(lcApp) << "main window shown";
     m_monitor.firstShow();
     setWindowTitle(Product::title());
     m_productLabel->setText(Product::title());
@@ -525,7 +530,7 @@ void MainWindow::selectAlertRows(int titleRow, int contentRow)
 
 void MainWindow::buildKeywordEditor()
 {
-    m_keywordEditor = std::make_unique<KeywordEditor>(m_monitor, m_dialogs);
+    m_keywordEditor = std::make_unique<KeywordEditor>(m_monitor.config(), m_monitor.keywordEditingPause(), m_dialogs);
     m_sideMenu->setEntryEnabled(SideMenu::Keywords, true);
     connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
         if (entry == SideMenu::Keywords)
@@ -542,7 +547,10 @@ void MainWindow::openKeywordEditor()
 
 void MainWindow::buildSiteEditor()
 {
-    m_siteEditor = std::make_unique<SiteEditor>(m_monitor, m_dialogs, m_linkOpener);
+    m_siteEditor = std::make_unique<SiteEditor>(
+        m_monitor.config(), m_monitor.siteEditingPause(), m_monitor.builtin(),
+        SiteEditor::Directory{m_monitor.database(), m_monitor.serviceClient(), m_monitor.forumDirectory()}, m_dialogs,
+        m_linkOpener);
     m_sideMenu->setEntryEnabled(SideMenu::Sites, true);
     connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
         if (entry == SideMenu::Sites)
@@ -575,8 +583,8 @@ void MainWindow::editorClosed()
 void MainWindow::connectResultActions()
 {
     m_resultActions = std::make_unique<ResultActions>(
-        ResultActions::Grids{m_monitor.titleGrid(), m_monitor.contentGrid(), m_monitor.microblogGrid()},
-        ResultActions::Services{m_monitor.database(), m_monitor.serviceClient(), m_monitor.settings(),
+        ResultActions::Grids{m_monitor.titles().grid(), m_monitor.contents().grid(), m_monitor.microblogs().grid()},
+        ResultActions::Services{m_monitor.database(), m_monitor.serviceClient(), m_monitor.config().snapshot(),
                                 m_monitor.builtin(), m_dialogs, m_linkOpener});
     connectResultMenus({m_tabs[0].menu, m_tabs[1].menu, m_tabs[2].menu},
                        {m_tabs[0].grid, m_tabs[1].grid, m_tabs[2].grid}, *m_resultActions);

@@ -1,7 +1,7 @@
 #include "windows/KeywordEditor.h"
 
-#include "app/Monitor.h"
 #include "base/platform/Dialogs.h"
+#include "config/ListStores.h"
 #include "ui/FormPlacement.h"
 
 #include <QCloseEvent>
@@ -94,11 +94,11 @@ QStringList termsOf(const QList<KeywordRule>& rules)
 }
 } // namespace
 
-KeywordEditor::KeywordEditor(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
+KeywordEditor::KeywordEditor(RuleStore& rules, EditingPause pause, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_monitor(monitor)
+    , m_store(rules)
     , m_dialogs(dialogs)
-    , m_pause(monitor.switches())
+    , m_pause(std::move(pause))
 {
     setObjectName(u"TForm2"_s);
     setWindowTitle(u"新增、修改关键字"_s);
@@ -165,7 +165,7 @@ void KeywordEditor::buildSitePane()
 
 void KeywordEditor::open()
 {
-    m_pause.begin(m_monitor.workers(forumListReaders), {m_monitor.timer(u"Timer1"_s), m_monitor.timer(u"Timer3"_s)});
+    m_pause.begin();
     centre();
     m_keywordEdit->clear();
     showLists();
@@ -188,11 +188,12 @@ void KeywordEditor::centre()
 
 void KeywordEditor::showLists()
 {
-    m_rules = m_monitor.config().rules;
+    const std::shared_ptr<const Configuration> config = m_store.current();
+    m_rules = config->rules;
     m_keywordList->clear();
     m_keywordList->addItems(termsOf(m_rules));
     QStringList siteNames;
-    for (const SiteRecord& site : m_monitor.config().sites)
+    for (const SiteRecord& site : config->sites)
         siteNames << site.name;
     fillSiteGrid(m_siteGrid, u"网站名称"_s, siteNames, siteNames.isEmpty() ? 1 : 0);
     clearRestriction();
@@ -296,7 +297,7 @@ void KeywordEditor::finishEditing()
     QStringList lines;
     for (const KeywordRule& rule : std::as_const(m_rules))
         lines << formatKeywordRule(rule);
-    if (!m_monitor.saveRules(lines))
+    if (!m_store.saveRules(lines))
         m_dialogs.fail(u"保存关键字文件出错，修改只在本次运行中有效！"_s);
     m_pause.end();
     emit closed();

@@ -8,14 +8,14 @@
 #include <QWidget>
 
 class Dialogs;
-class Monitor;
+class RuleStore;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
 
 // The keyword editor TForm2: adds and deletes keyword rules and limits a rule to chosen sites. It edits a copy
-// of the rules while the search is paused; closing hands the copy to the monitor, which writes zxtnjsq1.dat.
+// of the rules while the search is paused; closing hands the copy to the rule store, which writes zxtnjsq1.dat.
 class KeywordEditor final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KeywordEditor)
@@ -24,7 +24,7 @@ public:
     static constexpr int narrowWidth = 269; // the keyword list only
     static constexpr int wideWidth = 538;   // with the site grids
 
-    KeywordEditor(Monitor& monitor, Dialogs& dialogs, QWidget* parent = nullptr);
+    KeywordEditor(RuleStore& rules, EditingPause pause, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Pauses the search, then shows the rules and sites of the moment, narrow.
     void open();
@@ -51,7 +51,7 @@ private:
     void clearRestriction();
     void finishEditing();
 
-    Monitor& m_monitor;
+    RuleStore& m_store;
     Dialogs& m_dialogs;
     EditingPause m_pause;
     QList<KeywordRule> m_rules;

@@ -1,7 +1,7 @@
 #include "windows/PopularForums.h"
 
 #include "base/platform/Dialogs.h"
-#include "config/ConfigFiles.h"
+#include "config/ListStores.h"
 #include "ui/FormPlacement.h"
 
 #include <QCloseEvent>
@@ -21,9 +21,9 @@ QListWidget* placeList(QWidget* parent, const char* name, const QRect& bounds)
 }
 } // namespace
 
-PopularForums::PopularForums(const Configuration& config, Dialogs& dialogs, QWidget* parent)
+PopularForums::PopularForums(const SiteStore& sites, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_config(config)
+    , m_sites(sites)
     , m_dialogs(dialogs)
 {
     setObjectName(u"TForm18"_s);
@@ -59,7 +59,7 @@ void PopularForums::addSelected()
     const int row = m_forumList->currentRow();
     if (row < 0 || !m_forumList->currentItem()->isSelected())
         return;
-    if (const auto refusal = m_choice.add(m_forums[row], m_config.sites)) {
+    if (const auto refusal = m_choice.add(m_forums[row], m_sites.current()->sites)) {
         m_dialogs.inform(*refusal);
         return;
     }

@@ -7,7 +7,7 @@
 
 class Dialogs;
 class QListWidget;
-struct Configuration;
+class SiteStore;
 
 // The popular forums window TForm18: the user picks built-in boards; closing hands the picked site lines over.
 // It opens beside the site editor, which stays usable.
@@ -16,7 +16,7 @@ class PopularForums final : public QWidget {
     Q_DISABLE_COPY_MOVE(PopularForums)
 
 public:
-    PopularForums(const Configuration& config, Dialogs& dialogs, QWidget* parent = nullptr);
+    PopularForums(const SiteStore& sites, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Shows the window with nothing chosen yet.
     void open();
@@ -32,7 +32,7 @@ private:
     void addSelected();
     void removeSelected();
 
-    const Configuration& m_config;
+    const SiteStore& m_sites;
     Dialogs& m_dialogs;
     const QList<PopularForum> m_forums = popularForums();
     PopularForumChoice m_choice;

@@ -1,8 +1,9 @@
 #include "windows/SiteEditor.h"
 
-#include "app/Monitor.h"
 #include "base/platform/Dialogs.h"
 #include "base/platform/LinkOpener.h"
+#include "config/BuiltinSettings.h"
+#include "config/ListStores.h"
 #include "search/title/BoardScanner.h"
 #include "ui/ClickableLabel.h"
 #include "ui/FormPlacement.h"
@@ -52,14 +53,16 @@ int treeLevel(const QTreeWidgetItem* item)
 }
 } // namespace
 
-SiteEditor::SiteEditor(Monitor& monitor, Dialogs& dialogs, LinkOpener& links, QWidget* parent)
+SiteEditor::SiteEditor(SiteStore& sites, EditingPause pause, const BuiltinSettings& builtin, Directory directory,
+                       Dialogs& dialogs, LinkOpener& links, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_monitor(monitor)
+    , m_sites(sites)
+    , m_supportPage(builtin.supportPage)
     , m_dialogs(dialogs)
     , m_links(links)
-    , m_pause(monitor.switches())
-    , m_pageCheck(monitor.builtin())
-    , m_directory(monitor.database(), monitor.serviceClient(), monitor.forumDirectory())
+    , m_pause(std::move(pause))
+    , m_pageCheck(builtin)
+    , m_directory(directory.database, directory.service, directory.lists)
 {
     setObjectName(u"TForm4"_s);
     setWindowTitle(u"设置要监控的网址"_s);
@@ -67,7 +70,7 @@ SiteEditor::SiteEditor(Monitor& monitor, Dialogs& dialogs, LinkOpener& links, QW
     buildSiteList();
     buildNewSitePane();
     buildDirectoryPane();
-    m_popularForums = new PopularForums(monitor.config(), dialogs, this);
+    m_popularForums = new PopularForums(sites, dialogs, this);
     connect(m_popularForums, &PopularForums::chosen, this, &SiteEditor::appendSites);
 }
 
@@ -145,7 +148,7 @@ void SiteEditor::buildDirectoryPane()
 
 void SiteEditor::open()
 {
-    m_pause.begin(m_monitor.workers(forumListReaders));
+    m_pause.begin();
     m_addressEdit->clear();
     m_prefixEdit->clear();
     m_nameEdit->clear();
@@ -163,7 +166,7 @@ void SiteEditor::open()
 // The grid numbers the rows by their lines in the file, so a line that gives no row leaves a gap.
 void SiteEditor::setweb()
 {
-    m_rows = siteListRows(m_monitor.config().siteLines);
+    m_rows = siteListRows(m_sites.current()->siteLines);
     m_siteGrid->clearContents();
     m_siteGrid->setRowCount(int(1 + m_rows.size()));
     for (int column = 0; column < gridCaptions.size(); ++column)
@@ -213,7 +216,7 @@ void SiteEditor::checkAddress()
         m_addressEdit->selectAll();
         m_addressEdit->setFocus();
     };
-    if (const auto refusal = refusalOfNewAddress(address, m_monitor.config().siteLines)) {
+    if (const auto refusal = refusalOfNewAddress(address, m_sites.current()->siteLines)) {
         backToAddress(*refusal);
         return;
     }
@@ -273,11 +276,11 @@ void SiteEditor::addSite()
         box->setFocus();
         return;
     }
-    const bool saved = saveSites(m_monitor.config().siteLines + QStringList{newSiteLine(site)});
+    const bool saved =
+        saveSites(m_sites.current()->siteLines + QStringList{newSiteLine(site)}, WalkRestart::FromFirstBoard);
     setweb();
     if (saved)
         m_dialogs.inform(u"   新监视网页添加成功！   "_s);
-    m_monitor.boardScanner().restartWalk();
     m_addressEdit->clear();
     m_prefixEdit->clear();
     m_nameEdit->clear();
@@ -293,23 +296,22 @@ void SiteEditor::deleteSite(int gridRow, int column)
     const SiteListRow row = m_rows[gridRow - 1];
     if (!m_dialogs.confirm(deletionQuestion(row)))
         return;
-    QStringList lines = m_monitor.config().siteLines;
+    QStringList lines = m_sites.current()->siteLines;
     lines.removeAt(row.lineIndex);
-    saveSites(lines);
-    m_monitor.boardScanner().restartWalk();
+    saveSites(lines, WalkRestart::FromFirstBoard);
     setweb();
 }
 
 // The popular forums' choice joins the list; the walk goes on where it was, since the list only grew.
 void SiteEditor::appendSites(const QStringList& siteLines)
 {
-    saveSites(m_monitor.config().siteLines + siteLines);
+    saveSites(m_sites.current()->siteLines + siteLines, WalkRestart::KeepPlace);
     setweb();
 }
 
-bool SiteEditor::saveSites(const QStringList& siteLines)
+bool SiteEditor::saveSites(const QStringList& siteLines, WalkRestart restart)
 {
-    if (m_monitor.saveSites(siteLines))
+    if (m_sites.saveSites(siteLines, restart))
         return true;
     m_dialogs.fail(u"保存监控网址文件出错，修改只在本次运行中有效！"_s);
     return false;
@@ -345,9 +347,8 @@ void SiteEditor::updateDirectory()
 
 void SiteEditor::openSupportPage()
 {
-    const QString page = m_monitor.builtin().supportPage;
-    if (isWebLink(page))
-        m_links.open(page);
+    if (isWebLink(m_supportPage))
+        m_links.open(m_supportPage);
 }
 
 void SiteEditor::closeEvent(QCloseEvent* event)
@@ -361,7 +362,6 @@ void SiteEditor::closeEvent(QCloseEvent* event)
 void SiteEditor::finishEditing()
 {
     m_popularForums->close();
-    m_monitor.timer(u"Timer1"_s)->start();
     m_pause.end();
     emit closed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/ListStores.h"
 #include "config/SiteListEdits.h"
 #include "search/EditingPause.h"
 #include "search/title/SitePageCheck.h"
@@ -10,7 +11,11 @@
 
 class Dialogs;
 class LinkOpener;
-class Monitor;
+class ResultsDatabase;
+class ServiceClient;
+class SiteStore;
+struct BuiltinSettings;
+struct ForumDirectory;
 class PopularForums;
 class QLabel;
 class QLineEdit;
@@ -27,7 +32,15 @@ class SiteEditor final : public QWidget {
     Q_DISABLE_COPY_MOVE(SiteEditor)
 
 public:
-    SiteEditor(Monitor& monitor, Dialogs& dialogs, LinkOpener& links, QWidget* parent = nullptr);
+    // What the forum directory is built from and kept in.
+    struct Directory {
+        ResultsDatabase& database;
+        ServiceClient& service;
+        ForumDirectory& lists;
+    };
+
+    SiteEditor(SiteStore& sites, EditingPause pause, const BuiltinSettings& builtin, Directory directory,
+               Dialogs& dialogs, LinkOpener& links, QWidget* parent = nullptr);
 
     // Pauses the search, then shows the sites of the moment and the directory tree.
     void open();
@@ -53,13 +66,14 @@ private:
     void addSite();
     void deleteSite(int gridRow, int column);
     void appendSites(const QStringList& siteLines);
-    bool saveSites(const QStringList& siteLines);
+    bool saveSites(const QStringList& siteLines, WalkRestart restart);
     void takeDirectoryForum(const QTreeWidgetItem* item);
     void updateDirectory();
     void openSupportPage();
     void finishEditing();
 
-    Monitor& m_monitor;
+    SiteStore& m_sites;
+    QString m_supportPage;
     Dialogs& m_dialogs;
     LinkOpener& m_links;
     EditingPause m_pause;

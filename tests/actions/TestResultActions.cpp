@@ -10,6 +10,7 @@
 #include "store/ResultsDatabase.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestConfiguration.h"
 #include "support/XlsxSheet.h"
 
 #include <QDir>
@@ -35,19 +36,20 @@ struct ActionBench {
     QTemporaryDir dir;
     ResultsDatabase database{u"actions-bench"_s};
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
-    AppSettings settings;
+    TestConfiguration config;
     ServiceClient service{builtin};
     ScriptedDialogs dialogs;
     RecordingLinkOpener links;
     HitGrid<TitleRow> titles;
     HitGrid<ContentHit> contents;
     HitGrid<MicroblogHit> microblogs;
-    ResultActions actions{{titles, contents, microblogs}, {database, service, settings, builtin, dialogs, links}};
+    ResultActions actions{{titles, contents, microblogs},
+                          {database, service, config.snapshot, builtin, dialogs, links}};
 
     ActionBench()
     {
         database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
-        settings.serverUrl = web.baseUrl();
+        config.change([this](Configuration& c) { c.settings.serverUrl = web.baseUrl(); });
     }
 
     // A hit as stored in the database and shown in its grid; returns the row.

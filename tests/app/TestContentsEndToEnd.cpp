@@ -3,7 +3,10 @@
 #include "config/ConfigFiles.h"
 #include "fakeweb/FakeWeb.h"
 #include "search/content/ContentMatcher.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
 #include "search/title/BoardScanner.h"
+#include "search/title/TitleSearch.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
@@ -45,16 +48,17 @@ struct Installation {
         window.reset();
         monitor.reset();
         monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::load(dir.path()), dialogs);
+        monitor->start();
         window = std::make_unique<MainWindow>(*monitor, dialogs);
     }
     // One walk of the board, then every candidate read.
     void scanAndRead()
     {
-        monitor->boardScanner().runPass();
-        for (std::size_t i = 0; i < monitor->boardScanner().candidates().size(); ++i)
-            monitor->contentMatcher().runPass();
+        monitor->titles().scanner().runPass();
+        for (std::size_t i = 0; i < monitor->titles().scanner().candidates().size(); ++i)
+            monitor->contents().matcher().runPass();
     }
-    void contentTimerFires() const { QMetaObject::invokeMethod(monitor->timer(u"Timer3"_s), "timeout"); }
+    void contentTimerFires() const { QMetaObject::invokeMethod(monitor->findChild<QTimer*>(u"Timer3"_s), "timeout"); }
     QString label(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->text(); }
 };
 } // namespace
@@ -81,7 +85,7 @@ void TestContentsEndToEnd::postContentsBecomeContentHits()
     site.contentTimerFires();
     site.contentTimerFires();
 
-    const HitGrid<ContentHit>& grid = site.monitor->contentGrid();
+    const HitGrid<ContentHit>& grid = site.monitor->contents().grid();
     QCOMPARE(grid.hitCount(), 2);
     QCOMPARE(grid.cell(0, 1), u" 公安局长接待日安排出炉了"_s);
     QCOMPARE(grid.cell(0, 2), u"拆迁"_s);
@@ -89,7 +93,7 @@ void TestContentsEndToEnd::postContentsBecomeContentHits()
     QCOMPARE(grid.rowState(0), RowState::New);
     QCOMPARE(grid.rowState(1), RowState::History);
     QCOMPARE(site.monitor->database().findHitByLink(site.web.url(u"/t/2001.html"))->kind, u"1"_s);
-    QVERIFY(site.monitor->timer(u"Timer3"_s)->isActive());
+    QVERIFY(site.monitor->findChild<QTimer*>(u"Timer3"_s)->isActive());
 
     // The post stored before raises no pop-up while "老贴不再提示" is checked.
     QCOMPARE(raised.size(), 1);
@@ -112,14 +116,14 @@ void TestContentsEndToEnd::shownContentHitsAreNotReadAgain()
     QCOMPARE(site.web.requestsTo("/t/2001.html").size(), 1);
 
     site.startRun();
-    QCOMPARE(site.monitor->contentGrid().hitCount(), 1);
+    QCOMPARE(site.monitor->contents().grid().hitCount(), 1);
     site.scanAndRead();
     site.contentTimerFires();
     QCOMPARE(site.web.requestsTo("/t/2001.html").size(), 1);
     // Posts without a hit are read again in a new run.
     QCOMPARE(site.web.requestsTo("/t/1001.html").size(), 2);
-    QCOMPARE(site.monitor->contentGrid().hitCount(), 1);
-    QCOMPARE(site.monitor->contentMatcher().progress().readCounter, 2);
+    QCOMPARE(site.monitor->contents().grid().hitCount(), 1);
+    QCOMPARE(site.monitor->contents().matcher().progress().readCounter, 2);
 }
 
 QTEST_MAIN(TestContentsEndToEnd)

@@ -1,6 +1,10 @@
+#include "fakeweb/FakeWeb.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,11 +20,38 @@ class TestProgram final : public QObject {
 private slots:
     void freshDirectorySecondStartAndSigterm();
     void uncreatableDataDirectoryEndsWithStatusOne();
+    void showsAtOnceAndEndsInOrderWhileTheNetworkStalls_data();
+    void showsAtOnceAndEndsInOrderWhileTheNetworkStalls();
+    void logNamesAFailedFetchAndNoCookie();
 
 private:
     static void startProgram(QProcess& process, const QString& dataDir);
     static void verifyDefaultFiles(const QDir& dir);
     static void verifyNewDatabase(const QString& path);
+    static QByteArray readLog(const QDir& dir);
+    static void endBySigterm(QProcess& process);
+};
+
+// A data directory whose service and boards are the fixture server's.
+struct StalledWorld {
+    FakeWeb web;
+    QTemporaryDir root;
+    QDir dir{root.filePath(QStringLiteral("data"))};
+
+    StalledWorld()
+    {
+        QDir().mkpath(dir.path());
+        QSettings ini(dir.filePath(QStringLiteral("vestrel.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("service/base"), web.url(u"/yq"));
+        ini.setValue(QStringLiteral("search/engine"), web.url(u"/engine"));
+    }
+    void setBoards(const QStringList& paths)
+    {
+        QFile sites(dir.filePath(QStringLiteral("zxtnbasex.dat")));
+        QVERIFY(sites.open(QIODevice::WriteOnly));
+        for (const QString& path : paths)
+            sites.write("board" + web.url(path).toLatin1() + "&&&2" + web.baseUrl().toLatin1() + "&&&1board\r\n");
+    }
 };
 
 void TestProgram::startProgram(QProcess& process, const QString& dataDir)
@@ -104,6 +135,80 @@ void TestProgram::uncreatableDataDirectoryEndsWithStatusOne()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().contains("vestrel: "));
+}
+
+QByteArray TestProgram::readLog(const QDir& dir)
+{
+    QFile log(dir.filePath(QStringLiteral("vestrel.log")));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+void TestProgram::endBySigterm(QProcess& process)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(10000));
+    qInfo("ended %lld ms after SIGTERM", clock.elapsed());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void TestProgram::showsAtOnceAndEndsInOrderWhileTheNetworkStalls_data()
+{
+    QTest::addColumn<bool>("boardStalls");
+    QTest::newRow("the service accepts and never answers") << false;
+    QTest::newRow("the service and a board stall") << true;
+}
+
+// The service calls of the start (cookie table, the directory of a new database) and the board walk run off the
+// UI thread, and every transfer ends when the program is asked to end.
+void TestProgram::showsAtOnceAndEndsInOrderWhileTheNetworkStalls()
+{
+    QFETCH(bool, boardStalls);
+    StalledWorld world;
+    const FakeReply never = FakeReply::stalled(120000);
+    world.web.serve("/yq/yqgetcookie.asp", never);
+    world.web.serve("/yq/yqgetadress.asp", never);
+    world.web.serve("/board", never);
+    world.web.serve("/quiet", FakeReply::page("<html></html>"));
+    world.setBoards({boardStalls ? QStringLiteral("/board") : QStringLiteral("/quiet")});
+
+    QElapsedTimer clock;
+    clock.start();
+    QProcess program;
+    startProgram(program, world.dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(readLog(world.dir).contains("main window shown"), 10000);
+    qInfo("main window shown %lld ms after the start", clock.elapsed());
+    QTRY_VERIFY_WITH_TIMEOUT(!world.web.requestsTo("/yq/yqgetadress.asp").isEmpty(), 10000);
+    if (boardStalls)
+        QTRY_VERIFY_WITH_TIMEOUT(!world.web.requestsTo("/board").isEmpty(), 10000);
+    QCOMPARE(program.state(), QProcess::Running);
+    endBySigterm(program);
+}
+
+void TestProgram::logNamesAFailedFetchAndNoCookie()
+{
+    StalledWorld world;
+    {
+        QSettings ini(world.dir.filePath(QStringLiteral("vestrel.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("forum/cookieHost"), QStringLiteral("127.0.0.1"));
+        ini.setValue(QStringLiteral("forum/cookie"), QStringLiteral("forumsecret=1"));
+    }
+    world.web.serve("/yq/yqgetcookie.asp",
+                    FakeReply::page("<body>t.qq.com brwxjslcdpqxl1 tablesecret=2 brwxjslcdpqxl2"));
+    world.web.serve("/board", FakeReply::error(500));
+    world.setBoards({QStringLiteral("/board")});
+
+    QProcess program;
+    startProgram(program, world.dir.path());
+    const QByteArray boardUrl = world.web.url(u"/board").toLatin1();
+    QTRY_VERIFY_WITH_TIMEOUT(readLog(world.dir).contains(boardUrl), 20000);
+    QVERIFY(world.web.requestsTo("/board").first().header("cookie").contains("forumsecret"));
+    endBySigterm(program);
+    const QByteArray log = readLog(world.dir);
+    QVERIFY(!log.contains("forumsecret"));
+    QVERIFY(!log.contains("tablesecret"));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

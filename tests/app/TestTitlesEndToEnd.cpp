@@ -2,8 +2,11 @@
 #include "base/platform/Clock.h"
 #include "config/ConfigFiles.h"
 #include "fakeweb/FakeWeb.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
 #include "search/title/BoardScanner.h"
 #include "search/title/TitleIntake.h"
+#include "search/title/TitleSearch.h"
 #include "support/Fixtures.h"
 #include "support/Installation.h"
 #include "support/ScriptedDialogs.h"
@@ -61,7 +64,7 @@ void TestTitlesEndToEnd::boardPostsBecomeTitleHits()
     site.startRun();
     site.walkAndTick();
 
-    const HitGrid<TitleRow>& grid = site.monitor->titleGrid();
+    const HitGrid<TitleRow>& grid = site.monitor->titles().grid();
     const QStringList titles{u" 城管暴力执法视频曝光引热议"_s, u" 拆迁补偿标准到底何时公布"_s,
                              u" 市长信箱回复了拆迁问题"_s, u" **市长信箱回复了拆迁问题"_s};
     QCOMPARE(grid.hitCount(), titles.size());
@@ -86,9 +89,9 @@ void TestTitlesEndToEnd::postSeenAgainOnALaterDay()
     Clock::setFixedNow(firstDay.addDays(1));
     site.startRun();
     // Yesterday's hits are loaded as history; the board's posts match them again as duplicates.
-    QCOMPARE(site.monitor->titleGrid().hitCount(), 0);
+    QCOMPARE(site.monitor->titles().grid().hitCount(), 0);
     site.walkAndTick();
-    const HitGrid<TitleRow>& grid = site.monitor->titleGrid();
+    const HitGrid<TitleRow>& grid = site.monitor->titles().grid();
     QCOMPARE(grid.hitCount(), 4);
     QCOMPARE(grid.cell(0, 3), u"昨天"_s);
     QCOMPARE(grid.rowState(0), RowState::History);
@@ -111,8 +114,8 @@ void TestTitlesEndToEnd::longSiteTitlesAreCutForTheStatusLine()
     QFETCH(QString, shown);
     Site site(boardTitle);
     site.startRun();
-    QSignalSpy status(&site.monitor->titleIntake(), &TitleIntake::siteStatusChanged);
-    QSignalSpy scanStatus(&site.monitor->titleIntake(), &TitleIntake::scanStatusChanged);
+    QSignalSpy status(&site.monitor->titles().intake(), &TitleIntake::siteStatusChanged);
+    QSignalSpy scanStatus(&site.monitor->titles().intake(), &TitleIntake::scanStatusChanged);
     site.walkAndTick();
     QCOMPARE(status.last()[0].toString(), shown);
     QCOMPARE(scanStatus.last()[0].toString(), u"搜索帖子标题，第(1)次完毕"_s);

@@ -10,6 +10,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// The collection server a new zxtnip5.dat names: the service base address in use.
+const QString defaultServer = u"http://yq.vestrel.cn/yq"_s;
 
 const QString loadError = u"获取基础参数出错"_s;
 
@@ -180,7 +182,7 @@ void TestConfig::writeLinesReplacesWholeFile()
 void TestConfig::firstStartLoadsDefaults()
 {
     const QTemporaryDir dir;
-    const BaseLoad load = ConfigFiles(dir.path()).getbase();
+    const BaseLoad load = ConfigFiles(dir.path()).getbase(defaultServer);
     const Configuration& config = load.config;
 
     QCOMPARE(load.messages, QStringList());
@@ -236,7 +238,7 @@ void TestConfig::firstStartFilesAreGbkWithCrLf()
     QFETCH(int, lineCount);
     QFETCH(QString, beginning);
     const QTemporaryDir dir;
-    ConfigFiles(dir.path()).getbase();
+    ConfigFiles(dir.path()).getbase(defaultServer);
     const QByteArray bytes = readRaw(dir.filePath(fileName));
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count("\r\n"), lineCount);
@@ -281,7 +283,7 @@ void TestConfig::parametersFile()
     const QString path = dir.filePath(u"zxtnip5.dat"_s);
     QVERIFY(writeRaw(path, gbkLines(lines)));
 
-    const BaseLoad load = ConfigFiles(dir.path()).getbase();
+    const BaseLoad load = ConfigFiles(dir.path()).getbase(defaultServer);
     const AppSettings& settings = load.config.settings;
     QCOMPARE(load.messages, QStringList());
     QCOMPARE(readRaw(path), gbkLines(linesAfter));
@@ -323,7 +325,7 @@ void TestConfig::errorStopsLoading()
     else
         QVERIFY(writeRaw(dir.filePath(fileName), content));
 
-    const BaseLoad load = ConfigFiles(dir.path()).getbase();
+    const BaseLoad load = ConfigFiles(dir.path()).getbase(defaultServer);
     QCOMPARE(load.messages, QStringList{loadError});
     QCOMPARE(load.config.microblogKeywords.size(), 4);
     QCOMPARE(load.config.rules.size(), rules);
@@ -352,7 +354,7 @@ void TestConfig::emptyListFileOnlyWarns()
     const QString path = dir.filePath(fileName);
     QVERIFY(writeRaw(path, QByteArray()));
 
-    const BaseLoad load = ConfigFiles(dir.path()).getbase();
+    const BaseLoad load = ConfigFiles(dir.path()).getbase(defaultServer);
     QCOMPARE(load.messages, QStringList{warning});
     QCOMPARE(readRaw(path), QByteArray());
     QCOMPARE(load.config.settings.forumUserSearch, 1);
@@ -364,7 +366,7 @@ void TestConfig::rulesFileYieldsRules()
     const QStringList lines = {u"公安&天涯论坛&"_s, u"市长"_s, u"市长 拆迁&1"_s};
     QVERIFY(writeRaw(dir.filePath(u"zxtnjsq1.dat"_s), gbkLines(lines)));
 
-    const Configuration config = ConfigFiles(dir.path()).getbase().config;
+    const Configuration config = ConfigFiles(dir.path()).getbase(defaultServer).config;
     QCOMPARE(config.ruleLines, lines);
     QCOMPARE(config.rules.size(), 2);
     QCOMPARE(config.rules[0].restriction, u"天涯论坛&"_s);

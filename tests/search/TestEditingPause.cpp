@@ -2,6 +2,12 @@
 #include "base/work/Worker.h"
 #include "model/SearchSwitches.h"
 #include "search/EditingPause.h"
+#include "search/IntakeTimer.h"
+#include "search/content/ContentMatcher.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
+#include "search/title/BoardScanner.h"
+#include "search/title/TitleSearch.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -64,7 +70,7 @@ private slots:
     void waitsForEachBusyWorkerWhileEventsGoOn();
     void passRaisesItsFlagBeforeReadingTheSwitch_data();
     void passRaisesItsFlagBeforeReadingTheSwitch();
-    void monitorFindsTheReadersOfAList();
+    void runPausesTheReadersOfTheForumLists();
 };
 
 void TestEditingPause::switchesComeBackAsTheyWere_data()
@@ -81,8 +87,8 @@ void TestEditingPause::switchesComeBackAsTheyWere()
     QFETCH(Switches, before);
     SearchSwitches switches;
     setSwitches(switches, before);
-    EditingPause pause(switches);
-    pause.begin({});
+    EditingPause pause(switches, {});
+    pause.begin();
     QVERIFY(pause.isActive());
     QCOMPARE(valuesOf(switches), (Switches{0, 0, 0, 0}));
     pause.end();
@@ -94,9 +100,9 @@ void TestEditingPause::secondBeginKeepsTheSavedSwitches()
 {
     SearchSwitches switches;
     setSwitches(switches, {1, 0, 1, 1});
-    EditingPause pause(switches);
-    pause.begin({});
-    pause.begin({});
+    EditingPause pause(switches, {});
+    pause.begin();
+    pause.begin();
     pause.end();
     QCOMPARE(valuesOf(switches), (Switches{1, 0, 1, 1}));
     setSwitches(switches, {0, 1, 0, 0});
@@ -107,19 +113,27 @@ void TestEditingPause::secondBeginKeepsTheSavedSwitches()
 void TestEditingPause::timersStopWhilePausedAndRunAfter()
 {
     SearchSwitches switches;
-    QTimer titleIntake;
-    QTimer contentIntake;
-    QTimer other;
-    for (QTimer* timer : {&titleIntake, &contentIntake, &other})
-        timer->start(1000);
-    EditingPause pause(switches);
-    pause.begin({}, {&titleIntake, &contentIntake});
+    const auto noTick = [] {};
+    IntakeTimer titleIntake("Timer1", 1000, noTick);
+    IntakeTimer contentIntake("Timer3", 1000, noTick);
+    IntakeTimer other("Timer10", 1000, noTick);
+    for (IntakeTimer* timer : {&titleIntake, &contentIntake, &other})
+        timer->start();
+    titleIntake.stop(); // off when the editor opens: it comes on all the same when the editor closes
+    EditingPause pause(switches, {{}, {&contentIntake}, {&titleIntake}});
+    pause.begin();
     QVERIFY(!titleIntake.isActive());
     QVERIFY(!contentIntake.isActive());
     QVERIFY(other.isActive());
     pause.end();
     QVERIFY(titleIntake.isActive());
     QVERIFY(contentIntake.isActive());
+
+    // A halted timer (the program is quitting) stays off.
+    pause.begin();
+    contentIntake.halt();
+    pause.end();
+    QVERIFY(!contentIntake.isActive());
 }
 
 void TestEditingPause::waitsForEachBusyWorkerWhileEventsGoOn()
@@ -145,8 +159,8 @@ void TestEditingPause::waitsForEachBusyWorkerWhileEventsGoOn()
         }
     });
     finisher.start(0);
-    EditingPause pause(switches);
-    pause.begin({&scanner, &reader});
+    EditingPause pause(switches, {{&scanner, &reader}, {}, {}});
+    pause.begin();
     returned = true;
     QCOMPARE(scanner.busy().load(), 0);
     QCOMPARE(reader.busy().load(), 0);
@@ -173,21 +187,28 @@ void TestEditingPause::passRaisesItsFlagBeforeReadingTheSwitch()
     QCOMPARE(worker.busy().load(), flagAfterPass);
 }
 
-void TestEditingPause::monitorFindsTheReadersOfAList()
+// The editors' pauses hold the workers that read the forum lists and the intakes they name.
+void TestEditingPause::runPausesTheReadersOfTheForumLists()
 {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     Monitor monitor(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
-    auto microblogs = std::make_unique<FakeWorker>("TListThread");
-    auto users = std::make_unique<FakeWorker>("findperson");
-    auto scanner = std::make_unique<FakeWorker>("findbt");
-    const std::vector<Worker*> expectedForum{scanner.get(), users.get()};
-    const std::vector<Worker*> expectedMicroblog{microblogs.get()};
-    monitor.addWorker(std::move(microblogs));
-    monitor.addWorker(std::move(users));
-    monitor.addWorker(std::move(scanner));
-    QVERIFY(monitor.workers(forumListReaders) == expectedForum);
-    QVERIFY(monitor.workers(microblogListReaders) == expectedMicroblog);
+    monitor.start();
+    const std::vector<Worker*> forumReaders{&monitor.titles().scanner(), &monitor.contents().matcher()};
+    IntakeTimer* titleIntake = &monitor.titles().intakeTimer();
+    IntakeTimer* contentIntake = &monitor.contents().intakeTimer();
+
+    const EditingPause keywords = monitor.keywordEditingPause();
+    QVERIFY(keywords.scope().readers == forumReaders);
+    QCOMPARE(keywords.scope().heldIntakes, (QList<IntakeTimer*>{titleIntake, contentIntake}));
+    QVERIFY(keywords.scope().intakesOnAtEnd.isEmpty());
+
+    const EditingPause sites = monitor.siteEditingPause();
+    QVERIFY(sites.scope().readers == forumReaders);
+    QVERIFY(sites.scope().heldIntakes.isEmpty());
+    QCOMPARE(sites.scope().intakesOnAtEnd, QList<IntakeTimer*>{titleIntake});
+    QCOMPARE(titleIntake->objectName(), u"Timer1"_s);
+    QCOMPARE(contentIntake->objectName(), u"Timer3"_s);
 }
 
 QTEST_GUILESS_MAIN(TestEditingPause)

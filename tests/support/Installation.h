@@ -4,8 +4,11 @@
 #include "config/BuiltinSettings.h"
 #include "config/ConfigFiles.h"
 #include "fakeweb/FakeWeb.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
 #include "search/title/BoardScanner.h"
 #include "search/title/TitleIntake.h"
+#include "search/title/TitleSearch.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
@@ -43,8 +46,8 @@ struct Installation {
     // One walk over the board, then one tick of the title intake.
     void walkAndTick()
     {
-        monitor->boardScanner().runPass();
-        monitor->boardScanner().runPass();
-        monitor->titleIntake().tick();
+        monitor->titles().scanner().runPass();
+        monitor->titles().scanner().runPass();
+        monitor->titles().intake().tick();
     }
 };

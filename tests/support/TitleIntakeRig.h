@@ -8,6 +8,7 @@
 #include "search/title/BoardScanner.h"
 #include "search/title/TitleIntake.h"
 #include "store/ResultsDatabase.h"
+#include "support/TestConfiguration.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,9 +17,7 @@
 // A title intake on a scratch database, fed with candidates by hand instead of by a board walk.
 struct TitleIntakeRig {
     QTemporaryDir dir;
-    QStringList siteLines;
-    QList<KeywordRule> rules;
-    AppSettings settings;
+    TestConfiguration config;
     SearchSwitches switches;
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
     ResultsDatabase database{QStringLiteral("title-intake-rig")};
@@ -29,14 +28,14 @@ struct TitleIntakeRig {
     std::unique_ptr<TitleIntake> intake;
 
     explicit TitleIntakeRig(QList<KeywordRule> initialRules)
-        : rules(std::move(initialRules))
     {
+        config.setRules(std::move(initialRules));
         switches.title = 1;
         database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
-        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{siteLines, rules, settings, switches, builtin},
-                                                 FetchSettings{});
+        scanner =
+            std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, FetchSettings{});
         intake = std::make_unique<TitleIntake>(
-            TitleIntake::Context{*scanner, rules, settings, switches, builtin, database, grid, sms, uploads});
+            TitleIntake::Context{*scanner, config.snapshot, switches, builtin, database, grid, sms, uploads});
     }
     void add(const CandidatePost& post) { scanner->candidates().append(post); }
 };

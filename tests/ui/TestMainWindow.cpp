@@ -1,6 +1,9 @@
 #include "app/Monitor.h"
 #include "base/platform/Clock.h"
 #include "config/ConfigFiles.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
+#include "search/title/TitleSearch.h"
 #include "store/ResultsDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
@@ -32,6 +35,7 @@ struct Run {
     void start()
     {
         monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
+        monitor->start();
         window = std::make_unique<MainWindow>(*monitor, dialogs);
     }
     void writeSettings(const QStringList& lines) { QVERIFY(ConfigFiles(dir.path()).writeParameters(lines)); }
@@ -43,7 +47,7 @@ struct Run {
             db.exec(statement);
     }
     QString text(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->text(); }
-    QTimer* timer(const char* name) const { return monitor->timer(QLatin1String(name)); }
+    QTimer* timer(const char* name) const { return monitor->findChild<QTimer*>(QLatin1String(name)); }
 };
 
 const QStringList allSearchesOff{QStringLiteral("http://a.cn/yq"),
@@ -132,7 +136,7 @@ void TestMainWindow::timersHaveTheirIntervals()
     QFETCH(bool, activeAfterFirstShow);
     Run run;
     run.start();
-    QTimer* timer = run.monitor->timer(name);
+    QTimer* timer = run.monitor->findChild<QTimer*>(name);
     QVERIFY(timer);
     QCOMPARE(timer->interval(), interval);
     QCOMPARE(timer->isActive(), activeAtCreation);

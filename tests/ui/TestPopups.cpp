@@ -1,6 +1,9 @@
 #include "alerts/AlertCenter.h"
 #include "app/Monitor.h"
 #include "base/platform/Clock.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
+#include "search/title/TitleSearch.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/AlertPopups.h"
@@ -408,6 +411,7 @@ void TestPopups::returnSelectsTheFirstAlertRowsAndShowsTheMainWindow()
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     Monitor monitor(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
+    monitor.start();
     MainWindow window(monitor, dialogs);
     window.show();
     auto* postPopup = qobject_cast<PostPopup*>(topLevel("TForm3"));

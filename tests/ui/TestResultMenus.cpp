@@ -1,5 +1,8 @@
 #include "app/Monitor.h"
 #include "base/platform/Clock.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
+#include "search/title/TitleSearch.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
 
@@ -25,12 +28,14 @@ struct Run {
     Run()
     {
         monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
+        monitor->start();
         window = std::make_unique<MainWindow>(*monitor, dialogs);
         const HitCells cells{u" 城管执法"_s, u"城管"_s, u"9:30:05"_s, u"天涯"_s};
         const QString link = u"http://bbs.a.cn/t/1"_s;
-        monitor->titleGrid().appendHit(cells, {u"城管执法"_s, link, u"9:30:05"_s, u"天涯"_s}, RowState::History);
-        monitor->contentGrid().appendHit(cells, {u"城管执法"_s, u"城管"_s, u"天涯"_s, link, u"0"_s}, RowState::History);
-        monitor->microblogGrid().appendHit(
+        monitor->titles().grid().appendHit(cells, {u"城管执法"_s, link, u"9:30:05"_s, u"天涯"_s}, RowState::History);
+        monitor->contents().grid().appendHit(cells, {u"城管执法"_s, u"城管"_s, u"天涯"_s, link, u"0"_s},
+                                             RowState::History);
+        monitor->microblogs().grid().appendHit(
             cells, {link, u"城管执法"_s, u"城管"_s, u"天涯"_s, u"9:30:05"_s, u"1"_s, u"0"_s, u"0"_s},
             RowState::History);
     }

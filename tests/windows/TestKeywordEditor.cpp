@@ -1,7 +1,10 @@
 #include "app/Monitor.h"
 #include "config/ConfigFiles.h"
 #include "fakeweb/FakeWeb.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
 #include "search/title/BoardScanner.h"
+#include "search/title/TitleSearch.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
@@ -67,6 +70,7 @@ struct Editing {
     void start()
     {
         monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
+        monitor->start();
         window = std::make_unique<MainWindow>(*monitor, dialogs);
         window->show();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -272,7 +276,7 @@ void TestKeywordEditor::addingChecksTheKeyword()
     QCOMPARE(editing.fileLines(), startRules); // written only at the close
     editing.editor->close();
     QCOMPARE(editing.fileLines(), startRules + QStringList{typed + u"&1"_s});
-    QCOMPARE(editing.monitor->config().rules.last(), (KeywordRule{typed, u"1"_s}));
+    QCOMPARE(editing.monitor->config().current()->rules.last(), (KeywordRule{typed, u"1"_s}));
 }
 
 void TestKeywordEditor::restrictingARuleToSites()
@@ -307,8 +311,8 @@ void TestKeywordEditor::restrictingARuleToSites()
 
     editing.editor->close();
     QCOMPARE(editing.fileLines(), (QStringList{u"市长&西祠胡同&"_s, u"城管&1"_s, u"拆迁 补偿&1"_s}));
-    QCOMPARE(editing.monitor->config().rules.first().restriction, u"西祠胡同&"_s);
-    QCOMPARE(editing.monitor->config().ruleLines, editing.fileLines());
+    QCOMPARE(editing.monitor->config().current()->rules.first().restriction, u"西祠胡同&"_s);
+    QCOMPARE(editing.monitor->config().current()->ruleLines, editing.fileLines());
 }
 
 void TestKeywordEditor::siteButtonsNeedASelectedRule_data()
@@ -366,8 +370,8 @@ void TestKeywordEditor::pausesTheIntakeWhileOpen()
 {
     Editing editing;
     editing.start();
-    QTimer* titleIntake = editing.monitor->timer(u"Timer1"_s);
-    QTimer* contentIntake = editing.monitor->timer(u"Timer3"_s);
+    QTimer* titleIntake = editing.monitor->findChild<QTimer*>(u"Timer1"_s);
+    QTimer* contentIntake = editing.monitor->findChild<QTimer*>(u"Timer3"_s);
     QVERIFY(titleIntake->isActive() && contentIntake->isActive());
     editing.open();
     QVERIFY(!titleIntake->isActive());
@@ -415,7 +419,7 @@ void TestKeywordEditor::failedWriteIsReportedAndTheEditHolds()
     QVERIFY(!editing.editor->isVisible());
     QCOMPARE(editing.dialogs.texts(), QStringList{u"保存关键字文件出错，修改只在本次运行中有效！"_s});
     QCOMPARE(editing.dialogs.shown[0].caption, u"错误"_s);
-    QCOMPARE(editing.monitor->config().rules.last().terms, u"违章"_s);
+    QCOMPARE(editing.monitor->config().current()->rules.last().terms, u"违章"_s);
     QVERIFY(editing.window->isEnabled());
 }
 
@@ -449,7 +453,7 @@ void TestKeywordEditor::opensOnlyAfterTheBoardFetchReturns()
     const Switches before{1, 0, 1, 0};
     editing.writeSwitches(before);
     editing.start();
-    BoardScanner& scanner = editing.monitor->boardScanner();
+    BoardScanner& scanner = editing.monitor->titles().scanner();
     editing.monitor->startWorkers();
     QTRY_VERIFY(gate.entered());
     QCOMPARE(scanner.busy().load(), 1);

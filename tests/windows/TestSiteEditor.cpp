@@ -4,7 +4,10 @@
 #include "config/PopularForumList.h"
 #include "config/SiteListEdits.h"
 #include "fakeweb/FakeWeb.h"
+#include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogSearch.h"
 #include "search/title/BoardScanner.h"
+#include "search/title/TitleSearch.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
@@ -68,7 +71,10 @@ struct SiteEditing {
     {
         monitor = std::make_unique<Monitor>(dir.path(), builtin, dialogs);
         monitor->start();
-        editor = std::make_unique<SiteEditor>(*monitor, dialogs, links);
+        editor = std::make_unique<SiteEditor>(
+            monitor->config(), monitor->siteEditingPause(), builtin,
+            SiteEditor::Directory{monitor->database(), monitor->serviceClient(), monitor->forumDirectory()}, dialogs,
+            links);
     }
     void open()
     {
@@ -159,11 +165,11 @@ struct SiteEditing {
             names << list->item(row)->text();
         return names;
     }
-    int scannerSite() const { return monitor->boardScanner().progress().siteIndex; }
+    int scannerSite() const { return monitor->titles().scanner().progress().siteIndex; }
     void moveScannerTo(int site)
     {
         for (int i = 0; i < site; ++i)
-            monitor->boardScanner().skipSite();
+            monitor->titles().scanner().skipSite();
     }
 };
 
@@ -212,6 +218,7 @@ void TestSiteEditor::opensFromTheSideMenuWithTheSearchPaused()
 {
     SiteEditing editing;
     editing.monitor = std::make_unique<Monitor>(editing.dir.path(), editing.builtin, editing.dialogs);
+    editing.monitor->start();
     MainWindow window(*editing.monitor, editing.dialogs);
     window.show();
     SiteEditor* editor = nullptr;
@@ -226,7 +233,7 @@ void TestSiteEditor::opensFromTheSideMenuWithTheSearchPaused()
         return std::array<int, 4>{now.title, now.content, now.microblog, now.forumUser};
     };
     const std::array<int, 4> before = switches();
-    QTimer* titleIntake = editing.monitor->timer(u"Timer1"_s);
+    QTimer* titleIntake = editing.monitor->findChild<QTimer*>(u"Timer1"_s);
 
     QTest::mouseClick(window.findChild<QWidget*>(u"Label18"_s), Qt::LeftButton);
     QVERIFY(editor->isVisible());
@@ -408,8 +415,8 @@ void TestSiteEditor::addingRewritesTheFileAndRestartsTheWalk()
     const QString added =
         u"城市论坛"_s + editing.boardUrl() + u"&&&2"_s + editing.web.url(u"/board") + u"&&&1"_s + boardTitle;
     QCOMPARE(editing.fileLines(), startLines + QStringList{added});
-    QCOMPARE(editing.monitor->config().siteLines, editing.fileLines());
-    QCOMPARE(editing.monitor->config().sites.last().name, u"城市论坛"_s);
+    QCOMPARE(editing.monitor->config().current()->siteLines, editing.fileLines());
+    QCOMPARE(editing.monitor->config().current()->sites.last().name, u"城市论坛"_s);
     QCOMPARE(editing.dialogs.texts(), QStringList{u"   新监视网页添加成功！   "_s});
     QCOMPARE(editing.dialogs.shown[0].caption, u"提示"_s);
     QCOMPARE(editing.scannerSite(), 0);
@@ -455,7 +462,7 @@ void TestSiteEditor::clickDeletesTheRowsOwnLine()
     QCOMPARE(editing.dialogs.texts(), QStringList{u"确实要删除正在监控的《城市论坛》\"城市论坛\" 页面吗？"_s});
     QCOMPARE(editing.dialogs.shown[0].icon, Dialogs::Icon::Question);
     QCOMPARE(editing.fileLines(), left);
-    QCOMPARE(editing.monitor->config().siteLines, left);
+    QCOMPARE(editing.monitor->config().current()->siteLines, left);
     QCOMPARE(editing.gridColumn(2).size(), siteListRows(left).size());
     QCOMPARE(editing.scannerSite(), scannerSite);
 }
@@ -605,7 +612,7 @@ void TestSiteEditor::closingTheEditorTakesThePopularChoice()
     editing.editor->close();
     QVERIFY(!editing.popular()->isVisible());
     QCOMPARE(editing.fileLines(), startLines + QStringList{popularForums()[3].line});
-    QCOMPARE(editing.monitor->config().siteLines, editing.fileLines());
+    QCOMPARE(editing.monitor->config().current()->siteLines, editing.fileLines());
 }
 
 void TestSiteEditor::supportLinkOpensOnlyWebPages_data()

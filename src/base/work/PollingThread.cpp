@@ -14,7 +14,7 @@ PollingThread::~PollingThread()
     stop();
 }
 
-void PollingThread::stop()
+void PollingThread::requestStop()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -22,7 +22,12 @@ void PollingThread::stop()
     }
     requestInterruption();
     m_wake.notify_all();
-    wait();
+}
+
+void PollingThread::stop()
+{
+    requestStop();
+    join();
 }
 
 void PollingThread::run()

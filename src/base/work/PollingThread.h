@@ -15,7 +15,11 @@ public:
     explicit PollingThread(Worker& worker, QObject* parent = nullptr);
     ~PollingThread() override;
 
-    // Asks the loop to end, cuts its pause short and waits until the current pass has returned.
+    // Asks the loop to end and cuts its pause short, without waiting.
+    void requestStop();
+    // Waits until the current pass has returned and the loop has ended.
+    void join() { wait(); }
+    // Both of the above.
     void stop();
 
 protected:

@@ -3,7 +3,7 @@
 #include "alerts/SmsQueue.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
-#include "model/AppSettings.h"
+#include "config/ConfigFiles.h"
 #include "model/SearchSwitches.h"
 #include "model/UploadQueue.h"
 #include "search/PostHitSteps.h"
@@ -53,14 +53,14 @@ void ContentIntake::takeHit(const ContentHit& hit)
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
     const int row = m_context.grid.hitCount();
-    const bool highlighted = hit.terms.contains(u',') && m_context.settings.redMarking == 1;
+    const bool highlighted = hit.terms.contains(u',') && m_context.config.get()->settings.redMarking == 1;
     m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.terms, foundTime, hit.site.trimmed()}, hit,
                              highlighted ? RowState::Highlighted : RowState::New);
     emit hitRowAdded(row);
 
-    const PostAlertInput alert =
-        PostHitSteps::lookUpOrStore(m_context.grid, row, m_context.database, m_context.uploads, m_context.settings,
-                                    {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset}, now);
+    const PostAlertInput alert = PostHitSteps::lookUpOrStore(
+        m_context.grid, row, m_context.database, m_context.uploads, m_context.config.get()->settings,
+        {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset}, now);
     queueSms(hit, foundTime);
     emit alertRequested(alert);
 }

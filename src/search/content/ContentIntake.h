@@ -2,6 +2,7 @@
 
 #include "alerts/AlertCenter.h"
 #include "base/work/HitQueue.h"
+#include "base/work/Snapshot.h"
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
 
@@ -12,7 +13,7 @@ class ContentMatcher;
 class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
-struct AppSettings;
+struct Configuration;
 struct SearchSwitches;
 
 // The content-hit intake (Timer3): takes the content matcher's hits one per tick into the content grid, the
@@ -26,7 +27,7 @@ public:
         ContentMatcher& matcher;
         const HitQueue<ContentHit>& hits;
         std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
-        const AppSettings& settings;
+        const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
         ResultsDatabase& database;
         HitGrid<ContentHit>& grid;

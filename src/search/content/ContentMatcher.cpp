@@ -2,7 +2,6 @@
 
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
-#include "config/KeywordRule.h"
 #include "model/SearchSwitches.h"
 
 using namespace Qt::StringLiterals;
@@ -48,8 +47,9 @@ void ContentMatcher::readAndMatch(const CandidatePost& candidate)
     const QString text = readPage(candidate);
     if (text.isEmpty())
         return;
-    if (m_matcher.rules() != m_sources.rules)
-        m_matcher.setRules(m_sources.rules);
+    const std::shared_ptr<const Configuration> config = m_sources.config.get();
+    if (m_matcher.rules() != config->rules)
+        m_matcher.setRules(config->rules);
     for (const QString& keywords : m_matcher.hits(text, candidate.site))
         m_sources.hits.append({candidate.title, keywords, candidate.site, candidate.link, candidate.charset});
 }

@@ -2,7 +2,9 @@
 
 #include "base/net/PageFetcher.h"
 #include "base/work/HitQueue.h"
+#include "base/work/Snapshot.h"
 #include "base/work/Worker.h"
+#include "config/ConfigFiles.h"
 #include "model/CandidatePost.h"
 #include "model/Findings.h"
 #include "search/content/PageMatcher.h"
@@ -12,7 +14,6 @@
 #include <mutex>
 
 struct BuiltinSettings;
-struct KeywordRule;
 struct SearchSwitches;
 
 // Reads the page of every candidate post once, in the order they were found, and records each keyword rule
@@ -22,8 +23,8 @@ class ContentMatcher final : public Worker {
 public:
     struct Sources {
         const HitQueue<CandidatePost>& candidates;
-        HitQueue<ContentHit>& hits; // also the content hits shown before, so they are not read again
-        const QList<KeywordRule>& rules;
+        HitQueue<ContentHit>& hits;            // also the content hits shown before, so they are not read again
+        const Snapshot<Configuration>& config; // its rules, read once per post
         const SearchSwitches& switches;
         const BuiltinSettings& builtin;
     };

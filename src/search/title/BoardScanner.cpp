@@ -4,7 +4,6 @@
 #include "config/BuiltinSettings.h"
 #include "config/KeywordRule.h"
 #include "config/SiteRecord.h"
-#include "model/AppSettings.h"
 #include "model/SearchSwitches.h"
 #include "search/title/BoardPage.h"
 
@@ -43,10 +42,11 @@ void BoardScanner::runPass()
 {
     if (!claimPass([this] { return m_sources.switches.title || m_sources.switches.content; }))
         return;
+    m_pass = m_sources.config.get();
     int siteIndex = 0;
     {
         std::lock_guard lock(m_progressMutex);
-        if (m_progress.siteIndex >= m_sources.siteLines.size()) {
+        if (m_progress.siteIndex >= m_pass->siteLines.size()) {
             // The walk is over; the next one begins after one more pause.
             m_progress.siteIndex = 0;
             return;
@@ -60,7 +60,7 @@ void BoardScanner::runPass()
 
 void BoardScanner::scanSite(int siteIndex)
 {
-    SiteRecord site = parseSiteRecord(m_sources.siteLines.at(siteIndex), u"http:");
+    SiteRecord site = parseSiteRecord(m_pass->siteLines.at(siteIndex), u"http:");
     const QString name = site.name.trimmed();
     const QString url = site.url.trimmed();
     const QString prefix = site.prefix.trimmed();
@@ -73,7 +73,7 @@ void BoardScanner::scanSite(int siteIndex)
     // A failed fetch or parse drops the rest of this board (and, in a search pass, the remaining queries).
     try {
         const QByteArray cookie = forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie);
-        if (cookie.isEmpty() && siteIndex == 0 && m_sources.settings.searchEngineSwitch == u"1")
+        if (cookie.isEmpty() && siteIndex == 0 && m_pass->settings.searchEngineSwitch == u"1")
             searchPass();
         parsePage(m_fetcher.fetch(url, cookie), prefix, name);
     } catch (const std::exception&) {
@@ -88,7 +88,7 @@ void BoardScanner::searchPass()
         m_progress.keywordIndex = 0;
     }
     const QString engine = m_sources.builtin.searchEngine;
-    for (const KeywordRule& rule : m_sources.rules) {
+    for (const KeywordRule& rule : m_pass->rules) {
         const QString query = searchQuery(rule.terms);
         {
             std::lock_guard lock(m_progressMutex);

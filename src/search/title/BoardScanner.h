@@ -2,7 +2,9 @@
 
 #include "base/net/PageFetcher.h"
 #include "base/work/HitQueue.h"
+#include "base/work/Snapshot.h"
 #include "base/work/Worker.h"
+#include "config/ConfigFiles.h"
 #include "model/CandidatePost.h"
 
 #include <QSet>
@@ -10,20 +12,16 @@
 #include <QStringList>
 #include <mutex>
 
-struct AppSettings;
 struct BuiltinSettings;
-struct KeywordRule;
 struct SearchSwitches;
 
 // Walks the monitored boards again and again and records every post link it has not seen in this run as a
 // candidate. At the start of a walk it can also query the search engine with the rules of several terms.
-// The site lines and rules are read without a lock: the editors pause this worker before they change them.
+// Each pass reads the configuration snapshot taken at its start.
 class BoardScanner final : public Worker {
 public:
     struct Sources {
-        const QStringList& siteLines;
-        const QList<KeywordRule>& rules;
-        const AppSettings& settings;
+        const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
         const BuiltinSettings& builtin;
     };
@@ -58,6 +56,7 @@ private:
     QString searchQuery(const QString& terms) const;
 
     Sources m_sources;
+    std::shared_ptr<const Configuration> m_pass; // the configuration this pass reads
     PageFetcher m_fetcher;
     HitQueue<CandidatePost> m_candidates;
     QSet<QString> m_seenLinks; // this thread only

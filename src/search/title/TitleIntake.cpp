@@ -6,7 +6,7 @@
 #include "base/platform/MemoryTrim.h"
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
-#include "model/AppSettings.h"
+#include "config/ConfigFiles.h"
 #include "model/SearchSwitches.h"
 #include "model/UploadQueue.h"
 #include "search/PostHitSteps.h"
@@ -23,14 +23,14 @@ TitleIntake::TitleIntake(Context context, QObject* parent)
     , m_matcher(context.builtin.spokespersonHost)
     , m_searchEngineHost(QUrl(context.builtin.searchEngine).host())
 {
-    m_matcher.setRules(m_context.rules);
+    m_matcher.setRules(m_context.config.get()->rules);
     for (const TitleRow& row : m_context.grid.records())
         m_gridRows.insert({row.title, row.link});
 }
 
 void TitleIntake::rulesChanged()
 {
-    m_matcher.setRules(m_context.rules);
+    m_matcher.setRules(m_context.config.get()->rules);
     m_rulesChanged = true;
 }
 
@@ -83,7 +83,7 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
         return;
     const QString foundTime = DateFormats::longTime(foundAt);
     const int row = m_context.grid.hitCount();
-    const bool highlighted = hit.keywords.contains(u',') && m_context.settings.redMarking == 1;
+    const bool highlighted = hit.keywords.contains(u',') && m_context.config.get()->settings.redMarking == 1;
     m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.keywords.trimmed(), foundTime, hit.site.trimmed()},
                              {hit.title, hit.link, foundTime, hit.site},
                              highlighted ? RowState::Highlighted : RowState::New);
@@ -91,9 +91,9 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
     emit hitRowAdded(row);
     queueSms(hit, foundTime);
 
-    const PostAlertInput alert =
-        PostHitSteps::lookUpOrStore(m_context.grid, row, m_context.database, m_context.uploads, m_context.settings,
-                                    {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset}, foundAt);
+    const PostAlertInput alert = PostHitSteps::lookUpOrStore(
+        m_context.grid, row, m_context.database, m_context.uploads, m_context.config.get()->settings,
+        {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset}, foundAt);
     emit alertRequested(alert);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/AlertCenter.h"
+#include "base/work/Snapshot.h"
 #include "model/HitGridModel.h"
 #include "model/Records.h"
 #include "search/title/TitleMatcher.h"
@@ -13,7 +14,7 @@ class BoardScanner;
 class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
-struct AppSettings;
+struct Configuration;
 struct BuiltinSettings;
 struct SearchSwitches;
 
@@ -29,8 +30,7 @@ class TitleIntake final : public QObject {
 public:
     struct Context {
         BoardScanner& scanner;
-        const QList<KeywordRule>& rules;
-        const AppSettings& settings;
+        const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
         const BuiltinSettings& builtin;
         ResultsDatabase& database;

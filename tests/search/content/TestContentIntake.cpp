@@ -9,6 +9,7 @@
 #include "search/content/ContentMatcher.h"
 #include "store/ResultsDatabase.h"
 #include "support/StoredRows.h"
+#include "support/TestConfiguration.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -35,16 +36,15 @@ struct Intake {
     HitQueue<CandidatePost> candidates;
     HitQueue<ContentHit> hits;
     std::size_t cursor = 0;
-    QList<KeywordRule> rules;
-    AppSettings settings;
+    TestConfiguration config;
     SearchSwitches switches;
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
     ResultsDatabase database{u"content-intake-test"_s};
     HitGrid<ContentHit> grid;
     SmsQueue sms;
     UploadQueue uploads;
-    ContentMatcher matcher{{candidates, hits, rules, switches, builtin}, FetchSettings{}};
-    ContentIntake intake{{matcher, hits, cursor, settings, switches, database, grid, sms, uploads}};
+    ContentMatcher matcher{{candidates, hits, config.snapshot, switches, builtin}, FetchSettings{}};
+    ContentIntake intake{{matcher, hits, cursor, config.snapshot, switches, database, grid, sms, uploads}};
 
     Intake()
     {
@@ -99,7 +99,7 @@ void TestContentIntake::newHitIsShownAndStored()
     QFETCH(int, redMarking);
     QFETCH(RowState, state);
     Intake run;
-    run.settings.redMarking = redMarking;
+    run.config.change([&](Configuration& c) { c.settings.redMarking = redMarking; });
     QSignalSpy rows(&run.intake, &ContentIntake::hitRowAdded);
     QSignalSpy alerts(&run.intake, &ContentIntake::alertRequested);
     run.hits.append({u" 路灯坏了很久了 "_s, terms, u"天涯论坛 "_s, u"http://a.cn/1 "_s, u"0"_s});
@@ -186,7 +186,7 @@ void TestContentIntake::storedBeforeShowsItsDay()
     QFETCH(RowState, state);
     QFETCH(int, popupKind);
     Intake run;
-    run.settings.noDirectSend = 0;
+    run.config.change([&](Configuration& c) { c.settings.noDirectSend = 0; });
     const QString link = u"http://a.cn/4"_s;
     run.database.insertHit({u"路灯坏了很久了"_s, link, u"天涯论坛"_s, u"08:00:00"_s, pinnedNow.date().addDays(-daysAgo),
                             u"1"_s, u"路灯"_s, readMark});
@@ -218,7 +218,7 @@ void TestContentIntake::uploadsCarryTheHitsOwnCharset()
     QCOMPARE(off.uploads.size(), std::size_t(0));
 
     Intake on;
-    on.settings.noDirectSend = 0;
+    on.config.change([&](Configuration& c) { c.settings.noDirectSend = 0; });
     on.hits.append(contentHit(u"拆迁"_s, u"http://a.cn/1"_s, u"天涯论坛"_s, u"1"_s));
     on.hits.append(contentHit(u"补偿"_s, u"http://a.cn/1"_s, u"天涯论坛"_s, u"1"_s));
     on.tickUntilIdle();

@@ -4,6 +4,7 @@
 #include "model/SearchSwitches.h"
 #include "search/content/ContentMatcher.h"
 #include "support/Fixtures.h"
+#include "support/TestConfiguration.h"
 
 #include <QTest>
 #include <memory>
@@ -16,7 +17,7 @@ struct Reader {
     FakeWeb web;
     HitQueue<CandidatePost> candidates;
     HitQueue<ContentHit> hits;
-    QList<KeywordRule> rules{*parseKeywordRule(u"拆迁&1"_s)};
+    TestConfiguration config;
     SearchSwitches switches;
     BuiltinSettings builtin = BuiltinSettings::defaults({});
     std::unique_ptr<ContentMatcher> matcher;
@@ -29,8 +30,9 @@ struct Reader {
         FetchSettings fetch;
         fetch.userAgent = FetchSettings::workerUserAgent();
         fetch.readTimeoutMs = 1000; // short, for the stalled page
-        matcher = std::make_unique<ContentMatcher>(ContentMatcher::Sources{candidates, hits, rules, switches, builtin},
-                                                   fetch);
+        config.setRules({*parseKeywordRule(u"拆迁&1"_s)});
+        matcher = std::make_unique<ContentMatcher>(
+            ContentMatcher::Sources{candidates, hits, config.snapshot, switches, builtin}, fetch);
     }
     QString addPost(const QByteArray& path, FakeReply reply, const QString& charset = u"1"_s)
     {
@@ -95,7 +97,7 @@ void TestContentMatcher::visibleTextOfFixturePages()
 void TestContentMatcher::hitCarriesTheCandidate()
 {
     Reader reader;
-    reader.rules = {*parseKeywordRule(u"拆迁 补偿&1"_s)};
+    reader.config.setRules({*parseKeywordRule(u"拆迁 补偿&1"_s)});
     const QString link = reader.addPost("/t/1.html", FakeReply::gzipped(fixture("post_in_body.html")));
     reader.matcher->runPass();
 
@@ -115,8 +117,8 @@ void TestContentMatcher::hitCarriesTheCandidate()
 void TestContentMatcher::twoRulesGiveTwoHits()
 {
     Reader reader;
-    reader.rules = {*parseKeywordRule(u"拆迁&1"_s), *parseKeywordRule(u"路灯&1"_s),
-                    *parseKeywordRule(u"补偿&天涯论坛&"_s)};
+    reader.config.setRules(
+        {*parseKeywordRule(u"拆迁&1"_s), *parseKeywordRule(u"路灯&1"_s), *parseKeywordRule(u"补偿&天涯论坛&"_s)});
     const QString link = reader.addPost("/t/1.html", FakeReply::page(fixture("post_in_body.html")));
     reader.matcher->runPass();
     QCOMPARE(reader.hitKeywords(), (QStringList{u"拆迁"_s, u"补偿"_s}));
@@ -227,7 +229,7 @@ void TestContentMatcher::editedRulesApplyToTheNextPost()
     reader.addPost("/t/1.html", FakeReply::page(fixture("post_in_body.html")));
     reader.addPost("/t/2.html", FakeReply::page(fixture("post_in_body.html")));
     reader.matcher->runPass();
-    reader.rules = {*parseKeywordRule(u"补偿&1"_s)};
+    reader.config.setRules({*parseKeywordRule(u"补偿&1"_s)});
     reader.matcher->runPass();
     QCOMPARE(reader.hitKeywords(), (QStringList{u"拆迁"_s, u"补偿"_s}));
 }

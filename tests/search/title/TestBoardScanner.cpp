@@ -6,6 +6,7 @@
 #include "model/SearchSwitches.h"
 #include "search/title/BoardScanner.h"
 #include "support/Fixtures.h"
+#include "support/TestConfiguration.h"
 
 #include <QFile>
 #include <QTest>
@@ -16,9 +17,7 @@ namespace {
 // A board scanner whose sites are boards of the fixture server.
 struct Scan {
     FakeWeb web;
-    QStringList siteLines;
-    QList<KeywordRule> rules{*parseKeywordRule(u"城管&1"), *parseKeywordRule(u"市长 拆迁&1")};
-    AppSettings settings;
+    TestConfiguration config;
     SearchSwitches switches;
     BuiltinSettings builtin = BuiltinSettings::defaults({});
     std::unique_ptr<BoardScanner> scanner;
@@ -26,23 +25,26 @@ struct Scan {
     Scan()
     {
         switches.title = 1;
-        settings.searchEngineSwitch = u"0"_s;
+        config.change([](Configuration& c) {
+            c.rules = {*parseKeywordRule(u"城管&1"), *parseKeywordRule(u"市长 拆迁&1")};
+            c.settings.searchEngineSwitch = u"0"_s;
+        });
         builtin.searchEngine = web.baseUrl();
         builtin.cookieHost = u"cookieboard"_s;
         builtin.forumCookie = u"sid=abc; uid=7"_s;
         FetchSettings fetch;
         fetch.readTimeoutMs = 2000;
-        scanner =
-            std::make_unique<BoardScanner>(BoardScanner::Sources{siteLines, rules, settings, switches, builtin}, fetch);
+        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, fetch);
     }
     void addBoard(const QString& name, const QByteArray& path, const QString& title = u"演示版块"_s)
     {
-        siteLines.append(formatSiteRecord({name, web.url(QString::fromLatin1(path)), web.baseUrl(), title}));
+        const QString line = formatSiteRecord({name, web.url(QString::fromLatin1(path)), web.baseUrl(), title});
+        config.change([&line](Configuration& c) { c.siteLines.append(line); });
     }
     // One walk over all boards, ending where the next walk would begin.
     void walk()
     {
-        for (qsizetype i = 0; i <= siteLines.size(); ++i)
+        for (qsizetype i = 0; i <= config.current()->siteLines.size(); ++i)
             scanner->runPass();
     }
     QStringList links() const
@@ -96,7 +98,7 @@ void TestBoardScanner::walkRecordsEachPostOnce()
 void TestBoardScanner::searchPassQueriesRulesOfSeveralTerms()
 {
     Scan scan;
-    scan.settings.searchEngineSwitch = u"1"_s;
+    scan.config.change([](Configuration& c) { c.settings.searchEngineSwitch = u"1"_s; });
     scan.web.serve("/s", FakeReply::page(fixture("search_gbk.html")));
     scan.web.serve("/board/gbk", FakeReply::page(fixture("board_gbk.html")));
     scan.addBoard(u"城市杂谈"_s, "/board/gbk");
@@ -111,7 +113,7 @@ void TestBoardScanner::searchPassQueriesRulesOfSeveralTerms()
     QCOMPARE(posts[0].site, BoardScanner::searchSiteName());
     QCOMPARE(posts[0].prefix, scan.web.baseUrl());
 
-    scan.rules = {*parseKeywordRule(u"城管&1")};
+    scan.config.setRules({*parseKeywordRule(u"城管&1")});
     scan.web.clearRequests();
     scan.walk();
     QCOMPARE(scan.web.requestsTo("/s").size(), 0);
@@ -138,7 +140,7 @@ void TestBoardScanner::idleWhileTitleAndContentSearchAreOff()
 void TestBoardScanner::cookieLineOnlyForTheCookieHost()
 {
     Scan scan;
-    scan.settings.searchEngineSwitch = u"1"_s;
+    scan.config.change([](Configuration& c) { c.settings.searchEngineSwitch = u"1"_s; });
     scan.web.serve("/cookieboard/list", FakeReply::page(fixture("board_gbk.html")));
     scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
     scan.addBoard(u"城市杂谈"_s, "/cookieboard/list");

@@ -83,7 +83,7 @@ void TestTitleIntake::severalTermsAreMarkedAndStored()
     QFETCH(int, redMarking);
     QFETCH(RowState, state);
     Bench bench({rule(u"城管 执法&1"_s)});
-    bench.settings.redMarking = redMarking;
+    bench.config.change([&](Configuration& c) { c.settings.redMarking = redMarking; });
     bench.add(candidate(u"城管暴力执法视频曝光"_s, u"http://bbs.tianya.cn/t/1"_s));
     bench.intake->tick();
 
@@ -199,7 +199,7 @@ void TestTitleIntake::uploadsCarryTheCandidatesOwnCharset()
     QCOMPARE(off.uploads.size(), std::size_t(0));
 
     Bench on({rule(u"城管&1"_s)});
-    on.settings.noDirectSend = 0;
+    on.config.change([&](Configuration& c) { c.settings.noDirectSend = 0; });
     on.add(candidate(u"城管执法引发争议"_s, u"http://a.cn/1"_s, u"天涯论坛"_s, u"1"_s));
     on.add(candidate(u"与关键字无关的帖子标题"_s, u"http://a.cn/2"_s, u"天涯论坛"_s, u"0"_s));
     on.tickUntilIdle();
@@ -292,11 +292,11 @@ void TestTitleIntake::sameRowsAsTheLiteralAlgorithm()
             bench.add(all.back());
         }
         if (random.bounded(15) == 0) {
-            bench.rules = randomRules();
+            bench.config.setRules(randomRules());
             bench.intake->rulesChanged();
         }
         bench.intake->tick();
-        literal.tick(all, bench.rules, bench.builtin.spokespersonHost, u"www.baidu.com"_s);
+        literal.tick(all, bench.config.current()->rules, bench.builtin.spokespersonHost, u"www.baidu.com"_s);
     }
 
     QVERIFY(literal.rows.size() > 50);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/work/Snapshot.h"
+#include "config/ConfigFiles.h"
+#include "config/ListStores.h"
+
+#include <QObject>
+
+// The configuration of a run. Workers take the current snapshot once per pass; every change is written to its
+// file and published as a new snapshot, and the signals tell the searches what changed.
+class ConfigStore final : public QObject, public RuleStore, public SiteStore {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ConfigStore)
+
+public:
+    explicit ConfigStore(QString dataDir, QObject* parent = nullptr);
+
+    // getbase: loads (creating what is missing) and publishes the six files; returns the messages to show.
+    QStringList load(const QString& serverUrl);
+
+    std::shared_ptr<const Configuration> current() const override { return m_snapshot.get(); }
+    const Snapshot<Configuration>& snapshot() const { return m_snapshot; }
+    bool saveRules(const QStringList& ruleLines) override;
+    bool saveSites(const QStringList& siteLines, WalkRestart restart) override;
+
+signals:
+    void rulesChanged();
+    void sitesChanged(WalkRestart restart);
+
+private:
+    template <typename Change> void publishChanged(Change change);
+
+    ConfigFiles m_files;
+    Snapshot<Configuration> m_snapshot;
+};

@@ -1,0 +1,52 @@
+#include "search/content/ContentSearch.h"
+
+#include "alerts/AlertCenter.h"
+#include "config/BuiltinSettings.h"
+#include "search/StoredRows.h"
+#include "search/content/ContentIntake.h"
+#include "search/content/ContentMatcher.h"
+#include "search/title/BoardScanner.h"
+#include "search/title/TitleSearch.h"
+
+namespace {
+constexpr int intakeIntervalMs = 1000;
+constexpr int postReadTimeoutMs = 10000;
+
+FetchSettings postFetchSettings(const BuiltinSettings& builtin)
+{
+    FetchSettings settings;
+    settings.userAgent = FetchSettings::workerUserAgent();
+    settings.readTimeoutMs = postReadTimeoutMs;
+    settings.connectTimeoutMs = builtin.connectTimeoutMs;
+    return settings;
+}
+} // namespace
+
+ContentSearch::ContentSearch(const SearchServices& services, TitleSearch& titles,
+                             const QList<LoadedRow<ContentHit>>& storedRows, QObject* parent)
+    : SearchModule("Timer3", intakeIntervalMs, parent)
+{
+    m_cursor = showStoredHits(storedRows, m_grid, m_hits);
+    m_matcher =
+        std::make_unique<ContentMatcher>(ContentMatcher::Sources{titles.scanner().candidates(), m_hits, services.config,
+                                                                 services.switches, services.builtin},
+                                         postFetchSettings(services.builtin));
+    m_intake = std::make_unique<ContentIntake>(ContentIntake::Context{*m_matcher, m_hits, m_cursor, services.config,
+                                                                      services.switches, services.database, m_grid,
+                                                                      services.sms, m_uploads});
+    AlertCenter& alerts = services.alerts;
+    connect(m_intake.get(), &ContentIntake::alertRequested, &alerts,
+            [&alerts](const PostAlertInput& hit) { alerts.postAlert(PostVariant::Content, hit); });
+}
+
+ContentSearch::~ContentSearch() = default;
+
+std::vector<Worker*> ContentSearch::workers()
+{
+    return {m_matcher.get()};
+}
+
+void ContentSearch::tick()
+{
+    m_intake->tick();
+}

@@ -1,0 +1,60 @@
+#include "search/title/TitleSearch.h"
+
+#include "alerts/AlertCenter.h"
+#include "config/BuiltinSettings.h"
+#include "search/StoredRows.h"
+#include "search/title/BoardScanner.h"
+#include "search/title/TitleIntake.h"
+
+namespace {
+constexpr int intakeIntervalMs = 5000;
+constexpr int boardReadTimeoutMs = 20000;
+
+FetchSettings boardFetchSettings(const BuiltinSettings& builtin)
+{
+    FetchSettings settings;
+    settings.userAgent = FetchSettings::workerUserAgent();
+    settings.readTimeoutMs = boardReadTimeoutMs;
+    settings.connectTimeoutMs = builtin.connectTimeoutMs;
+    return settings;
+}
+} // namespace
+
+TitleSearch::TitleSearch(const SearchServices& services, const QList<LoadedRow<TitleRow>>& storedRows, QObject* parent)
+    : SearchModule("Timer1", intakeIntervalMs, parent)
+    , m_scanner(
+          std::make_unique<BoardScanner>(BoardScanner::Sources{services.config, services.switches, services.builtin},
+                                         boardFetchSettings(services.builtin)))
+{
+    // The intake takes the grid's rows at its making as rows already shown.
+    showStoredRows(storedRows, m_grid);
+    m_intake = std::make_unique<TitleIntake>(TitleIntake::Context{*m_scanner, services.config, services.switches,
+                                                                  services.builtin, services.database, m_grid,
+                                                                  services.sms, m_uploads});
+    AlertCenter& alerts = services.alerts;
+    connect(m_intake.get(), &TitleIntake::alertRequested, &alerts,
+            [&alerts](const PostAlertInput& hit) { alerts.postAlert(PostVariant::Title, hit); });
+}
+
+TitleSearch::~TitleSearch() = default;
+
+std::vector<Worker*> TitleSearch::workers()
+{
+    return {m_scanner.get()};
+}
+
+void TitleSearch::rulesChanged()
+{
+    m_intake->rulesChanged();
+}
+
+void TitleSearch::sitesChanged(WalkRestart restart)
+{
+    if (restart == WalkRestart::FromFirstBoard)
+        m_scanner->restartWalk();
+}
+
+void TitleSearch::tick()
+{
+    m_intake->tick();
+}
