@@ -3,6 +3,7 @@
 #include "alerts/SmsQueue.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
+#include "base/text/Text.h"
 #include "model/AppSettings.h"
 #include "model/SearchSwitches.h"
 #include "model/UploadQueue.h"
@@ -54,8 +55,8 @@ void ContentIntake::takeHit(const ContentHit& hit)
     const QString foundTime = DateFormats::longTime(now);
     const int row = m_context.grid.hitCount();
     const bool highlighted = hit.terms.contains(u',') && m_context.settings.redMarking == 1;
-    m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.terms, foundTime, hit.site.trimmed()}, hit,
-                             highlighted ? RowState::Highlighted : RowState::New);
+    m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), hit.terms, foundTime, Text::trimBlanks(hit.site)},
+                             hit, highlighted ? RowState::Highlighted : RowState::New);
     emit hitRowAdded(row);
 
     const PostAlertInput alert =
@@ -72,5 +73,5 @@ void ContentIntake::queueSms(const ContentHit& hit, const QString& foundTime)
         return;
     const QString text =
         PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子内容含关键字:"_s, hit.terms, hit.link);
-    m_context.sms.enqueue(SmsQueue::Kind::Content, hit.link.trimmed(), text);
+    m_context.sms.enqueue(SmsQueue::Kind::Content, Text::trimBlanks(hit.link), text);
 }

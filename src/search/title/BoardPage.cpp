@@ -85,7 +85,7 @@ std::vector<BoardPage::Link> BoardPage::readAnchors(const QStringList& anchors, 
     std::vector<Link> links;
     QSet<QString> pageLinks;
     for (const QString& raw : anchors) {
-        const QString anchor = raw.trimmed();
+        const QString anchor = Text::trimBlanks(raw);
         if (anchor.isEmpty() || (anchor[0] != u'\'' && anchor[0] != u'"'))
             continue;
         const qsizetype closingQuote = anchor.indexOf(anchor[0], 1);
@@ -99,7 +99,8 @@ std::vector<BoardPage::Link> BoardPage::readAnchors(const QStringList& anchors, 
         // The first ">" after the link that leaves a non-empty text gives the anchor text.
         for (qsizetype i = anchor.indexOf(u'>', closingQuote + 1); i >= 0 && i < textEnd;
              i = anchor.indexOf(u'>', i + 1)) {
-            const QString text = Text::clearhtml(anchor.sliced(i + 1, textEnd - i - 1).trimmed()).trimmed();
+            const QString text =
+                Text::trimBlanks(Text::clearhtml(Text::trimBlanks(anchor.sliced(i + 1, textEnd - i - 1))));
             if (text.isEmpty())
                 continue;
             pageLinks.insert(link);
@@ -112,10 +113,10 @@ std::vector<BoardPage::Link> BoardPage::readAnchors(const QStringList& anchors, 
 
 bool BoardPage::isPostTitle(QStringView text)
 {
-    text = text.trimmed();
-    const bool hasWideCharacter = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x80; });
-    return hasWideCharacter && !text.contains(u"Cookies") && visibleLength(text) > 5 && !text.endsWith(u"分钟前") &&
-           !text.endsWith(u"小时前") && !text.endsWith(u"秒前");
+    const QString title = Text::trimBlanks(text);
+    const bool hasWideCharacter = std::any_of(title.begin(), title.end(), [](QChar c) { return c.unicode() > 0x80; });
+    return hasWideCharacter && !title.contains(u"Cookies") && visibleLength(title) > 5 && !title.endsWith(u"分钟前") &&
+           !title.endsWith(u"小时前") && !title.endsWith(u"秒前");
 }
 
 std::vector<BoardPage::Link> BoardPage::postLinks(QStringView page, QStringView prefix)

@@ -21,6 +21,7 @@ QStringList rawAnchors(QStringView page);
 // The (text, link) pairs of the anchors, links completed with the prefix, each link once per page.
 std::vector<Link> readAnchors(const QStringList& anchors, QStringView prefix);
 // Whether an anchor text can be a post title: Chinese, longer than five characters, not a relative time.
+// Only blanks and control characters are trimmed: an indent of full-width spaces counts.
 bool isPostTitle(QStringView text);
 // All of the above for one decoded page.
 std::vector<Link> postLinks(QStringView page, QStringView prefix);

@@ -61,12 +61,12 @@ void BoardScanner::runPass()
 void BoardScanner::scanSite(int siteIndex)
 {
     SiteRecord site = parseSiteRecord(m_sources.siteLines.at(siteIndex), u"http:");
-    const QString name = site.name.trimmed();
-    const QString url = site.url.trimmed();
-    const QString prefix = site.prefix.trimmed();
+    const QString name = Text::trimBlanks(site.name);
+    const QString url = Text::trimBlanks(site.url);
+    const QString prefix = Text::trimBlanks(site.prefix);
     {
         std::lock_guard lock(m_progressMutex);
-        m_progress.currentSite = site.title.trimmed();
+        m_progress.currentSite = Text::trimBlanks(site.title);
         ++m_progress.pageCounter;
     }
     const BuiltinSettings& builtin = m_sources.builtin;
@@ -116,6 +116,6 @@ void BoardScanner::parsePage(const QByteArray& page, const QString& prefix, cons
         if (m_seenLinks.contains(post.link))
             continue;
         m_seenLinks.insert(post.link);
-        m_candidates.append({post.link, post.text.trimmed(), site, charset, prefix});
+        m_candidates.append({post.link, Text::trimBlanks(post.text), site, charset, prefix});
     }
 }

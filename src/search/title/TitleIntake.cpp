@@ -84,9 +84,9 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
     const QString foundTime = DateFormats::longTime(foundAt);
     const int row = m_context.grid.hitCount();
     const bool highlighted = hit.keywords.contains(u',') && m_context.settings.redMarking == 1;
-    m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.keywords.trimmed(), foundTime, hit.site.trimmed()},
-                             {hit.title, hit.link, foundTime, hit.site},
-                             highlighted ? RowState::Highlighted : RowState::New);
+    m_context.grid.appendHit(
+        {u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
+        {hit.title, hit.link, foundTime, hit.site}, highlighted ? RowState::Highlighted : RowState::New);
     m_gridRows.insert({hit.title, hit.link});
     emit hitRowAdded(row);
     queueSms(hit, foundTime);

@@ -77,6 +77,9 @@ void TestBoardPage::postLinks_data()
     QTest::newRow("image first, text after")
         << page({}, u"<a href=\"/t/9.html\"><img src=\"x.gif\">城管执法引发争议</a>"_s)
         << std::vector<Link>{{u"城管执法引发争议"_s, prefix + u"/t/9.html"_s}};
+    QTest::newRow("title indented with full-width spaces keeps them")
+        << page({}, u"<a href=\"/t/10.html\">\u3000\u3000标题四个</a>"_s)
+        << std::vector<Link>{{u"\u3000\u3000标题四个"_s, prefix + u"/t/10.html"_s}};
 }
 
 void TestBoardPage::postLinks()
@@ -93,6 +96,9 @@ void TestBoardPage::postTitles_data()
     QTest::newRow("six Chinese characters") << u"城管执法引发争"_s << true;
     QTest::newRow("five characters") << u"城管执法了"_s << false;
     QTest::newRow("six with blanks around") << u"  城管执法引发  "_s << true;
+    QTest::newRow("four behind a full-width indent") << u"\u3000\u3000标题四个"_s << true;
+    QTest::newRow("four between no-break spaces") << u"\u00A0标题四个\u00A0"_s << true;
+    QTest::newRow("four behind blanks and a tab") << u"  \t标题四个"_s << false;
     QTest::newRow("ASCII only") << u"Latest news on the city"_s << false;
     QTest::newRow("minutes ago") << u"发表于5分钟前"_s << false;
     QTest::newRow("hours ago") << u"最后回复于3小时前"_s << false;
