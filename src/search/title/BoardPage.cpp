@@ -3,6 +3,7 @@
 #include "base/text/Text.h"
 
 #include <QSet>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,14 @@ QString completeLink(QString link, QStringView prefix)
 bool isUsableLink(QStringView written, const QString& link)
 {
     return written != u"#" && !link.contains(u"javascript") && !(link.contains(u'#') && link.contains(u"page"));
+}
+
+// An icon link (a picture, "&nbsp;", full-width or no-break spaces) has no text; were it taken, the title link
+// of the same post further on would be dropped as a link seen before.
+bool isBlankText(QStringView text)
+{
+    const QString rest = text.toString().remove(u"&nbsp;"_s);
+    return std::all_of(rest.begin(), rest.end(), [](QChar c) { return Text::isBlankOrControl(c) || c.isSpace(); });
 }
 
 // Length with every "&nbsp;" and "&quot;" counted as one character.
@@ -96,12 +105,12 @@ std::vector<BoardPage::Link> BoardPage::readAnchors(const QStringList& anchors, 
         if (!isUsableLink(written, link) || pageLinks.contains(link))
             continue;
         const qsizetype textEnd = anchor.size() - 4;
-        // The first ">" after the link that leaves a non-empty text gives the anchor text.
+        // The first ">" after the link that leaves a text other than blanks gives the anchor text.
         for (qsizetype i = anchor.indexOf(u'>', closingQuote + 1); i >= 0 && i < textEnd;
              i = anchor.indexOf(u'>', i + 1)) {
             const QString text =
                 Text::trimBlanks(Text::clearhtml(Text::trimBlanks(anchor.sliced(i + 1, textEnd - i - 1))));
-            if (text.isEmpty())
+            if (isBlankText(text))
                 continue;
             pageLinks.insert(link);
             links.push_back({text, link});

@@ -22,6 +22,8 @@ private slots:
     void startMarker();
     void postLinks_data();
     void postLinks();
+    void iconLinks_data();
+    void iconLinks();
     void postTitles_data();
     void postTitles();
 };
@@ -80,6 +82,26 @@ void TestBoardPage::postLinks_data()
     QTest::newRow("title indented with full-width spaces keeps them")
         << page({}, u"<a href=\"/t/10.html\">\u3000\u3000标题四个</a>"_s)
         << std::vector<Link>{{u"\u3000\u3000标题四个"_s, prefix + u"/t/10.html"_s}};
+}
+
+// An anchor with no text but blanks (an icon) gives way to the title link of the same post after it.
+void TestBoardPage::iconLinks_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("picture") << u"<img src=\"new.gif\">"_s;
+    QTest::newRow("picture and &nbsp;") << u"<img src=\"new.gif\">&nbsp;"_s;
+    QTest::newRow("&nbsp; only") << u"&nbsp;&nbsp;"_s;
+    QTest::newRow("full-width spaces") << u"\u3000\u3000\u3000\u3000\u3000\u3000"_s;
+    QTest::newRow("no-break space and blanks") << u" \u00A0 "_s;
+    QTest::newRow("picture in a span, tab") << u"<span><img src=\"hot.gif\"></span>\t"_s;
+}
+
+void TestBoardPage::iconLinks()
+{
+    QFETCH(QString, icon);
+    const QString body = u"<a href=\"/t/11.html\">"_s + icon + u"</a><a href=\"/t/11.html\">城管执法引发争议</a>"_s;
+    QCOMPARE(BoardPage::postLinks(page({}, body), u"http://bbs.a.cn"),
+             (std::vector<Link>{{u"城管执法引发争议"_s, u"http://bbs.a.cn/t/11.html"_s}}));
 }
 
 void TestBoardPage::postLinks()

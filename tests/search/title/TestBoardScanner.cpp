@@ -45,6 +45,13 @@ struct Scan {
         for (qsizetype i = 0; i <= siteLines.size(); ++i)
             scanner->runPass();
     }
+    QStringList titles() const
+    {
+        QStringList result;
+        for (const CandidatePost& post : scanner->candidates().copyFrom(0))
+            result.append(post.title);
+        return result;
+    }
     QStringList links() const
     {
         QStringList result;
@@ -64,6 +71,7 @@ private slots:
     void idleWhileTitleAndContentSearchAreOff();
     void cookieLineOnlyForTheCookieHost();
     void failedBoardIsSkipped();
+    void iconLinksGiveWayToTitleLinks();
 };
 
 void TestBoardScanner::walkRecordsEachPostOnce()
@@ -161,6 +169,19 @@ void TestBoardScanner::failedBoardIsSkipped()
     scan.walk();
     QCOMPARE(scan.links().size(), 3);
     QCOMPARE(scan.scanner->progress().pageCounter, 2);
+}
+
+void TestBoardScanner::iconLinksGiveWayToTitleLinks()
+{
+    Scan scan;
+    scan.web.serve("/board/icons", FakeReply::page(fixture("board_icon_links.html")));
+    scan.addBoard(u"市民信箱"_s, "/board/icons");
+    scan.walk();
+
+    const QString base = scan.web.baseUrl();
+    QCOMPARE(scan.links(), (QStringList{base + u"/t/3001.html"_s, base + u"/t/3002.html"_s, base + u"/t/3003.html"_s}));
+    QCOMPARE(scan.titles(),
+             (QStringList{u"城管占道执法引发围观"_s, u"\u3000\u3000市民热线回复了吗"_s, u"拆迁补偿方案公示期"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestBoardScanner)
