@@ -1,5 +1,6 @@
 #include "search/title/BoardScanner.h"
 
+#include "base/log/LogCategories.h"
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
 #include "config/KeywordRule.h"
@@ -70,17 +71,18 @@ void BoardScanner::scanSite(int siteIndex)
         ++m_progress.pageCounter;
     }
     const BuiltinSettings& builtin = m_sources.builtin;
-    // A failed fetch or parse drops the rest of this board (and, in a search pass, the remaining queries).
+    const QByteArray cookie = forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie);
+    if (cookie.isEmpty() && siteIndex == 0 && m_sources.settings.searchEngineSwitch == u"1")
+        searchPass();
+    // A failed fetch or parse drops the rest of this board.
     try {
-        const QByteArray cookie = forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie);
-        if (cookie.isEmpty() && siteIndex == 0 && m_sources.settings.searchEngineSwitch == u"1")
-            searchPass();
         parsePage(m_fetcher.fetch(url, cookie), prefix, name);
-    } catch (const std::exception&) {
-        return;
+    } catch (const std::exception& error) {
+        qCWarning(lcSearch) << "board" << name << "skipped:" << error.what();
     }
 }
 
+// A failed query drops the remaining ones; the board that comes with the pass is still scanned.
 void BoardScanner::searchPass()
 {
     {
@@ -88,15 +90,19 @@ void BoardScanner::searchPass()
         m_progress.keywordIndex = 0;
     }
     const QString engine = m_sources.builtin.searchEngine;
-    for (const KeywordRule& rule : m_sources.rules) {
-        const QString query = searchQuery(rule.terms);
-        {
-            std::lock_guard lock(m_progressMutex);
-            ++m_progress.keywordIndex;
+    try {
+        for (const KeywordRule& rule : m_sources.rules) {
+            const QString query = searchQuery(rule.terms);
+            {
+                std::lock_guard lock(m_progressMutex);
+                ++m_progress.keywordIndex;
+            }
+            if (query.isEmpty())
+                continue;
+            parsePage(m_fetcher.fetch(engine + u"/s?wd="_s + query), engine, searchSiteName());
         }
-        if (query.isEmpty())
-            continue;
-        parsePage(m_fetcher.fetch(engine + u"/s?wd="_s + query), engine, searchSiteName());
+    } catch (const std::exception& error) {
+        qCWarning(lcSearch) << "search pass ended early:" << error.what();
     }
 }
 

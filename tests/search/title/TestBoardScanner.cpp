@@ -60,7 +60,11 @@ struct Scan {
         return result;
     }
 };
+
+enum class EngineFault { Unreachable, ServerError };
 } // namespace
+
+Q_DECLARE_METATYPE(EngineFault)
 
 class TestBoardScanner final : public QObject {
     Q_OBJECT
@@ -71,6 +75,8 @@ private slots:
     void idleWhileTitleAndContentSearchAreOff();
     void cookieLineOnlyForTheCookieHost();
     void failedBoardIsSkipped();
+    void failedSearchPassStillScansTheFirstBoard_data();
+    void failedSearchPassStillScansTheFirstBoard();
     void iconLinksGiveWayToTitleLinks();
 };
 
@@ -169,6 +175,38 @@ void TestBoardScanner::failedBoardIsSkipped()
     scan.walk();
     QCOMPARE(scan.links().size(), 3);
     QCOMPARE(scan.scanner->progress().pageCounter, 2);
+}
+
+void TestBoardScanner::failedSearchPassStillScansTheFirstBoard_data()
+{
+    QTest::addColumn<EngineFault>("fault");
+    QTest::newRow("engine unreachable") << EngineFault::Unreachable;
+    QTest::newRow("engine answers 500") << EngineFault::ServerError;
+}
+
+void TestBoardScanner::failedSearchPassStillScansTheFirstBoard()
+{
+    QFETCH(EngineFault, fault);
+    Scan scan;
+    scan.settings.searchEngineSwitch = u"1"_s;
+    if (fault == EngineFault::Unreachable) {
+        FakeWeb closed;
+        scan.builtin.searchEngine = closed.baseUrl();
+        closed.stop(); // nothing listens on its port any more
+    } else {
+        scan.web.serve("/s", FakeReply::error(500));
+    }
+    scan.web.serve("/board/gbk", FakeReply::page(fixture("board_gbk.html")));
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"城市杂谈"_s, "/board/gbk");
+    scan.addBoard(u"民生热线"_s, "/board/utf8");
+    scan.walk();
+    scan.walk();
+
+    QCOMPARE(scan.web.requestsTo("/board/gbk").size(), 2);
+    QCOMPARE(scan.web.requestsTo("/s").size(), fault == EngineFault::ServerError ? 2 : 0);
+    QCOMPARE(scan.links().size(), 6);
+    QCOMPARE(scan.scanner->progress().keywordIndex, 2);
 }
 
 void TestBoardScanner::iconLinksGiveWayToTitleLinks()
