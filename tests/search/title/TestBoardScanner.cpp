@@ -61,6 +61,17 @@ struct Scan {
     }
 };
 
+// A UTF-8 board page listing this many posts, /p/0.html first.
+QByteArray generatedBoard(int posts)
+{
+    QByteArray page = "<html><head><meta charset=utf-8></head><body><table><tr><th>版块主题</th></tr>\n";
+    for (int i = 0; i < posts; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        page += "<tr><td><a href=\"/p/" + number + ".html\">城管执法第" + number + "号帖子</a></td></tr>\n";
+    }
+    return page + "</table></body></html>";
+}
+
 enum class EngineFault { Unreachable, ServerError };
 } // namespace
 
@@ -78,6 +89,7 @@ private slots:
     void failedSearchPassStillScansTheFirstBoard_data();
     void failedSearchPassStillScansTheFirstBoard();
     void iconLinksGiveWayToTitleLinks();
+    void onePageGivesAtMostTwoThousandNewPosts();
 };
 
 void TestBoardScanner::walkRecordsEachPostOnce()
@@ -220,6 +232,26 @@ void TestBoardScanner::iconLinksGiveWayToTitleLinks()
     QCOMPARE(scan.links(), (QStringList{base + u"/t/3001.html"_s, base + u"/t/3002.html"_s, base + u"/t/3003.html"_s}));
     QCOMPARE(scan.titles(),
              (QStringList{u"城管占道执法引发围观"_s, u"\u3000\u3000市民热线回复了吗"_s, u"拆迁补偿方案公示期"_s}));
+}
+
+void TestBoardScanner::onePageGivesAtMostTwoThousandNewPosts()
+{
+    Scan scan;
+    scan.web.serve("/board/huge", FakeReply::page(generatedBoard(2500)));
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"大版块"_s, "/board/huge");
+    scan.addBoard(u"民生热线"_s, "/board/utf8");
+    scan.walk();
+
+    const QString base = scan.web.baseUrl();
+    const QStringList links = scan.links();
+    QCOMPARE(links.size(), 2000 + 3);
+    QCOMPARE(links.first(), base + u"/p/0.html"_s);
+    QCOMPARE(links[1999], base + u"/p/1999.html"_s);
+    QCOMPARE(links[2000], base + u"/t/2001.html"_s);
+    // The posts past the cap do not come back on the next walk.
+    scan.walk();
+    QCOMPARE(scan.links().size(), 2000 + 3);
 }
 
 QTEST_GUILESS_MAIN(TestBoardScanner)
