@@ -42,8 +42,7 @@ void ContentIntake::tick()
 
 void ContentIntake::showStatus()
 {
-    m_context.matcher.shortenStatus(statusMaxBytes, statusKeptBytes);
-    const ContentMatcher::Progress progress = m_context.matcher.progress();
+    const ContentMatcher::Progress progress = m_context.matcher.takeProgressForStatus(statusMaxBytes, statusKeptBytes);
     if (!progress.status.isEmpty())
         emit readingStatusChanged(u"正在搜索:"_s + progress.status);
     emit readCountChanged(u"读取帖子内容，第("_s + QString::number(progress.readCounter) + u")次完毕"_s);

@@ -29,10 +29,11 @@ BoardScanner::Progress BoardScanner::progress() const
     return m_progress;
 }
 
-void BoardScanner::shortenCurrentSite(qsizetype maxBytes, qsizetype keptBytes)
+BoardScanner::Progress BoardScanner::takeProgressForStatus(qsizetype maxBytes, qsizetype keptBytes)
 {
     std::lock_guard lock(m_progressMutex);
     m_progress.currentSite = Text::shortenGbk(m_progress.currentSite, int(maxBytes), int(keptBytes));
+    return m_progress;
 }
 
 void BoardScanner::skipSite()

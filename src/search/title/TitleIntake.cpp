@@ -53,8 +53,7 @@ void TitleIntake::tick()
 
 void TitleIntake::showStatus()
 {
-    m_context.scanner.shortenCurrentSite(40, 37);
-    const BoardScanner::Progress progress = m_context.scanner.progress();
+    const BoardScanner::Progress progress = m_context.scanner.takeProgressForStatus(40, 37);
     if (!progress.currentSite.isEmpty())
         emit siteStatusChanged(u"正在搜索:《"_s + progress.currentSite + u"》网站"_s);
     emit scanStatusChanged(u"搜索帖子标题，第("_s + QString::number(progress.pageCounter) + u")次完毕"_s);

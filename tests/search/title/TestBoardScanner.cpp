@@ -90,6 +90,7 @@ private slots:
     void failedSearchPassStillScansTheFirstBoard();
     void iconLinksGiveWayToTitleLinks();
     void onePageGivesAtMostTwoThousandNewPosts();
+    void statusTakesTheCutSiteTextWithTheProgress();
 };
 
 void TestBoardScanner::walkRecordsEachPostOnce()
@@ -252,6 +253,21 @@ void TestBoardScanner::onePageGivesAtMostTwoThousandNewPosts()
     // The posts past the cap do not come back on the next walk.
     scan.walk();
     QCOMPARE(scan.links().size(), 2000 + 3);
+}
+
+void TestBoardScanner::statusTakesTheCutSiteTextWithTheProgress()
+{
+    Scan scan;
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"民生热线"_s, "/board/utf8", u"\u3000"_s + QString(24, u'长'));
+    scan.scanner->runPass();
+
+    const BoardScanner::Progress progress = scan.scanner->takeProgressForStatus(40, 37);
+    const QString cut = u"\u3000"_s + QString(17, u'长') + u"..."_s;
+    QCOMPARE(progress.currentSite, cut);
+    QCOMPARE(progress.pageCounter, 1);
+    QCOMPARE(progress.siteIndex, 1);
+    QCOMPARE(scan.scanner->progress().currentSite, cut);
 }
 
 QTEST_GUILESS_MAIN(TestBoardScanner)
