@@ -29,6 +29,11 @@ QString storedDayLabel(QDate stored, QDate today, const QString& foundTime)
 
 namespace PostHitSteps {
 
+RowState newHitState(const QString& keywords, const AppSettings& settings)
+{
+    return keywords.contains(u',') && settings.redMarking == 1 ? RowState::Highlighted : RowState::New;
+}
+
 void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, PostAlertInput& alert)
 {
     const bool read = stored.readMark == u"1";

@@ -53,9 +53,8 @@ void ContentIntake::takeHit(const ContentHit& hit)
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
     const int row = m_context.grid.hitCount();
-    const bool highlighted = hit.terms.contains(u',') && m_context.settings.redMarking == 1;
     m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), hit.terms, foundTime, Text::trimBlanks(hit.site)},
-                             hit, highlighted ? RowState::Highlighted : RowState::New);
+                             hit, PostHitSteps::newHitState(hit.terms, m_context.settings));
     emit hitRowAdded(row);
 
     const PostAlertInput alert =

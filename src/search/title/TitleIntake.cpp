@@ -82,10 +82,9 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
         return;
     const QString foundTime = DateFormats::longTime(foundAt);
     const int row = m_context.grid.hitCount();
-    const bool highlighted = hit.keywords.contains(u',') && m_context.settings.redMarking == 1;
     m_context.grid.appendHit(
         {u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
-        {hit.title, hit.link, foundTime, hit.site}, highlighted ? RowState::Highlighted : RowState::New);
+        {hit.title, hit.link, foundTime, hit.site}, PostHitSteps::newHitState(hit.keywords, m_context.settings));
     m_gridRows.insert({hit.title, hit.link});
     emit hitRowAdded(row);
     queueSms(hit, foundTime);
