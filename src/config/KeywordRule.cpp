@@ -1,5 +1,7 @@
 #include "config/KeywordRule.h"
 
+#include "base/text/Text.h"
+
 using namespace Qt::StringLiterals;
 
 QStringList KeywordRule::termList() const
@@ -12,26 +14,10 @@ bool KeywordRule::appliesTo(const QString& siteName) const
     return restriction == u"1" || restriction.contains(siteName);
 }
 
-namespace {
-bool isBlankOrControl(QChar c)
-{
-    return c.unicode() <= u' ';
-}
-
-QStringView trimBlanks(QStringView text)
-{
-    while (!text.isEmpty() && isBlankOrControl(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlankOrControl(text.back()))
-        text.chop(1);
-    return text;
-}
-} // namespace
-
 MatchTerms matchTerms(const KeywordRule& rule)
 {
     MatchTerms result;
-    result.terms = trimBlanks(rule.terms).toString().split(u' ');
+    result.terms = Text::trimBlanks(rule.terms).split(u' ');
     result.keywords = result.terms.join(u',');
     result.matchable = !result.terms.contains(QString());
     return result;

@@ -1,10 +1,12 @@
 #include "config/KeywordRuleEdits.h"
 
+#include "base/text/Text.h"
+
 using namespace Qt::StringLiterals;
 
 std::optional<QString> refusalOfNewKeyword(const QString& text, const QStringList& knownTerms, KeywordEntry entry)
 {
-    const QString keyword = text.trimmed();
+    const QString keyword = Text::trimBlanks(text);
     if (keyword.isEmpty())
         return u"必须输入关键字!"_s;
     if (entry == KeywordEntry::Button && (keyword.contains(u'&') || keyword.contains(u'(')))

@@ -1,5 +1,6 @@
 #include "config/SiteListEdits.h"
 
+#include "base/text/Text.h"
 #include "config/SiteRecord.h"
 
 #include <algorithm>
@@ -8,6 +9,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr QStringView addressScheme = u"http://";
+
+// Every run of blanks and control characters (line breaks above all) becomes one blank; none is left at the ends.
+QString oneLine(QStringView text)
+{
+    QString line;
+    bool gap = false;
+    for (const QChar c : text) {
+        if (Text::isBlankOrControl(c)) {
+            gap = !line.isEmpty();
+            continue;
+        }
+        if (gap)
+            line += u' ';
+        gap = false;
+        line += c;
+    }
+    return line;
+}
 } // namespace
 
 QList<SiteListRow> siteListRows(const QStringList& lines)
@@ -30,7 +49,7 @@ QString deletionQuestion(const SiteListRow& row)
 
 std::optional<QString> refusalOfNewAddress(const QString& address, const QStringList& lines)
 {
-    const QString trimmed = address.trimmed();
+    const QString trimmed = Text::trimBlanks(address);
     if (trimmed.isEmpty())
         return u"必须输入要监控的网站地址!"_s;
     if (!trimmed.startsWith(addressScheme))
@@ -51,18 +70,18 @@ QString proposedLinkPrefix(const QString& address)
 
 std::optional<SiteRefusal> refusalOfNewSite(const NewSite& site)
 {
-    if (site.prefix.trimmed().isEmpty())
+    if (Text::trimBlanks(site.prefix).isEmpty())
         return SiteRefusal{u"必须输入要监控的网站地址的前缀!"_s, SiteField::Prefix};
-    if (site.name.trimmed().isEmpty())
+    if (Text::trimBlanks(site.name).isEmpty())
         return SiteRefusal{u"必须输入要监控的网站的中文名称！"_s, SiteField::Name};
     return std::nullopt;
 }
 
 QString newSiteLine(const NewSite& site)
 {
-    QString prefix = site.prefix.trimmed();
+    QString prefix = Text::trimBlanks(site.prefix);
     if (prefix.endsWith(u'/'))
         prefix.chop(1);
-    const QString title = site.title.trimmed().isEmpty() ? site.name : site.title;
-    return formatSiteRecord({site.name.trimmed(), site.address.trimmed(), prefix, title.simplified()});
+    const QString title = Text::trimBlanks(site.title).isEmpty() ? site.name : site.title;
+    return formatSiteRecord({Text::trimBlanks(site.name), Text::trimBlanks(site.address), prefix, oneLine(title)});
 }

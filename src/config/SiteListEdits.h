@@ -44,5 +44,5 @@ struct SiteRefusal {
 std::optional<SiteRefusal> refusalOfNewSite(const NewSite& site);
 // The site's line: its parts trimmed, the prefix without a final "/" (the scanner puts one between prefix
 // and link), the name standing in for a blank title. A title's line breaks would split the line in the file,
-// so its white space is simplified.
+// so each run of blanks and control characters in it becomes one blank; full-width spaces stay.
 QString newSiteLine(const NewSite& site);

@@ -3,6 +3,7 @@
 #include "alerts/AlertCenter.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
+#include "base/text/Text.h"
 #include "model/AppSettings.h"
 #include "model/HitGridModel.h"
 #include "model/Records.h"
@@ -28,6 +29,11 @@ QString storedDayLabel(QDate stored, QDate today, const QString& foundTime)
 
 namespace PostHitSteps {
 
+RowState newHitState(const QString& keywords, const AppSettings& settings)
+{
+    return keywords.contains(u',') && settings.redMarking == 1 ? RowState::Highlighted : RowState::New;
+}
+
 void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, PostAlertInput& alert)
 {
     const bool read = stored.readMark == u"1";
@@ -40,23 +46,26 @@ void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, Post
 QString storedKeywords(const QString& site, const QString& keywords)
 {
     const QString spokesperson = TitleMatcher::spokespersonKeyword();
-    return site.trimmed().contains(spokesperson) ? spokesperson : keywords;
+    return Text::trimBlanks(site).contains(spokesperson) ? spokesperson : keywords;
 }
 
 QString smsText(const QString& foundTime, const QString& site, const QString& title, const QString& finding,
                 const QString& keywords, const QString& link)
 {
-    return DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + site.trimmed() + u"》发现【"_s +
-           title.trimmed() + u"】"_s + finding + keywords.trimmed() + u" 网址:"_s + link.trimmed();
+    return DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + Text::trimBlanks(site) +
+           u"》发现【"_s + Text::trimBlanks(title) + u"】"_s + finding + Text::trimBlanks(keywords) + u" 网址:"_s +
+           Text::trimBlanks(link);
 }
 
 void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
               QTime foundAt)
 {
-    const QString site = hit.site.trimmed();
-    const QString keywords = storedKeywords(site, hit.keywords.trimmed());
-    database.insertHit({.title = hit.title.trimmed(),
-                        .link = hit.link.trimmed(),
+    const QString title = Text::trimBlanks(hit.title);
+    const QString link = Text::trimBlanks(hit.link);
+    const QString site = Text::trimBlanks(hit.site);
+    const QString keywords = storedKeywords(site, Text::trimBlanks(hit.keywords));
+    database.insertHit({.title = title,
+                        .link = link,
                         .site = site,
                         .foundTime = DateFormats::storedTime(foundAt),
                         .foundDate = Clock::today(),
@@ -65,8 +74,8 @@ void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings
                         .readMark = QStringLiteral("0")});
     if (!settings.directSending())
         return;
-    uploads.push({QStringLiteral("title=") + hit.title.trimmed(), QStringLiteral("link=") + hit.link.trimmed(),
-                  QStringLiteral("web=") + site, QStringLiteral("gjz=") + keywords, QStringLiteral("flag=") + hit.kind,
+    uploads.push({QStringLiteral("title=") + title, QStringLiteral("link=") + link, QStringLiteral("web=") + site,
+                  QStringLiteral("gjz=") + keywords, QStringLiteral("flag=") + hit.kind,
                   QStringLiteral("leibie=") + hit.charset});
 }
 
@@ -78,7 +87,7 @@ PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& datab
                          .site = hit.site,
                          .link = hit.link,
                          .listEntries = grid.hitCount()};
-    if (const std::optional<FoundPost> stored = database.findHitByLink(hit.link.trimmed()))
+    if (const std::optional<FoundPost> stored = database.findHitByLink(Text::trimBlanks(hit.link)))
         markStoredBefore(grid, row, *stored, alert);
     else
         storeNew(database, uploads, settings, hit, foundAt);

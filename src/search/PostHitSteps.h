@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/RowState.h"
+
 #include <QString>
 #include <QTime>
 
@@ -12,6 +14,9 @@ struct PostAlertInput;
 
 // What the title intake and the content intake do alike with a post hit.
 namespace PostHitSteps {
+
+// The row state of a hit just shown: with several keywords (joined by ",") and red marking on, highlighted.
+RowState newHitState(const QString& keywords, const AppSettings& settings);
 
 // A hit whose link is stored already: its row shows it as history (or as read) with the day it was first
 // found, and its pop-up as a post stored before.

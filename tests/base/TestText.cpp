@@ -26,6 +26,8 @@ private slots:
     void gbkByteLength();
     void elide_data();
     void elide();
+    void trimBlanks_data();
+    void trimBlanks();
 };
 
 void TestText::fromGbk_data()
@@ -188,6 +190,28 @@ void TestText::elide()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(Text::elide(text, 30), expected);
+}
+
+void TestText::trimBlanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("blanks around") << u"  标题  "_s << u"标题"_s;
+    QTest::newRow("control characters around") << u"\t\r\n标题\u0001\r\n"_s << u"标题"_s;
+    QTest::newRow("blanks inside stay") << u" 市长  拆迁 "_s << u"市长  拆迁"_s;
+    QTest::newRow("ideographic indent stays") << u"\u3000\u3000标题四个"_s << u"\u3000\u3000标题四个"_s;
+    QTest::newRow("no-break spaces stay") << u"\u00A0标题\u00A0"_s << u"\u00A0标题\u00A0"_s;
+    QTest::newRow("blanks outside full-width ones go") << u" \t\u3000标题\u00A0 "_s << u"\u3000标题\u00A0"_s;
+    QTest::newRow("full-width space alone is no blank") << u"\u3000"_s << u"\u3000"_s;
+    QTest::newRow("blanks only") << u" \t "_s << QString();
+    QTest::newRow("delete character stays") << u"\u007F标题"_s << u"\u007F标题"_s;
+}
+
+void TestText::trimBlanks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(Text::trimBlanks(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestText)

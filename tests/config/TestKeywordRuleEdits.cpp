@@ -8,6 +8,8 @@ class TestKeywordRuleEdits final : public QObject {
     Q_OBJECT
 
 private slots:
+    void refusalLooksAtTheTrimmedText_data();
+    void refusalLooksAtTheTrimmedText();
     void sitesOfARestriction_data();
     void sitesOfARestriction();
     void addingASite_data();
@@ -15,6 +17,28 @@ private slots:
     void removingASite_data();
     void removingASite();
 };
+
+void TestKeywordRuleEdits::refusalLooksAtTheTrimmedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // empty: the keyword may be added
+    const QString missing = u"必须输入关键字!"_s;
+    const QString known = u"这个关键字已存在，勿重复输入！"_s;
+    QTest::newRow("nothing") << QString() << missing;
+    QTest::newRow("blanks and a tab") << u" \t "_s << missing;
+    QTest::newRow("a full-width blank is text") << u"\u3000"_s << QString();
+    QTest::newRow("a no-break space is text") << u"\u00A0"_s << QString();
+    QTest::newRow("known, blank in front") << u" 市长"_s << known;
+    QTest::newRow("known, full-width indent makes another") << u"\u3000市长"_s << QString();
+    QTest::newRow("two blanks inside") << u" 市长  拆迁 "_s << u"多个关键子之间请用一个空格隔开"_s;
+}
+
+void TestKeywordRuleEdits::refusalLooksAtTheTrimmedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    QCOMPARE(refusalOfNewKeyword(text, {u"市长"_s}, KeywordEntry::Button).value_or(QString()), refusal);
+}
 
 void TestKeywordRuleEdits::sitesOfARestriction_data()
 {

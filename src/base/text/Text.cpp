@@ -115,6 +115,20 @@ QString clearzy(QStringView text)
     return text.toString().replace(u"&amp;"_s, u"&"_s);
 }
 
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= u' ';
+}
+
+QString trimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isBlankOrControl(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlankOrControl(text.back()))
+        text.chop(1);
+    return text.toString();
+}
+
 QString cutGbkBytes(QStringView text, int maxBytes)
 {
     QStringEncoder encoder = gbkEncoder();

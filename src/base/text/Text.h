@@ -27,6 +27,11 @@ QString clearhtml(QStringView text);
 // Replaces every "&amp;" by "&"; other entities stay.
 QString clearzy(QStringView text);
 
+// The program's trimming: blanks (U+0020) and control characters below it, and nothing else, so a title
+// indented with full-width spaces (U+3000) or no-break spaces (U+00A0) keeps them.
+bool isBlankOrControl(QChar c);
+QString trimBlanks(QStringView text);
+
 // Cuts to at most maxBytes GBK bytes, never inside a double-byte character.
 QString cutGbkBytes(QStringView text, int maxBytes);
 int gbkByteLength(QStringView text);

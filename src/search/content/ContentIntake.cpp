@@ -3,6 +3,7 @@
 #include "alerts/SmsQueue.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
+#include "base/text/Text.h"
 #include "config/ConfigFiles.h"
 #include "model/SearchSwitches.h"
 #include "model/UploadQueue.h"
@@ -41,8 +42,7 @@ void ContentIntake::tick()
 
 void ContentIntake::showStatus()
 {
-    m_context.matcher.shortenStatus(statusMaxBytes, statusKeptBytes);
-    const ContentMatcher::Progress progress = m_context.matcher.progress();
+    const ContentMatcher::Progress progress = m_context.matcher.takeProgressForStatus(statusMaxBytes, statusKeptBytes);
     if (!progress.status.isEmpty())
         emit readingStatusChanged(u"正在搜索:"_s + progress.status);
     emit readCountChanged(u"读取帖子内容，第("_s + QString::number(progress.readCounter) + u")次完毕"_s);
@@ -53,9 +53,8 @@ void ContentIntake::takeHit(const ContentHit& hit)
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
     const int row = m_context.grid.hitCount();
-    const bool highlighted = hit.terms.contains(u',') && m_context.config.get()->settings.redMarking == 1;
-    m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.terms, foundTime, hit.site.trimmed()}, hit,
-                             highlighted ? RowState::Highlighted : RowState::New);
+    m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), hit.terms, foundTime, Text::trimBlanks(hit.site)},
+                             hit, PostHitSteps::newHitState(hit.terms, m_context.config.get()->settings));
     emit hitRowAdded(row);
 
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(
@@ -72,5 +71,5 @@ void ContentIntake::queueSms(const ContentHit& hit, const QString& foundTime)
         return;
     const QString text =
         PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子内容含关键字:"_s, hit.terms, hit.link);
-    m_context.sms.enqueue(SmsQueue::Kind::Content, hit.link.trimmed(), text);
+    m_context.sms.enqueue(SmsQueue::Kind::Content, Text::trimBlanks(hit.link), text);
 }

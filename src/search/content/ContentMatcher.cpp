@@ -17,10 +17,11 @@ ContentMatcher::Progress ContentMatcher::progress() const
     return m_progress;
 }
 
-void ContentMatcher::shortenStatus(qsizetype maxBytes, qsizetype keptBytes)
+ContentMatcher::Progress ContentMatcher::takeProgressForStatus(qsizetype maxBytes, qsizetype keptBytes)
 {
     std::lock_guard lock(m_contentMutex);
     m_progress.status = Text::shortenGbk(m_progress.status, int(maxBytes), int(keptBytes));
+    return m_progress;
 }
 
 void ContentMatcher::runPass()

@@ -42,8 +42,9 @@ public:
     const char* threadName() const override { return "findnr"; }
 
     Progress progress() const;
-    // The status text cut for the status line, in place, as the intake shows it.
-    void shortenStatus(qsizetype maxBytes, qsizetype keptBytes);
+    // Cuts the status text for the status line, in place, and gives the progress with it, under one lock, so
+    // the matcher cannot put a longer text in between.
+    Progress takeProgressForStatus(qsizetype maxBytes, qsizetype keptBytes);
 
 private:
     bool alreadyHit(const QString& link) const;

@@ -3,6 +3,7 @@
 #include "base/text/Text.h"
 
 #include <QSet>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,14 @@ bool isUsableLink(QStringView written, const QString& link)
     return written != u"#" && !link.contains(u"javascript") && !(link.contains(u'#') && link.contains(u"page"));
 }
 
+// An icon link (a picture, "&nbsp;", full-width or no-break spaces) has no text; were it taken, the title link
+// of the same post further on would be dropped as a link seen before.
+bool isBlankText(QStringView text)
+{
+    const QString rest = text.toString().remove(u"&nbsp;"_s);
+    return std::all_of(rest.begin(), rest.end(), [](QChar c) { return Text::isBlankOrControl(c) || c.isSpace(); });
+}
+
 // Length with every "&nbsp;" and "&quot;" counted as one character.
 qsizetype visibleLength(QStringView text)
 {
@@ -85,7 +94,7 @@ std::vector<BoardPage::Link> BoardPage::readAnchors(const QStringList& anchors, 
     std::vector<Link> links;
     QSet<QString> pageLinks;
     for (const QString& raw : anchors) {
-        const QString anchor = raw.trimmed();
+        const QString anchor = Text::trimBlanks(raw);
         if (anchor.isEmpty() || (anchor[0] != u'\'' && anchor[0] != u'"'))
             continue;
         const qsizetype closingQuote = anchor.indexOf(anchor[0], 1);
@@ -96,11 +105,12 @@ std::vector<BoardPage::Link> BoardPage::readAnchors(const QStringList& anchors, 
         if (!isUsableLink(written, link) || pageLinks.contains(link))
             continue;
         const qsizetype textEnd = anchor.size() - 4;
-        // The first ">" after the link that leaves a non-empty text gives the anchor text.
+        // The first ">" after the link that leaves a text other than blanks gives the anchor text.
         for (qsizetype i = anchor.indexOf(u'>', closingQuote + 1); i >= 0 && i < textEnd;
              i = anchor.indexOf(u'>', i + 1)) {
-            const QString text = Text::clearhtml(anchor.sliced(i + 1, textEnd - i - 1).trimmed()).trimmed();
-            if (text.isEmpty())
+            const QString text =
+                Text::trimBlanks(Text::clearhtml(Text::trimBlanks(anchor.sliced(i + 1, textEnd - i - 1))));
+            if (isBlankText(text))
                 continue;
             pageLinks.insert(link);
             links.push_back({text, link});
@@ -112,10 +122,10 @@ std::vector<BoardPage::Link> BoardPage::readAnchors(const QStringList& anchors, 
 
 bool BoardPage::isPostTitle(QStringView text)
 {
-    text = text.trimmed();
-    const bool hasWideCharacter = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x80; });
-    return hasWideCharacter && !text.contains(u"Cookies") && visibleLength(text) > 5 && !text.endsWith(u"分钟前") &&
-           !text.endsWith(u"小时前") && !text.endsWith(u"秒前");
+    const QString title = Text::trimBlanks(text);
+    const bool hasWideCharacter = std::any_of(title.begin(), title.end(), [](QChar c) { return c.unicode() > 0x80; });
+    return hasWideCharacter && !title.contains(u"Cookies") && visibleLength(title) > 5 && !title.endsWith(u"分钟前") &&
+           !title.endsWith(u"小时前") && !title.endsWith(u"秒前");
 }
 
 std::vector<BoardPage::Link> BoardPage::postLinks(QStringView page, QStringView prefix)

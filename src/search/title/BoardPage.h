@@ -18,9 +18,11 @@ struct Link {
 QString startMarker(QStringView page);
 // Every "href=" ... "</a>" span after the start marker (or "</HEAD", whichever comes first).
 QStringList rawAnchors(QStringView page);
-// The (text, link) pairs of the anchors, links completed with the prefix, each link once per page.
+// The (text, link) pairs of the anchors, links completed with the prefix, each link once per page. An anchor
+// whose text is blanks only (an icon) gives no pair, so a later anchor with the same link still can.
 std::vector<Link> readAnchors(const QStringList& anchors, QStringView prefix);
 // Whether an anchor text can be a post title: Chinese, longer than five characters, not a relative time.
+// Only blanks and control characters are trimmed: an indent of full-width spaces counts.
 bool isPostTitle(QStringView text);
 // All of the above for one decoded page.
 std::vector<Link> postLinks(QStringView page, QStringView prefix);

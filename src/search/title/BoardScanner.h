@@ -41,8 +41,9 @@ public:
 
     HitQueue<CandidatePost>& candidates() { return m_candidates; }
     Progress progress() const;
-    // The current-site text cut for the status line, in place, as the intake shows it.
-    void shortenCurrentSite(qsizetype maxBytes, qsizetype keptBytes);
+    // Cuts the current-site text for the status line, in place, and gives the progress with it, under one lock,
+    // so the scanner cannot put a longer text in between.
+    Progress takeProgressForStatus(qsizetype maxBytes, qsizetype keptBytes);
     // After a failed intake tick one board is skipped.
     void skipSite();
     // After the site list changed, the next walk starts at the first board.

@@ -53,8 +53,7 @@ void TitleIntake::tick()
 
 void TitleIntake::showStatus()
 {
-    m_context.scanner.shortenCurrentSite(40, 37);
-    const BoardScanner::Progress progress = m_context.scanner.progress();
+    const BoardScanner::Progress progress = m_context.scanner.takeProgressForStatus(40, 37);
     if (!progress.currentSite.isEmpty())
         emit siteStatusChanged(u"正在搜索:《"_s + progress.currentSite + u"》网站"_s);
     emit scanStatusChanged(u"搜索帖子标题，第("_s + QString::number(progress.pageCounter) + u")次完毕"_s);
@@ -83,10 +82,10 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
         return;
     const QString foundTime = DateFormats::longTime(foundAt);
     const int row = m_context.grid.hitCount();
-    const bool highlighted = hit.keywords.contains(u',') && m_context.config.get()->settings.redMarking == 1;
-    m_context.grid.appendHit({u" "_s + hit.title.trimmed(), hit.keywords.trimmed(), foundTime, hit.site.trimmed()},
-                             {hit.title, hit.link, foundTime, hit.site},
-                             highlighted ? RowState::Highlighted : RowState::New);
+    m_context.grid.appendHit(
+        {u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
+        {hit.title, hit.link, foundTime, hit.site},
+        PostHitSteps::newHitState(hit.keywords, m_context.config.get()->settings));
     m_gridRows.insert({hit.title, hit.link});
     emit hitRowAdded(row);
     queueSms(hit, foundTime);

@@ -71,6 +71,8 @@ private slots:
     void newHitIsShownAndStored_data();
     void newHitIsShownAndStored();
     void oneHitPerTick();
+    void titleAndSiteLoseOnlyBlanks_data();
+    void titleAndSiteLoseOnlyBlanks();
     void twoRulesOnOnePostShowTheSecondAsStoredBefore();
     void storedBeforeShowsItsDay_data();
     void storedBeforeShowsItsDay();
@@ -131,6 +133,35 @@ void TestContentIntake::newHitIsShownAndStored()
     QVERIFY(!alert.storedBefore);
     QCOMPARE(alert.keywords, terms);
     QCOMPARE(alert.listEntries, 1);
+}
+
+void TestContentIntake::titleAndSiteLoseOnlyBlanks_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("blanks and a tab") << u" \t"_s << u" "_s << false;
+    QTest::newRow("line break and control character") << u"\r\n"_s << u"\u0001"_s << false;
+    QTest::newRow("full-width indent") << u"\u3000\u3000"_s << QString() << true;
+    QTest::newRow("no-break spaces") << u"\u00A0"_s << u"\u00A0"_s << true;
+}
+
+void TestContentIntake::titleAndSiteLoseOnlyBlanks()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, kept);
+    Intake run;
+    const QString link = u"http://a.cn/8"_s;
+    run.hits.append({before + u"路灯坏了很久了"_s + after, u"路灯"_s, before + u"天涯论坛"_s + after, link, u"0"_s});
+    run.intake.tick();
+
+    const QString title = kept ? before + u"路灯坏了很久了"_s + after : u"路灯坏了很久了"_s;
+    const QString site = kept ? before + u"天涯论坛"_s + after : u"天涯论坛"_s;
+    QCOMPARE(run.grid.cell(0, 1), u" "_s + title);
+    QCOMPARE(run.grid.cell(0, 4), site);
+    QCOMPARE(storedText(run.database.connection(), link, u"帖子标题"_s), title);
+    QCOMPARE(storedText(run.database.connection(), link, u"所在网站"_s), site);
 }
 
 void TestContentIntake::oneHitPerTick()

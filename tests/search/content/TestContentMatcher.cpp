@@ -58,6 +58,7 @@ private slots:
     void visibleTextOfFixturePages_data();
     void visibleTextOfFixturePages();
     void hitCarriesTheCandidate();
+    void statusTakesTheCutTextWithTheProgress();
     void twoRulesGiveTwoHits();
     void candidatesCharsetDecides_data();
     void candidatesCharsetDecides();
@@ -112,6 +113,20 @@ void TestContentMatcher::hitCarriesTheCandidate()
     QCOMPARE(progress.readCounter, 1);
     QCOMPARE(progress.status, u"《天涯论坛】关于 《路灯坏了很久了》的帖子"_s);
     QCOMPARE(reader.web.requests()[0].header("user-agent"), FetchSettings::workerUserAgent());
+}
+
+void TestContentMatcher::statusTakesTheCutTextWithTheProgress()
+{
+    Reader reader;
+    reader.addPost("/t/1.html", FakeReply::page(fixture("post_in_body.html")));
+    reader.matcher->runPass();
+
+    const ContentMatcher::Progress progress = reader.matcher->takeProgressForStatus(30, 27);
+    const QString cut = u"《天涯论坛】关于 《路灯坏了..."_s;
+    QCOMPARE(progress.status, cut);
+    QCOMPARE(progress.readCounter, 1);
+    QCOMPARE(progress.cursor, std::size_t(1));
+    QCOMPARE(reader.matcher->progress().status, cut);
 }
 
 void TestContentMatcher::twoRulesGiveTwoHits()

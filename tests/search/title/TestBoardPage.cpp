@@ -22,6 +22,8 @@ private slots:
     void startMarker();
     void postLinks_data();
     void postLinks();
+    void iconLinks_data();
+    void iconLinks();
     void postTitles_data();
     void postTitles();
 };
@@ -77,6 +79,29 @@ void TestBoardPage::postLinks_data()
     QTest::newRow("image first, text after")
         << page({}, u"<a href=\"/t/9.html\"><img src=\"x.gif\">城管执法引发争议</a>"_s)
         << std::vector<Link>{{u"城管执法引发争议"_s, prefix + u"/t/9.html"_s}};
+    QTest::newRow("title indented with full-width spaces keeps them")
+        << page({}, u"<a href=\"/t/10.html\">\u3000\u3000标题四个</a>"_s)
+        << std::vector<Link>{{u"\u3000\u3000标题四个"_s, prefix + u"/t/10.html"_s}};
+}
+
+// An anchor with no text but blanks (an icon) gives way to the title link of the same post after it.
+void TestBoardPage::iconLinks_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("picture") << u"<img src=\"new.gif\">"_s;
+    QTest::newRow("picture and &nbsp;") << u"<img src=\"new.gif\">&nbsp;"_s;
+    QTest::newRow("&nbsp; only") << u"&nbsp;&nbsp;"_s;
+    QTest::newRow("full-width spaces") << u"\u3000\u3000\u3000\u3000\u3000\u3000"_s;
+    QTest::newRow("no-break space and blanks") << u" \u00A0 "_s;
+    QTest::newRow("picture in a span, tab") << u"<span><img src=\"hot.gif\"></span>\t"_s;
+}
+
+void TestBoardPage::iconLinks()
+{
+    QFETCH(QString, icon);
+    const QString body = u"<a href=\"/t/11.html\">"_s + icon + u"</a><a href=\"/t/11.html\">城管执法引发争议</a>"_s;
+    QCOMPARE(BoardPage::postLinks(page({}, body), u"http://bbs.a.cn"),
+             (std::vector<Link>{{u"城管执法引发争议"_s, u"http://bbs.a.cn/t/11.html"_s}}));
 }
 
 void TestBoardPage::postLinks()
@@ -93,6 +118,9 @@ void TestBoardPage::postTitles_data()
     QTest::newRow("six Chinese characters") << u"城管执法引发争"_s << true;
     QTest::newRow("five characters") << u"城管执法了"_s << false;
     QTest::newRow("six with blanks around") << u"  城管执法引发  "_s << true;
+    QTest::newRow("four behind a full-width indent") << u"\u3000\u3000标题四个"_s << true;
+    QTest::newRow("four between no-break spaces") << u"\u00A0标题四个\u00A0"_s << true;
+    QTest::newRow("four behind blanks and a tab") << u"  \t标题四个"_s << false;
     QTest::newRow("ASCII only") << u"Latest news on the city"_s << false;
     QTest::newRow("minutes ago") << u"发表于5分钟前"_s << false;
     QTest::newRow("hours ago") << u"最后回复于3小时前"_s << false;

@@ -47,6 +47,13 @@ struct Scan {
         for (qsizetype i = 0; i <= config.current()->siteLines.size(); ++i)
             scanner->runPass();
     }
+    QStringList titles() const
+    {
+        QStringList result;
+        for (const CandidatePost& post : scanner->candidates().copyFrom(0))
+            result.append(post.title);
+        return result;
+    }
     QStringList links() const
     {
         QStringList result;
@@ -55,7 +62,22 @@ struct Scan {
         return result;
     }
 };
+
+// A UTF-8 board page listing this many posts, /p/0.html first.
+QByteArray generatedBoard(int posts)
+{
+    QByteArray page = "<html><head><meta charset=utf-8></head><body><table><tr><th>版块主题</th></tr>\n";
+    for (int i = 0; i < posts; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        page += "<tr><td><a href=\"/p/" + number + ".html\">城管执法第" + number + "号帖子</a></td></tr>\n";
+    }
+    return page + "</table></body></html>";
+}
+
+enum class EngineFault { Unreachable, ServerError };
 } // namespace
+
+Q_DECLARE_METATYPE(EngineFault)
 
 class TestBoardScanner final : public QObject {
     Q_OBJECT
@@ -66,6 +88,11 @@ private slots:
     void idleWhileTitleAndContentSearchAreOff();
     void cookieLineOnlyForTheCookieHost();
     void failedBoardIsSkipped();
+    void failedSearchPassStillScansTheFirstBoard_data();
+    void failedSearchPassStillScansTheFirstBoard();
+    void iconLinksGiveWayToTitleLinks();
+    void onePageGivesAtMostTwoThousandNewPosts();
+    void statusTakesTheCutSiteTextWithTheProgress();
 };
 
 void TestBoardScanner::walkRecordsEachPostOnce()
@@ -163,6 +190,86 @@ void TestBoardScanner::failedBoardIsSkipped()
     scan.walk();
     QCOMPARE(scan.links().size(), 3);
     QCOMPARE(scan.scanner->progress().pageCounter, 2);
+}
+
+void TestBoardScanner::failedSearchPassStillScansTheFirstBoard_data()
+{
+    QTest::addColumn<EngineFault>("fault");
+    QTest::newRow("engine unreachable") << EngineFault::Unreachable;
+    QTest::newRow("engine answers 500") << EngineFault::ServerError;
+}
+
+void TestBoardScanner::failedSearchPassStillScansTheFirstBoard()
+{
+    QFETCH(EngineFault, fault);
+    Scan scan;
+    scan.config.change([](Configuration& c) { c.settings.searchEngineSwitch = u"1"_s; });
+    if (fault == EngineFault::Unreachable) {
+        FakeWeb closed;
+        scan.builtin.searchEngine = closed.baseUrl();
+        closed.stop(); // nothing listens on its port any more
+    } else {
+        scan.web.serve("/s", FakeReply::error(500));
+    }
+    scan.web.serve("/board/gbk", FakeReply::page(fixture("board_gbk.html")));
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"城市杂谈"_s, "/board/gbk");
+    scan.addBoard(u"民生热线"_s, "/board/utf8");
+    scan.walk();
+    scan.walk();
+
+    QCOMPARE(scan.web.requestsTo("/board/gbk").size(), 2);
+    QCOMPARE(scan.web.requestsTo("/s").size(), fault == EngineFault::ServerError ? 2 : 0);
+    QCOMPARE(scan.links().size(), 6);
+    QCOMPARE(scan.scanner->progress().keywordIndex, 2);
+}
+
+void TestBoardScanner::iconLinksGiveWayToTitleLinks()
+{
+    Scan scan;
+    scan.web.serve("/board/icons", FakeReply::page(fixture("board_icon_links.html")));
+    scan.addBoard(u"市民信箱"_s, "/board/icons");
+    scan.walk();
+
+    const QString base = scan.web.baseUrl();
+    QCOMPARE(scan.links(), (QStringList{base + u"/t/3001.html"_s, base + u"/t/3002.html"_s, base + u"/t/3003.html"_s}));
+    QCOMPARE(scan.titles(),
+             (QStringList{u"城管占道执法引发围观"_s, u"\u3000\u3000市民热线回复了吗"_s, u"拆迁补偿方案公示期"_s}));
+}
+
+void TestBoardScanner::onePageGivesAtMostTwoThousandNewPosts()
+{
+    Scan scan;
+    scan.web.serve("/board/huge", FakeReply::page(generatedBoard(2500)));
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"大版块"_s, "/board/huge");
+    scan.addBoard(u"民生热线"_s, "/board/utf8");
+    scan.walk();
+
+    const QString base = scan.web.baseUrl();
+    const QStringList links = scan.links();
+    QCOMPARE(links.size(), 2000 + 3);
+    QCOMPARE(links.first(), base + u"/p/0.html"_s);
+    QCOMPARE(links[1999], base + u"/p/1999.html"_s);
+    QCOMPARE(links[2000], base + u"/t/2001.html"_s);
+    // The posts past the cap do not come back on the next walk.
+    scan.walk();
+    QCOMPARE(scan.links().size(), 2000 + 3);
+}
+
+void TestBoardScanner::statusTakesTheCutSiteTextWithTheProgress()
+{
+    Scan scan;
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"民生热线"_s, "/board/utf8", u"\u3000"_s + QString(24, u'长'));
+    scan.scanner->runPass();
+
+    const BoardScanner::Progress progress = scan.scanner->takeProgressForStatus(40, 37);
+    const QString cut = u"\u3000"_s + QString(17, u'长') + u"..."_s;
+    QCOMPARE(progress.currentSite, cut);
+    QCOMPARE(progress.pageCounter, 1);
+    QCOMPARE(progress.siteIndex, 1);
+    QCOMPARE(scan.scanner->progress().currentSite, cut);
 }
 
 QTEST_GUILESS_MAIN(TestBoardScanner)

@@ -59,6 +59,8 @@ private slots:
     void severalTermsAreMarkedAndStored();
     void twoRulesGiveTwoHitsAndTheSecondFindsTheFirst();
     void hitsAreTakenOnce();
+    void titleAndSiteLoseOnlyBlanks_data();
+    void titleAndSiteLoseOnlyBlanks();
     void storedBeforeShowsItsDay_data();
     void storedBeforeShowsItsDay();
     void siteRestrictionAndSpokesperson();
@@ -128,6 +130,35 @@ void TestTitleIntake::hitsAreTakenOnce()
     bench.tickUntilIdle();
     QCOMPARE(bench.grid.hitCount(), 1);
     QCOMPARE(bench.storedRows(u"http://bbs.tianya.cn/t/2"_s), 1);
+}
+
+void TestTitleIntake::titleAndSiteLoseOnlyBlanks_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("blanks and a tab") << u" \t"_s << u" "_s << false;
+    QTest::newRow("line break and control character") << u"\r\n"_s << u"\u0001"_s << false;
+    QTest::newRow("full-width indent") << u"\u3000\u3000"_s << QString() << true;
+    QTest::newRow("no-break spaces") << u"\u00A0"_s << u"\u00A0"_s << true;
+}
+
+void TestTitleIntake::titleAndSiteLoseOnlyBlanks()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, kept);
+    Bench bench({rule(u"城管&1"_s)});
+    const QString link = u"http://bbs.tianya.cn/t/8"_s;
+    bench.add(candidate(before + u"城管执法引发争议"_s + after, link, before + u"天涯论坛"_s + after));
+    bench.intake->tick();
+
+    const QString title = kept ? before + u"城管执法引发争议"_s + after : u"城管执法引发争议"_s;
+    const QString site = kept ? before + u"天涯论坛"_s + after : u"天涯论坛"_s;
+    QCOMPARE(bench.grid.cell(0, 1), u" "_s + title);
+    QCOMPARE(bench.grid.cell(0, 4), site);
+    QCOMPARE(storedText(bench.database.connection(), link, u"帖子标题"_s), title);
+    QCOMPARE(storedText(bench.database.connection(), link, u"所在网站"_s), site);
 }
 
 void TestTitleIntake::storedBeforeShowsItsDay_data()
