@@ -126,9 +126,16 @@ bool loadSearchSwitches(const ConfigFiles& files, BaseLoad& load)
     return true;
 }
 
-int switchValue(const QString& line)
+bool switchValue(const QString& line)
 {
-    return line == u"1" ? 1 : 0;
+    return line == u"1";
+}
+
+// Any value but "2" to "5" shows today's hits only.
+DisplayWindow displayWindowValue(const QString& line)
+{
+    const int value = line.size() == 1 ? line.front().digitValue() : -1;
+    return value >= 2 && value <= 5 ? DisplayWindow(value - 1) : DisplayWindow::Today;
 }
 
 // Line 9 is trusted only in a file of exactly nine lines.
@@ -137,12 +144,12 @@ void applyParameterLines(const QStringList& lines, AppSettings& settings)
     settings.serverUrl = lines[0];
     settings.directSendLine = lines[1];
     settings.line3 = lines[2];
-    settings.displayWindow = lines[3];
+    settings.displayWindow = displayWindowValue(lines[3]);
     settings.redMarking = switchValue(lines[4]);
     settings.titleSearch = switchValue(lines[5]);
     settings.contentSearch = switchValue(lines[6]);
     settings.microblogSearch = switchValue(lines[7]);
-    settings.noDirectSend = lines[1] == u"xx" ? 1 : 0;
+    settings.directSending = lines[1] != u"xx";
     if (lines.size() == 9)
         settings.forumUserSearch = switchValue(lines[8]);
 }

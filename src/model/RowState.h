@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 
 // Colour state of a grid row; the character is the code the program has always used.
 enum class RowState : char {
@@ -13,4 +14,10 @@ enum class RowState : char {
 inline QChar rowStateCode(RowState state)
 {
     return QChar::fromLatin1(static_cast<char>(state));
+}
+
+// A new hit's state: several keywords (joined by ",") are highlighted while red marking is on.
+inline RowState newHitState(const QString& keywords, bool redMarking)
+{
+    return redMarking && keywords.contains(u',') ? RowState::Highlighted : RowState::New;
 }

@@ -4,8 +4,8 @@
 
 // The four search switches, written by the UI thread and read by the workers at the top of every pass.
 struct SearchSwitches {
-    std::atomic<int> title{0};
-    std::atomic<int> content{0};
-    std::atomic<int> microblog{0};
-    std::atomic<int> forumUser{0};
+    std::atomic<bool> title{false};
+    std::atomic<bool> content{false};
+    std::atomic<bool> microblog{false};
+    std::atomic<bool> forumUser{false};
 };

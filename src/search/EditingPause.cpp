@@ -29,10 +29,10 @@ void EditingPause::begin()
         for (IntakeTimer* timer : std::as_const(m_scope.heldIntakes))
             timer->pause();
         m_saved = SavedSwitches{m_switches.title, m_switches.content, m_switches.microblog, m_switches.forumUser};
-        m_switches.title = 0;
-        m_switches.content = 0;
-        m_switches.microblog = 0;
-        m_switches.forumUser = 0;
+        m_switches.title = false;
+        m_switches.content = false;
+        m_switches.microblog = false;
+        m_switches.forumUser = false;
     }
     for (Worker* worker : m_scope.readers)
         waitUntilIdle(*worker);

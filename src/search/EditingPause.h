@@ -33,10 +33,10 @@ public:
 
 private:
     struct SavedSwitches {
-        int title = 0;
-        int content = 0;
-        int microblog = 0;
-        int forumUser = 0;
+        bool title = false;
+        bool content = false;
+        bool microblog = false;
+        bool forumUser = false;
     };
 
     SearchSwitches& m_switches;

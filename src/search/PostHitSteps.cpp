@@ -29,11 +29,6 @@ QString storedDayLabel(QDate stored, QDate today, const QString& foundTime)
 
 namespace PostHitSteps {
 
-RowState newHitState(const QString& keywords, const AppSettings& settings)
-{
-    return keywords.contains(u',') && settings.redMarking == 1 ? RowState::Highlighted : RowState::New;
-}
-
 void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, PostAlertInput& alert)
 {
     const bool read = stored.readMark == u"1";
@@ -72,7 +67,7 @@ void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings
                         .kind = hit.kind,
                         .keywords = keywords,
                         .readMark = QStringLiteral("0")});
-    if (!settings.directSending())
+    if (!settings.directSending)
         return;
     uploads.push({QStringLiteral("title=") + title, QStringLiteral("link=") + link, QStringLiteral("web=") + site,
                   QStringLiteral("gjz=") + keywords, QStringLiteral("flag=") + hit.kind,

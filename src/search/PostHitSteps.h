@@ -15,9 +15,6 @@ struct PostAlertInput;
 // What the title intake and the content intake do alike with a post hit.
 namespace PostHitSteps {
 
-// The row state of a hit just shown: with several keywords (joined by ",") and red marking on, highlighted.
-RowState newHitState(const QString& keywords, const AppSettings& settings);
-
 // A hit whose link is stored already: its row shows it as history (or as read) with the day it was first
 // found, and its pop-up as a post stored before.
 void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, PostAlertInput& alert);

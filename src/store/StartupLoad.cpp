@@ -9,12 +9,6 @@ namespace {
 constexpr int summaryMaxBytes = 150; // Label47 has room for this much
 constexpr int microblogTitleMaxChars = 30;
 
-struct WindowChoice {
-    QStringView setting;
-    int daysBack;
-};
-constexpr WindowChoice rangeWindows[] = {{u"2", 1}, {u"3", 3}, {u"4", 7}, {u"5", 30}};
-
 RestartSetting restartSetting(const std::optional<QString>& parameter)
 {
     if (!parameter)
@@ -57,7 +51,7 @@ RowState hitState(bool read, const FoundPost& post, const AppSettings& settings,
 {
     if (read)
         return RowState::Read;
-    if (settings.redMarking == 1 && post.keywords.contains(u','))
+    if (newHitState(post.keywords, settings.redMarking) == RowState::Highlighted)
         return RowState::Highlighted;
     return unmarked;
 }
@@ -138,13 +132,9 @@ void load(StartupContent& content, ResultsDatabase& db, const QString& path, con
 }
 } // namespace
 
-DateWindow displayWindow(const QString& setting, QDate today)
+DateWindow displayWindow(DisplayWindow setting, QDate today)
 {
-    for (const WindowChoice& choice : rangeWindows) {
-        if (choice.setting == setting)
-            return {today.addDays(-choice.daysBack), today};
-    }
-    return {today, today};
+    return {today.addDays(-daysBack(setting)), today};
 }
 
 QString relativeDateLabel(QDate found, QDate today, const QString& foundTimeText)

@@ -40,8 +40,8 @@ struct StartupContent {
     bool completed = false;
 };
 
-// Display window setting "1" to "5" on the given day; any other value is taken as "1" (today).
-DateWindow displayWindow(const QString& setting, QDate today);
+// The days a display window shows, ending on the given day.
+DateWindow displayWindow(DisplayWindow setting, QDate today);
 // Column 3 of a stored hit: the time for today, else 昨天, 前天, 三天前, 一周前 or the short date.
 QString relativeDateLabel(QDate found, QDate today, const QString& foundTimeText);
 

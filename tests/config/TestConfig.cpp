@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(DisplayWindow)
+
 namespace {
 // The collection server a new zxtnip5.dat names: the service base address in use.
 const QString defaultServer = u"http://yq.vestrel.cn/yq"_s;
@@ -209,14 +211,14 @@ void TestConfig::firstStartLoadsDefaults()
 
     const AppSettings& settings = config.settings;
     QCOMPARE(settings.serverUrl, u"http://yq.vestrel.cn/yq"_s);
-    QCOMPARE(settings.displayWindow, u"1"_s);
+    QCOMPARE(settings.displayWindow, DisplayWindow::Today);
     QCOMPARE(settings.searchEngineSwitch, u"0"_s);
-    QVERIFY(!settings.directSending());
-    QCOMPARE(settings.redMarking, 1);
-    QCOMPARE(settings.titleSearch, 1);
-    QCOMPARE(settings.contentSearch, 1);
-    QCOMPARE(settings.microblogSearch, 1);
-    QCOMPARE(settings.forumUserSearch, 1);
+    QVERIFY(!settings.directSending);
+    QVERIFY(settings.redMarking);
+    QVERIFY(settings.titleSearch);
+    QVERIFY(settings.contentSearch);
+    QVERIFY(settings.microblogSearch);
+    QVERIFY(settings.forumUserSearch);
 }
 
 void TestConfig::firstStartFilesAreGbkWithCrLf_data()
@@ -252,31 +254,44 @@ void TestConfig::parametersFile_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("linesAfter");
-    QTest::addColumn<QString>("displayWindow");
+    QTest::addColumn<DisplayWindow>("displayWindow");
     QTest::addColumn<QList<int>>("switches"); // red marking, title, content, microblog, forum user
     QTest::addColumn<bool>("directSending");
     const QString server = u"http://10.1.2.3/yq"_s;
     const QStringList nine = {server, u"xx"_s, u"yy"_s, u"3"_s, u"0"_s, u"1"_s, u"0"_s, u"1"_s, u"0"_s};
     const QStringList eight = nine.first(8);
-    QTest::newRow("nine lines") << nine << nine << u"3"_s << QList<int>{0, 1, 0, 1, 0} << false;
-    QTest::newRow("eight lines upgraded")
-        << eight << QStringList(eight + QStringList{u"1"_s}) << u"3"_s << QList<int>{0, 1, 0, 1, 1} << false;
+    QTest::newRow("nine lines") << nine << nine << DisplayWindow::LastThreeDays << QList<int>{0, 1, 0, 1, 0} << false;
+    QTest::newRow("eight lines upgraded") << eight << QStringList(eight + QStringList{u"1"_s})
+                                          << DisplayWindow::LastThreeDays << QList<int>{0, 1, 0, 1, 1} << false;
     QStringList ten = nine;
     ten[8] = u"1"_s;
     ten << u"1"_s;
-    QTest::newRow("more than nine lines") << ten << ten << u"3"_s << QList<int>{0, 1, 0, 1, 0} << false;
+    QTest::newRow("more than nine lines")
+        << ten << ten << DisplayWindow::LastThreeDays << QList<int>{0, 1, 0, 1, 0} << false;
     QStringList sending = nine;
     sending[1] = u"11"_s;
-    QTest::newRow("second line 11") << sending << sending << u"3"_s << QList<int>{0, 1, 0, 1, 0} << true;
+    QTest::newRow("second line 11") << sending << sending << DisplayWindow::LastThreeDays << QList<int>{0, 1, 0, 1, 0}
+                                    << true;
     sending[1] = u"XX"_s;
-    QTest::newRow("second line other than xx") << sending << sending << u"3"_s << QList<int>{0, 1, 0, 1, 0} << true;
+    QTest::newRow("second line other than xx")
+        << sending << sending << DisplayWindow::LastThreeDays << QList<int>{0, 1, 0, 1, 0} << true;
+    const std::pair<const char16_t*, DisplayWindow> windows[] = {
+        {u"1", DisplayWindow::Today},     {u"2", DisplayWindow::SinceYesterday}, {u"4", DisplayWindow::LastWeek},
+        {u"5", DisplayWindow::LastMonth}, {u"6", DisplayWindow::Today},          {u"22", DisplayWindow::Today},
+        {u"", DisplayWindow::Today}};
+    for (const auto& [line, window] : windows) {
+        QStringList shown = nine;
+        shown[3] = QString::fromUtf16(line);
+        QTest::newRow(qPrintable(u"display window \""_s + shown[3] + u"\""_s))
+            << shown << shown << window << QList<int>{0, 1, 0, 1, 0} << false;
+    }
 }
 
 void TestConfig::parametersFile()
 {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, linesAfter);
-    QFETCH(QString, displayWindow);
+    QFETCH(DisplayWindow, displayWindow);
     QFETCH(QList<int>, switches);
     QFETCH(bool, directSending);
     const QTemporaryDir dir;
@@ -293,7 +308,7 @@ void TestConfig::parametersFile()
     QCOMPARE((QList<int>{settings.redMarking, settings.titleSearch, settings.contentSearch, settings.microblogSearch,
                          settings.forumUserSearch}),
              switches);
-    QCOMPARE(settings.directSending(), directSending);
+    QCOMPARE(settings.directSending, directSending);
 }
 
 void TestConfig::errorStopsLoading_data()
@@ -330,8 +345,8 @@ void TestConfig::errorStopsLoading()
     QCOMPARE(load.config.microblogKeywords.size(), 4);
     QCOMPARE(load.config.rules.size(), rules);
     QCOMPARE(load.config.sites.size(), sites);
-    QCOMPARE(load.config.settings.titleSearch, 0);
-    QCOMPARE(load.config.settings.forumUserSearch, 0);
+    QVERIFY(!load.config.settings.titleSearch);
+    QVERIFY(!load.config.settings.forumUserSearch);
     for (const QString& name : notCreated)
         QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
 }
@@ -357,7 +372,7 @@ void TestConfig::emptyListFileOnlyWarns()
     const BaseLoad load = ConfigFiles(dir.path()).getbase(defaultServer);
     QCOMPARE(load.messages, QStringList{warning});
     QCOMPARE(readRaw(path), QByteArray());
-    QCOMPARE(load.config.settings.forumUserSearch, 1);
+    QVERIFY(load.config.settings.forumUserSearch);
 }
 
 void TestConfig::rulesFileYieldsRules()

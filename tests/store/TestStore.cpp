@@ -12,6 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(DisplayWindow)
+
 namespace {
 const QDate today(2024, 5, 10);
 
@@ -32,10 +34,11 @@ struct Statement {
     QVariantList values;
 };
 
-AppSettings settings(const QString& displayWindow, int redMarking = 1)
+// The display window as zxtnip5.dat writes it, "1" to "5".
+AppSettings settings(const QString& displayWindow, bool redMarking = true)
 {
     AppSettings result;
-    result.displayWindow = displayWindow;
+    result.displayWindow = DisplayWindow(displayWindow.toInt() - 1);
     result.redMarking = redMarking;
     return result;
 }
@@ -240,21 +243,19 @@ void TestStore::relativeDateLabels()
 
 void TestStore::displayWindows_data()
 {
-    QTest::addColumn<QString>("setting");
+    QTest::addColumn<DisplayWindow>("setting");
     QTest::addColumn<QDate>("from");
 
-    QTest::newRow("1 today") << u"1"_s << today;
-    QTest::newRow("2 since yesterday") << u"2"_s << QDate(2024, 5, 9);
-    QTest::newRow("3 three days back") << u"3"_s << QDate(2024, 5, 7);
-    QTest::newRow("4 a week back") << u"4"_s << QDate(2024, 5, 3);
-    QTest::newRow("5 thirty days back") << u"5"_s << QDate(2024, 4, 10);
-    QTest::newRow("unknown is today") << u"9"_s << today;
-    QTest::newRow("empty is today") << QString() << today;
+    QTest::newRow("today") << DisplayWindow::Today << today;
+    QTest::newRow("since yesterday") << DisplayWindow::SinceYesterday << QDate(2024, 5, 9);
+    QTest::newRow("three days back") << DisplayWindow::LastThreeDays << QDate(2024, 5, 7);
+    QTest::newRow("a week back") << DisplayWindow::LastWeek << QDate(2024, 5, 3);
+    QTest::newRow("thirty days back") << DisplayWindow::LastMonth << QDate(2024, 4, 10);
 }
 
 void TestStore::displayWindows()
 {
-    QFETCH(QString, setting);
+    QFETCH(DisplayWindow, setting);
     QFETCH(QDate, from);
 
     const DateWindow window = displayWindow(setting, today);

@@ -54,7 +54,7 @@ void ContentIntake::takeHit(const ContentHit& hit)
     const QString foundTime = DateFormats::longTime(now);
     const int row = m_context.grid.hitCount();
     m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), hit.terms, foundTime, Text::trimBlanks(hit.site)},
-                             hit, PostHitSteps::newHitState(hit.terms, m_context.config.get()->settings));
+                             hit, newHitState(hit.terms, m_context.config.get()->settings.redMarking));
     emit hitRowAdded(row);
 
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(

@@ -26,7 +26,7 @@ ContentMatcher::Progress ContentMatcher::takeProgressForStatus(qsizetype maxByte
 
 void ContentMatcher::runPass()
 {
-    if (!claimPass([this] { return m_sources.switches.content != 0; }))
+    if (!claimPass([this] { return m_sources.switches.content.load(); }))
         return;
     const std::optional<CandidatePost> candidate = m_sources.candidates.at(progress().cursor);
     if (!candidate)

@@ -85,7 +85,7 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
     m_context.grid.appendHit(
         {u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
         {hit.title, hit.link, foundTime, hit.site},
-        PostHitSteps::newHitState(hit.keywords, m_context.config.get()->settings));
+        newHitState(hit.keywords, m_context.config.get()->settings.redMarking));
     m_gridRows.insert({hit.title, hit.link});
     emit hitRowAdded(row);
     queueSms(hit, foundTime);

@@ -88,17 +88,17 @@ private slots:
 void TestContentIntake::newHitIsShownAndStored_data()
 {
     QTest::addColumn<QString>("terms");
-    QTest::addColumn<int>("redMarking");
+    QTest::addColumn<bool>("redMarking");
     QTest::addColumn<RowState>("state");
-    QTest::newRow("one term, red marking on") << u"拆迁"_s << 1 << RowState::New;
-    QTest::newRow("two terms, red marking on") << u"拆迁,补偿"_s << 1 << RowState::Highlighted;
-    QTest::newRow("two terms, red marking off") << u"拆迁,补偿"_s << 0 << RowState::New;
+    QTest::newRow("one term, red marking on") << u"拆迁"_s << true << RowState::New;
+    QTest::newRow("two terms, red marking on") << u"拆迁,补偿"_s << true << RowState::Highlighted;
+    QTest::newRow("two terms, red marking off") << u"拆迁,补偿"_s << false << RowState::New;
 }
 
 void TestContentIntake::newHitIsShownAndStored()
 {
     QFETCH(QString, terms);
-    QFETCH(int, redMarking);
+    QFETCH(bool, redMarking);
     QFETCH(RowState, state);
     Intake run;
     run.config.change([&](Configuration& c) { c.settings.redMarking = redMarking; });
@@ -217,7 +217,7 @@ void TestContentIntake::storedBeforeShowsItsDay()
     QFETCH(RowState, state);
     QFETCH(int, popupKind);
     Intake run;
-    run.config.change([&](Configuration& c) { c.settings.noDirectSend = 0; });
+    run.config.change([&](Configuration& c) { c.settings.directSending = true; });
     const QString link = u"http://a.cn/4"_s;
     run.database.insertHit({u"路灯坏了很久了"_s, link, u"天涯论坛"_s, u"08:00:00"_s, pinnedNow.date().addDays(-daysAgo),
                             u"1"_s, u"路灯"_s, readMark});
@@ -249,7 +249,7 @@ void TestContentIntake::uploadsCarryTheHitsOwnCharset()
     QCOMPARE(off.uploads.size(), std::size_t(0));
 
     Intake on;
-    on.config.change([&](Configuration& c) { c.settings.noDirectSend = 0; });
+    on.config.change([&](Configuration& c) { c.settings.directSending = true; });
     on.hits.append(contentHit(u"拆迁"_s, u"http://a.cn/1"_s, u"天涯论坛"_s, u"1"_s));
     on.hits.append(contentHit(u"补偿"_s, u"http://a.cn/1"_s, u"天涯论坛"_s, u"1"_s));
     on.tickUntilIdle();

@@ -74,15 +74,15 @@ private slots:
 
 void TestTitleIntake::severalTermsAreMarkedAndStored_data()
 {
-    QTest::addColumn<int>("redMarking");
+    QTest::addColumn<bool>("redMarking");
     QTest::addColumn<RowState>("state");
-    QTest::newRow("red marking on") << 1 << RowState::Highlighted;
-    QTest::newRow("red marking off") << 0 << RowState::New;
+    QTest::newRow("red marking on") << true << RowState::Highlighted;
+    QTest::newRow("red marking off") << false << RowState::New;
 }
 
 void TestTitleIntake::severalTermsAreMarkedAndStored()
 {
-    QFETCH(int, redMarking);
+    QFETCH(bool, redMarking);
     QFETCH(RowState, state);
     Bench bench({rule(u"城管 执法&1"_s)});
     bench.config.change([&](Configuration& c) { c.settings.redMarking = redMarking; });
@@ -230,7 +230,7 @@ void TestTitleIntake::uploadsCarryTheCandidatesOwnCharset()
     QCOMPARE(off.uploads.size(), std::size_t(0));
 
     Bench on({rule(u"城管&1"_s)});
-    on.config.change([&](Configuration& c) { c.settings.noDirectSend = 0; });
+    on.config.change([&](Configuration& c) { c.settings.directSending = true; });
     on.add(candidate(u"城管执法引发争议"_s, u"http://a.cn/1"_s, u"天涯论坛"_s, u"1"_s));
     on.add(candidate(u"与关键字无关的帖子标题"_s, u"http://a.cn/2"_s, u"天涯论坛"_s, u"0"_s));
     on.tickUntilIdle();
