@@ -10,6 +10,7 @@
 #include "service/ServiceClient.h"
 
 #include <QSaveFile>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -128,10 +129,14 @@ void ResultActions::sendToBriefing(Grid grid, int row)
         sendtoyq(m_services.database, m_services.dialogs, *record);
 }
 
+// The post leaves from a pool thread with a copy of the client, so the window never waits for the server.
 void ResultActions::sendToServer(Grid grid, int row)
 {
-    if (const std::optional<FoundPost> record = storedRecord(grid, row, u"网络故障，没有发送成功"_s))
-        m_services.service.senddata(m_services.config.get()->settings.serverUrl, *record);
+    if (const std::optional<FoundPost> record = storedRecord(grid, row, u"网络故障，没有发送成功"_s)) {
+        QThreadPool::globalInstance()->start([service = m_services.service,
+                                              server = m_services.config.get()->settings.serverUrl,
+                                              post = *record] { service.senddata(server, post); });
+    }
 }
 
 void ResultActions::markKey(Grid grid, int row)

@@ -31,7 +31,7 @@ public:
     };
     struct Services {
         ResultsDatabase& database;
-        ServiceClient& service;
+        const ServiceClient& service;
         const Snapshot<Configuration>& config; // the collection server address
         const BuiltinSettings& builtin;
         Dialogs& dialogs;
@@ -42,7 +42,7 @@ public:
 
     void openPost(Grid grid, int row);       // 查看原帖: read, in the grid and the database; the browser opens it
     void sendToBriefing(Grid grid, int row); // 舆情简报
-    void sendToServer(Grid grid, int row);   // 网络服务器
+    void sendToServer(Grid grid, int row);   // 网络服务器: sent off the UI thread, nothing shown (failures logged)
     void markKey(Grid grid, int row);        // 设为重点
     void unmarkKey(Grid grid, int row);      // 取消重点: a read row stays read
     void savePage(Grid grid, int row);       // 本条保存: the post's page as an HTML file

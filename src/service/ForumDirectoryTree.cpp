@@ -3,8 +3,12 @@
 #include "service/ServiceClient.h"
 #include "store/ResultsDatabase.h"
 
-ForumDirectoryTree::ForumDirectoryTree(ResultsDatabase& database, ServiceClient& service, ForumDirectory& lists)
-    : m_database(database)
+#include <QtConcurrent/QtConcurrentRun>
+
+ForumDirectoryTree::ForumDirectoryTree(ResultsDatabase& database, const ServiceClient& service, ForumDirectory& lists,
+                                       QObject* parent)
+    : QObject(parent)
+    , m_database(database)
     , m_service(service)
     , m_lists(lists)
 {}
@@ -24,9 +28,44 @@ bool ForumDirectoryTree::buildOnce()
 
 void ForumDirectoryTree::update()
 {
-    m_database.clearForumDirectory();
-    getcityadress(m_service, m_database, m_lists);
-    drawtree();
+    if (m_download)
+        return;
+    m_download = new QFutureWatcher<std::optional<ForumDirectory>>(this);
+    connect(m_download, &QFutureWatcherBase::finished, this, &ForumDirectoryTree::takeDownload);
+    // The task owns a copy of the client, so it outlives this object safely.
+    m_download->setFuture(QtConcurrent::run([service = m_service]() -> std::optional<ForumDirectory> {
+        try {
+            return service.yqgetadress();
+        } catch (const FetchError&) {
+            return std::nullopt;
+        }
+    }));
+}
+
+void ForumDirectoryTree::takeDownload()
+{
+    const std::optional<ForumDirectory> directory = m_download->result();
+    m_download->deleteLater();
+    m_download = nullptr;
+    if (storeDownload(directory))
+        emit updated();
+    else
+        emit updateFailed();
+}
+
+bool ForumDirectoryTree::storeDownload(const std::optional<ForumDirectory>& directory)
+{
+    try {
+        m_database.clearForumDirectory();
+        m_lists = {};
+        if (!directory)
+            return false;
+        storeForumDirectory(m_database, *directory, m_lists);
+        drawtree();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    return true;
 }
 
 std::optional<DirectoryForum> ForumDirectoryTree::forum(const QString& name)

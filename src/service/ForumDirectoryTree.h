@@ -3,7 +3,9 @@
 #include "model/Records.h"
 #include "service/ServiceResponses.h"
 
+#include <QFutureWatcher>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -31,26 +33,41 @@ struct DirectoryTree {
 
 // The site editor's directory tree. It is built once per run, at the first opening, from the lists of a download
 // made in this run or else from the tables; only a new download builds it again.
-class ForumDirectoryTree final {
+class ForumDirectoryTree final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ForumDirectoryTree)
+
 public:
-    ForumDirectoryTree(ResultsDatabase& database, ServiceClient& service, ForumDirectory& lists);
+    ForumDirectoryTree(ResultsDatabase& database, const ServiceClient& service, ForumDirectory& lists,
+                       QObject* parent = nullptr);
 
     // True when this call built the tree. Throws DatabaseError; the next call then tries again.
     bool buildOnce();
-    // "更新数据": the three tables are emptied, the directory is downloaded again and the tree rebuilt.
-    // Throws FetchError or DatabaseError: the tree then stays as it was, and rows stored before the failure remain.
+    // "更新数据": the directory is downloaded off this thread. Its answer is taken on this object's thread: the
+    // three tables are emptied, the download is stored and the tree rebuilt, then updated(). A failed download or
+    // store gives updateFailed(): the tree stays as it was, and rows stored before the failure remain. A call
+    // while a download is under way does nothing.
     void update();
+    bool isUpdating() const { return m_download != nullptr; }
     const DirectoryTree& tree() const { return m_tree; }
     // The stored forum a leaf of the tree names.
     std::optional<DirectoryForum> forum(const QString& name);
 
+signals:
+    void updated();
+    void updateFailed();
+
 private:
+    void takeDownload();
+    // The tables are emptied even when the download failed, as they were when it ran on the UI thread.
+    bool storeDownload(const std::optional<ForumDirectory>& directory);
     // drawtree: the forums come from the table; the lists are emptied once the tree stands.
     void drawtree();
 
     ResultsDatabase& m_database;
-    ServiceClient& m_service;
+    const ServiceClient& m_service;
     ForumDirectory& m_lists;
     DirectoryTree m_tree;
     bool m_built = false;
+    QFutureWatcher<std::optional<ForumDirectory>>* m_download = nullptr; // while a download is under way
 };

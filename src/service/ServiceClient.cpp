@@ -1,5 +1,6 @@
 #include "service/ServiceClient.h"
 
+#include "base/log/LogCategories.h"
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
 #include "model/Records.h"
@@ -62,20 +63,21 @@ void postToCollectionServer(PageFetcher& client, const QString& collectionServer
 
 ServiceClient::ServiceClient(const BuiltinSettings& builtin)
     : m_serviceBase(builtin.serviceBase)
-    , m_client(windowFetchSettings(builtin))
+    , m_fetchSettings(windowFetchSettings(builtin))
 {}
 
-QString ServiceClient::getServicePage(const QString& script)
+QString ServiceClient::getServicePage(const QString& script) const
 {
-    return Text::fromGbk(m_client.fetch(m_serviceBase + u"/"_s + script));
+    PageFetcher client(m_fetchSettings);
+    return Text::fromGbk(client.fetch(m_serviceBase + u"/"_s + script));
 }
 
-ForumDirectory ServiceClient::yqgetadress()
+ForumDirectory ServiceClient::yqgetadress() const
 {
     return parseForumDirectory(getServicePage(u"yqgetadress.asp"_s));
 }
 
-CookieTable ServiceClient::getyqcookie()
+CookieTable ServiceClient::getyqcookie() const
 {
     try {
         return parseCookieTable(getServicePage(u"yqgetcookie.asp"_s));
@@ -84,19 +86,15 @@ CookieTable ServiceClient::getyqcookie()
     }
 }
 
-void ServiceClient::senddata(const QString& collectionServer, const FoundPost& record)
+void ServiceClient::senddata(const QString& collectionServer, const FoundPost& record) const
 {
     try {
-        postToCollectionServer(m_client, collectionServer, senddataRow(record));
-    } catch (const FetchError&) {
-        // The manual send reports nothing, success or failure.
+        PageFetcher client(m_fetchSettings);
+        postToCollectionServer(client, collectionServer, senddataRow(record));
+    } catch (const FetchError& error) {
+        // The manual send reports nothing to the user, success or failure.
+        qCWarning(lcService) << "manual send to the collection server failed:" << error.what();
     }
-}
-
-void getcityadress(ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists)
-{
-    lists = {};
-    storeForumDirectory(database, service.yqgetadress(), lists);
 }
 
 void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists)
@@ -113,4 +111,10 @@ void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& direct
         database.insertDirectoryForum(forum);
         lists.forums.append(forum);
     }
+}
+
+void getcityadress(const ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists)
+{
+    lists = {};
+    storeForumDirectory(database, service.yqgetadress(), lists);
 }

@@ -24,29 +24,30 @@ UploadRow senddataRow(const FoundPost& record);
 // not read. Throws FetchError.
 void postToCollectionServer(PageFetcher& client, const QString& collectionServer, const UploadRow& row);
 
-// The main window's client of the maker's service (service/base from the built-in settings) and of the
-// collection server. Every call blocks the UI thread, within the built-in time-outs.
+// The windows' client of the maker's service (service/base from the built-in settings) and of the collection
+// server. Every call blocks its caller within the built-in time-outs and makes an HTTP client of its own, so a copy
+// of this object may run calls on any thread; the windows run them off the UI thread.
 class ServiceClient final {
 public:
     explicit ServiceClient(const BuiltinSettings& builtin);
 
     // Request 1, parsed. Throws FetchError.
-    ForumDirectory yqgetadress();
+    ForumDirectory yqgetadress() const;
     // Request 2, parsed; on any failure the table is empty.
-    CookieTable getyqcookie();
-    // Request 3 from a window; every failure is swallowed, the caller learns nothing of the outcome.
-    void senddata(const QString& collectionServer, const FoundPost& record);
+    CookieTable getyqcookie() const;
+    // Request 3 from a window; every failure is swallowed (and logged), the caller learns nothing of the outcome.
+    void senddata(const QString& collectionServer, const FoundPost& record) const;
 
 private:
-    QString getServicePage(const QString& script);
+    QString getServicePage(const QString& script) const;
 
     QString m_serviceBase;
-    PageFetcher m_client; // follows redirects, the window User-Agent, no connection kept
+    FetchSettings m_fetchSettings; // follows redirects, the window User-Agent, no connection kept
 };
 
-// Downloads the directory into the tables city, cityleibie and citybase and appends every stored entry to the
-// lists, which mirror the tables. Throws FetchError or DatabaseError; what was stored before stays.
-void getcityadress(ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists);
-// The database part of getcityadress: a downloaded directory goes into the tables and onto the lists.
-// Throws DatabaseError.
+// The database part of getcityadress: stores a downloaded directory in the tables city, cityleibie and citybase
+// and appends every stored entry to the lists, which mirror the tables. Throws DatabaseError; what was stored
+// before stays.
 void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists);
+// Empties the lists, downloads the directory and stores it. Throws FetchError or DatabaseError.
+void getcityadress(const ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists);

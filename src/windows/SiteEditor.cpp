@@ -104,6 +104,8 @@ void SiteEditor::buildNewSitePane()
     connect(m_addressEdit, &QLineEdit::textChanged, this, &SiteEditor::addressEdited);
     m_checkButton = placeButton(group, "bitbtn1", u"开始验证"_s, QRect(480, 44, 80, 26));
     connect(m_checkButton, &QPushButton::clicked, this, &SiteEditor::checkAddress);
+    connect(&m_pageCheck, &PageCheckRunner::checked, this, &SiteEditor::showPageCheck);
+    connect(&m_pageCheck, &PageCheckRunner::brokeDown, this, &SiteEditor::showBrokenCheck);
     m_checkStatus = placeLabel(group, QString(), QRect(570, 48, 110, 18));
     m_checkStatus->setObjectName(u"Label12"_s);
     placeColouredLabel(group, u"例如要监控的网页地址是：http://bbs1.people.com.cn/board/1.html"_s,
@@ -142,8 +144,10 @@ void SiteEditor::buildDirectoryPane()
     m_tree->setHeaderHidden(true);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](const QTreeWidgetItem* current) { takeDirectoryForum(current); });
-    auto* update = placeButton(group, "DxSpeedButton1", u"更新数据"_s, QRect(8, 434, 238, 30));
-    connect(update, &QPushButton::clicked, this, &SiteEditor::updateDirectory);
+    m_updateButton = placeButton(group, "DxSpeedButton1", u"更新数据"_s, QRect(8, 434, 238, 30));
+    connect(m_updateButton, &QPushButton::clicked, this, &SiteEditor::updateDirectory);
+    connect(&m_directory, &ForumDirectoryTree::updated, this, [this] { showDirectoryUpdate(true); });
+    connect(&m_directory, &ForumDirectoryTree::updateFailed, this, [this] { showDirectoryUpdate(false); });
 }
 
 void SiteEditor::open()
@@ -210,36 +214,47 @@ void SiteEditor::fillTree()
 
 void SiteEditor::checkAddress()
 {
+    if (m_pageCheck.isChecking())
+        return;
     const QString address = m_addressEdit->text().trimmed();
-    const auto backToAddress = [this](const QString& message) {
-        m_dialogs.fail(message);
-        m_addressEdit->selectAll();
-        m_addressEdit->setFocus();
-    };
     if (const auto refusal = refusalOfNewAddress(address, m_sites.current()->siteLines)) {
         backToAddress(*refusal);
         return;
     }
+    forgetCheck();
     m_checkButton->setEnabled(false);
     showCheckStatus(u"验证中..."_s, QColor(0x00, 0x80, 0x00));
-    m_checkStatus->repaint(); // the fetch below holds the UI thread
-    forgetCheck();
-    try {
-        const PageCheck check = m_pageCheck.verifydata(address);
-        if (check.result == PageCheck::Result::Usable) {
-            showCheckStatus(u"验证成功!"_s, QColor(0x00, 0x00, 0xFF));
-            m_prefixEdit->setText(proposedLinkPrefix(address));
-            m_checkedAddress = address;
-            m_checkedTitle = check.title;
-            m_addButton->setEnabled(true);
-        } else {
-            showCheckStatus(u"验证失败!!"_s, QColor(0xFF, 0x00, 0x00));
-        }
-    } catch (const std::exception&) {
-        m_checkStatus->hide();
-        backToAddress(u"验证网址失败,请重新输入!"_s);
+    m_checkedAddress = address;
+    m_pageCheck.start(address);
+}
+
+void SiteEditor::showPageCheck(const PageCheck& check)
+{
+    if (check.result == PageCheck::Result::Usable) {
+        showCheckStatus(u"验证成功!"_s, QColor(0x00, 0x00, 0xFF));
+        m_prefixEdit->setText(proposedLinkPrefix(m_checkedAddress));
+        m_checkedTitle = check.title;
+        m_addButton->setEnabled(true);
+    } else {
+        m_checkedAddress.clear();
+        showCheckStatus(u"验证失败!!"_s, QColor(0xFF, 0x00, 0x00));
     }
     m_checkButton->setEnabled(true);
+}
+
+void SiteEditor::showBrokenCheck()
+{
+    m_checkedAddress.clear();
+    m_checkStatus->hide();
+    backToAddress(u"验证网址失败,请重新输入!"_s);
+    m_checkButton->setEnabled(true);
+}
+
+void SiteEditor::backToAddress(const QString& message)
+{
+    m_dialogs.fail(message);
+    m_addressEdit->selectAll();
+    m_addressEdit->setFocus();
 }
 
 void SiteEditor::showCheckStatus(const QString& text, const QColor& colour)
@@ -258,8 +273,11 @@ void SiteEditor::addressEdited()
     m_checkStatus->hide();
 }
 
+// A check under way is dropped too: its answer would be about an address no longer in the box.
 void SiteEditor::forgetCheck()
 {
+    m_pageCheck.drop();
+    m_checkButton->setEnabled(true);
     m_checkedAddress.clear();
     m_checkedTitle.clear();
     m_addButton->setEnabled(false);
@@ -332,17 +350,21 @@ void SiteEditor::takeDirectoryForum(const QTreeWidgetItem* item)
     }
 }
 
-// A failed download keeps the tree as it was.
 void SiteEditor::updateDirectory()
 {
-    try {
-        m_directory.update();
-    } catch (const std::exception&) {
-        m_dialogs.inform(u"数据更新失败，请稍候重试！"_s);
-        return;
-    }
-    fillTree();
-    m_dialogs.inform(u"数据更新成功。"_s);
+    m_updateButton->setEnabled(false);
+    m_directory.update();
+}
+
+// A failed download keeps the tree as it was. The download is stored even when the editor was closed meanwhile,
+// but a closed editor shows no message.
+void SiteEditor::showDirectoryUpdate(bool updated)
+{
+    m_updateButton->setEnabled(true);
+    if (updated)
+        fillTree();
+    if (isVisible())
+        m_dialogs.inform(updated ? u"数据更新成功。"_s : u"数据更新失败，请稍候重试！"_s);
 }
 
 void SiteEditor::openSupportPage()
@@ -353,6 +375,7 @@ void SiteEditor::openSupportPage()
 
 void SiteEditor::closeEvent(QCloseEvent* event)
 {
+    forgetCheck(); // an answer that comes after closing is dropped
     if (m_pause.isActive())
         finishEditing();
     event->accept();

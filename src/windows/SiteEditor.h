@@ -60,6 +60,9 @@ private:
     void showDirectory();
     void fillTree();
     void checkAddress();
+    void showPageCheck(const PageCheck& check);
+    void showBrokenCheck();
+    void backToAddress(const QString& message);
     void showCheckStatus(const QString& text, const QColor& colour);
     void addressEdited();
     void forgetCheck();
@@ -69,6 +72,7 @@ private:
     bool saveSites(const QStringList& siteLines, WalkRestart restart);
     void takeDirectoryForum(const QTreeWidgetItem* item);
     void updateDirectory();
+    void showDirectoryUpdate(bool updated);
     void openSupportPage();
     void finishEditing();
 
@@ -77,10 +81,10 @@ private:
     Dialogs& m_dialogs;
     LinkOpener& m_links;
     EditingPause m_pause;
-    SitePageCheck m_pageCheck;
+    PageCheckRunner m_pageCheck;
     ForumDirectoryTree m_directory;
     QList<SiteListRow> m_rows;
-    QString m_checkedAddress; // the address that passed the check, until the address box changes
+    QString m_checkedAddress; // the address under check or that passed it, until the address box changes
     QString m_checkedTitle;
     QTableWidget* m_siteGrid = nullptr;   // StringGrid1
     QLineEdit* m_addressEdit = nullptr;   // Edit1
@@ -91,4 +95,5 @@ private:
     QLabel* m_checkStatus = nullptr;      // Label12
     QTreeWidget* m_tree = nullptr;        // TreeView1
     PopularForums* m_popularForums = nullptr;
+    QPushButton* m_updateButton = nullptr; // DxSpeedButton1
 };

@@ -19,6 +19,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +120,40 @@ void runRowAction(ResultActions& actions, const QString& name, Grid grid, int ro
     (actions.*byName.value(name))(grid, row);
 }
 
+// The warnings of the service category while it lives; they may come from any thread.
+class ServiceWarnings final {
+public:
+    ServiceWarnings()
+    {
+        const std::lock_guard lock(s_mutex);
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&record);
+    }
+    ~ServiceWarnings() { qInstallMessageHandler(s_previous); }
+    ServiceWarnings(const ServiceWarnings&) = delete;
+    ServiceWarnings& operator=(const ServiceWarnings&) = delete;
+
+    QStringList lines() const
+    {
+        const std::lock_guard lock(s_mutex);
+        return s_lines;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "vestrel.service") == 0) {
+            const std::lock_guard lock(s_mutex);
+            s_lines.append(text);
+        }
+        s_previous(type, context, text);
+    }
+
+    static inline std::mutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -142,6 +179,7 @@ private slots:
     void briefingTakesTheStoredRecordEachTime();
     void serverGetsTheStoredRecord_data();
     void serverGetsTheStoredRecord();
+    void sendingDoesNotHoldTheWindow();
     void savedPageNames_data();
     void savedPageNames();
     void savingThatEndsEarly_data();
@@ -271,28 +309,66 @@ void TestResultActions::briefingTakesTheStoredRecordEachTime()
 void TestResultActions::serverGetsTheStoredRecord_data()
 {
     QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("status");
     QTest::addColumn<int>("posts");
-    QTest::newRow("stored record") << true << 1;
-    QTest::newRow("record deleted since") << false << 0;
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("stored record") << true << 200 << 1 << 0;
+    QTest::newRow("record deleted since") << false << 200 << 0 << 0;
+    QTest::newRow("server fails: swallowed, logged") << true << 500 << 1 << 1;
 }
 
 void TestResultActions::serverGetsTheStoredRecord()
 {
     QFETCH(bool, stored);
+    QFETCH(int, status);
     QFETCH(int, posts);
+    QFETCH(int, warnings);
     ActionBench bench;
-    bench.web.serveForm("/yqsenddata.asp", FakeReply::page("ok"));
+    const ServiceWarnings log;
+    FakeReply answer = FakeReply::page("ok");
+    answer.status = status;
+    bench.web.serveForm("/yqsenddata.asp", answer);
     const int row = bench.addHit(Grid::Microblogs, u"微博 & 城管"_s, u"http://t.qq.com/p/1"_s);
     if (!stored)
         bench.database.exec(u"delete * from data"_s);
     bench.actions.sendToServer(Grid::Microblogs, row);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone());
     const QList<FakeRequest> sent = bench.web.requestsTo("/yqsenddata.asp");
     QCOMPARE(sent.size(), posts);
+    QCOMPARE(log.lines().size(), warnings);
     QVERIFY(bench.dialogs.shown.isEmpty());
     if (stored) {
         QCOMPARE(Text::fromGbk(sent[0].formValue("title")), u"微博 & 城管"_s);
         QCOMPARE(sent[0].formValue("flag"), "2"_ba);
     }
+}
+
+// The window's thread goes on while the server holds its answer; the time-out that ends the send is swallowed and
+// logged when it comes.
+void TestResultActions::sendingDoesNotHoldTheWindow()
+{
+    ActionBench bench;
+    BuiltinSettings impatient = bench.builtin;
+    impatient.connectTimeoutMs = 500; // the whole send may take their sum
+    impatient.uiReadTimeoutMs = 500;
+    const ServiceClient service(impatient);
+    ResultActions actions{{bench.titles, bench.contents, bench.microblogs},
+                          {bench.database, service, bench.config.snapshot, bench.builtin, bench.dialogs, bench.links}};
+    FakeReply held = FakeReply::page("ok");
+    held.stallMs = 10000;
+    bench.web.serveForm("/yqsenddata.asp", held);
+    const int row = bench.addHit(Grid::Titles, u"城管执法"_s, u"http://bbs.a.cn/t/1"_s);
+    const ServiceWarnings log;
+
+    actions.sendToServer(Grid::Titles, row);
+    qsizetype warningsOnTimer = -1;
+    QTimer::singleShot(0, this, [&] { warningsOnTimer = log.lines().size(); });
+    QTRY_COMPARE(warningsOnTimer, qsizetype(0));
+
+    QTRY_COMPARE(log.lines().size(), 1);
+    QVERIFY(log.lines().first().startsWith(u"manual send to the collection server failed:"_s));
+    QCOMPARE(bench.web.requestsTo("/yqsenddata.asp").size(), 1);
+    QVERIFY(bench.dialogs.shown.isEmpty());
 }
 
 void TestResultActions::savedPageNames_data()

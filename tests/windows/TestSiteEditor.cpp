@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -49,6 +50,21 @@ FakeReply boardPage(const QString& title)
     const QString page = u"<html><head><title>"_s + title + u"</title></head><body></body></html>"_s;
     return FakeReply::page(Text::toGbk(page));
 }
+
+// The answer held back long enough for the UI thread to have its turn first, and short of the read time-out.
+FakeReply stalled(FakeReply reply)
+{
+    reply.stallMs = 1000;
+    return reply;
+}
+
+const QByteArray directoryPath = "/yq/yqgetadress.asp";
+FakeReply directoryPage()
+{
+    return FakeReply::page(Text::toGbk(u"@#$0|广州@#$1@#$2@#$a|民生@#$b@#$c"
+                                       u"@#$8|奥一网@#$3http://www.oeeee.com/@#$4广州@#$5民生@#$6@#$7"_s));
+}
+const QStringList downloadedTree{u"广州"_s, u"广州/民生"_s, u"广州/民生/奥一网"_s};
 
 // A run of the program with its site editor on a scratch data directory. The fixture server plays the boards
 // and the service, which has no directory until a test serves one.
@@ -85,16 +101,24 @@ struct SiteEditing {
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     bool addEnabled() const { return child<QPushButton>("bitbtn2")->isEnabled(); }
     QLabel* checkStatus() const { return child<QLabel>("Label12"); }
+    QPushButton* checkButton() const { return child<QPushButton>("bitbtn1"); }
+    QPushButton* updateButton() const { return child<QPushButton>("DxSpeedButton1"); }
     void check(const QString& address)
     {
         edit("Edit1")->setText(address);
-        child<QPushButton>("bitbtn1")->click();
+        checkButton()->click();
+    }
+    // The check button comes back when the answer does.
+    void checkAndWait(const QString& address)
+    {
+        check(address);
+        QTRY_VERIFY(checkButton()->isEnabled());
     }
     QString boardUrl() const { return web.url(u"/board/list.html"); }
     void checkBoard()
     {
         web.servePrefix("/", [](const FakeRequest&) { return boardPage(boardTitle); });
-        check(boardUrl());
+        checkAndWait(boardUrl());
         QCOMPARE(checkStatus()->text(), u"验证成功!"_s);
     }
     QTableWidget* grid() const { return child<QTableWidget>("StringGrid1"); }
@@ -206,6 +230,11 @@ private slots:
     void leafOfTheTreeFillsTheBoxes();
     void updatingTheDirectory_data();
     void updatingTheDirectory();
+    void theWindowGoesOnWhileAPageCheckStalls();
+    void editingTheAddressDropsTheCheckUnderWay();
+    void closingTheEditorDuringACheck_data();
+    void closingTheEditorDuringACheck();
+    void theWindowGoesOnWhileTheDirectoryDownloadStalls();
     void popularForumsAreWellFormedBoards();
     void choosingPopularForums();
     void popularWindowClosedWithoutChoiceRewritesTheFile();
@@ -338,7 +367,7 @@ void TestSiteEditor::checkFetchesThePage()
     const QString base = serverUp ? editing.web.baseUrl() : closedServerUrl();
     editing.start();
     editing.open();
-    editing.check(base + path);
+    editing.checkAndWait(base + path);
 
     QVERIFY(editing.dialogs.shown.isEmpty());
     QVERIFY(editing.checkStatus()->isVisible());
@@ -503,8 +532,7 @@ void TestSiteEditor::updatingTheDirectory_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("tree");
     QTest::addColumn<int>("forums");
-    QTest::newRow("downloaded") << true << u"数据更新成功。"_s
-                                << QStringList{u"广州"_s, u"广州/民生"_s, u"广州/民生/奥一网"_s} << 1;
+    QTest::newRow("downloaded") << true << u"数据更新成功。"_s << downloadedTree << 1;
     QTest::newRow("service down") << false << u"数据更新失败，请稍候重试！"_s << storedTree << 0;
 }
 
@@ -520,14 +548,113 @@ void TestSiteEditor::updatingTheDirectory()
     editing.start();
     editing.storeDirectory(storedCities, storedCategories, storedForumRows);
     editing.open();
-    editing.web.serve("/yq/yqgetadress.asp",
-                      FakeReply::page(Text::toGbk(u"@#$0|广州@#$1@#$2@#$a|民生@#$b@#$c"
-                                                  u"@#$8|奥一网@#$3http://www.oeeee.com/@#$4广州@#$5民生@#$6@#$7"_s)));
-    editing.child<QPushButton>("DxSpeedButton1")->click();
-    QCOMPARE(editing.dialogs.texts(), QStringList{message});
+    editing.web.serve(directoryPath, directoryPage());
+    editing.updateButton()->click();
+    QTRY_COMPARE(editing.dialogs.texts(), QStringList{message});
     QCOMPARE(editing.dialogs.shown[0].caption, u"提示"_s);
     QCOMPARE(editing.treePaths(), tree);
     QCOMPARE(editing.storedForums(), forums);
+    QVERIFY(editing.updateButton()->isEnabled());
+}
+
+void TestSiteEditor::theWindowGoesOnWhileAPageCheckStalls()
+{
+    SiteEditing editing;
+    editing.web.serve("/board/list.html", stalled(boardPage(boardTitle)));
+    editing.start();
+    editing.open();
+    editing.check(editing.boardUrl());
+    QCOMPARE(editing.checkStatus()->text(), u"验证中..."_s);
+    QVERIFY(!editing.checkButton()->isEnabled());
+    QVERIFY(!editing.addEnabled());
+
+    QString statusOnTimer;
+    QTimer::singleShot(0, editing.editor.get(), [&] { statusOnTimer = editing.checkStatus()->text(); });
+    QTRY_COMPARE(statusOnTimer, u"验证中..."_s);
+
+    QTRY_COMPARE(editing.checkStatus()->text(), u"验证成功!"_s);
+    QVERIFY(editing.checkButton()->isEnabled());
+    QVERIFY(editing.addEnabled());
+    QCOMPARE(editing.edit("EDIT2")->text(), editing.web.url(u"/board"));
+    QCOMPARE(editing.web.requestsTo("/board/list.html").size(), 1);
+}
+
+// An address typed while the check is under way waits for a check of its own.
+void TestSiteEditor::editingTheAddressDropsTheCheckUnderWay()
+{
+    SiteEditing editing;
+    editing.web.serve("/board/list.html", stalled(boardPage(boardTitle)));
+    editing.start();
+    editing.open();
+    editing.check(editing.boardUrl());
+    editing.edit("Edit1")->setText(editing.boardUrl() + u"?page=2"_s);
+    QVERIFY(editing.checkButton()->isEnabled());
+    QVERIFY(editing.checkStatus()->isHidden());
+
+    QVERIFY(QThreadPool::globalInstance()->waitForDone());
+    QCoreApplication::processEvents();
+    QVERIFY(editing.checkStatus()->isHidden());
+    QVERIFY(!editing.addEnabled());
+    QVERIFY(editing.edit("EDIT2")->text().isEmpty());
+}
+
+void TestSiteEditor::closingTheEditorDuringACheck_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("closed") << false;
+    QTest::newRow("closed and destroyed") << true;
+}
+
+// The late answer finds no check to finish: it is dropped, whether the window is only hidden or gone.
+void TestSiteEditor::closingTheEditorDuringACheck()
+{
+    QFETCH(bool, destroyed);
+    SiteEditing editing;
+    editing.web.serve("/board/list.html", stalled(boardPage(boardTitle)));
+    editing.start();
+    editing.open();
+    editing.check(editing.boardUrl());
+    QTRY_COMPARE(editing.web.requestsTo("/board/list.html").size(), 1);
+    editing.editor->close();
+    if (destroyed)
+        editing.editor.reset();
+
+    QVERIFY(QThreadPool::globalInstance()->waitForDone());
+    QCoreApplication::processEvents();
+    QVERIFY(editing.dialogs.shown.isEmpty());
+    QCOMPARE(editing.monitor->config().current()->siteLines, startLines);
+    if (destroyed)
+        return;
+    QVERIFY(editing.checkStatus()->text() != u"验证成功!"_s);
+    QVERIFY(!editing.addEnabled());
+    QVERIFY(editing.edit("EDIT2")->text().isEmpty());
+    editing.open();
+    QVERIFY(editing.checkStatus()->isHidden());
+    QVERIFY(editing.checkButton()->isEnabled());
+}
+
+void TestSiteEditor::theWindowGoesOnWhileTheDirectoryDownloadStalls()
+{
+    SiteEditing editing;
+    editing.start();
+    editing.storeDirectory(storedCities, storedCategories, storedForumRows);
+    editing.open();
+    editing.web.serve(directoryPath, stalled(directoryPage()));
+    editing.web.clearRequests();
+    editing.updateButton()->click();
+    QVERIFY(!editing.updateButton()->isEnabled());
+    QVERIFY(editing.dialogs.shown.isEmpty());
+
+    QStringList treeOnTimer;
+    QTimer::singleShot(0, editing.editor.get(), [&] { treeOnTimer = editing.treePaths(); });
+    QTRY_COMPARE(treeOnTimer, storedTree);
+    QCOMPARE(editing.storedForums(), storedForumRows.size());
+
+    QTRY_COMPARE(editing.dialogs.texts(), QStringList{u"数据更新成功。"_s});
+    QCOMPARE(editing.treePaths(), downloadedTree);
+    QCOMPARE(editing.storedForums(), 1);
+    QVERIFY(editing.updateButton()->isEnabled());
+    QCOMPARE(editing.web.requestsTo(directoryPath).size(), 1);
 }
 
 void TestSiteEditor::popularForumsAreWellFormedBoards()

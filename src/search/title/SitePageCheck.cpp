@@ -3,6 +3,7 @@
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 
 namespace {
@@ -39,20 +40,26 @@ std::optional<QString> pageTitle(QStringView page)
 SitePageCheck::SitePageCheck(const BuiltinSettings& builtin)
     : m_cookieHost(builtin.cookieHost)
     , m_forumCookie(builtin.forumCookie)
-    , m_client(windowFetchSettings(builtin))
+    , m_fetchSettings(windowFetchSettings(builtin))
 {}
 
-QByteArray SitePageCheck::getPage(const QString& address)
+QByteArray SitePageCheck::fetch(const QString& address, const QByteArray& customHeaders) const
 {
-    return m_client.fetch(address, acceptHeader);
+    PageFetcher client(m_fetchSettings);
+    return client.fetch(address, customHeaders);
 }
 
-PageCheck SitePageCheck::verifydata(const QString& address)
+QByteArray SitePageCheck::getPage(const QString& address) const
+{
+    return fetch(address, acceptHeader);
+}
+
+PageCheck SitePageCheck::verifydata(const QString& address) const
 {
     QByteArray page;
     try {
         const QByteArray cookie = forumCookieHeaders(address, m_cookieHost, m_forumCookie);
-        page = cookie.isEmpty() ? getPage(address) : m_client.fetch(address, acceptHeader + "\r\n" + cookie);
+        page = cookie.isEmpty() ? getPage(address) : fetch(address, acceptHeader + "\r\n" + cookie);
     } catch (const FetchError&) {
         return {};
     }
@@ -62,4 +69,42 @@ PageCheck SitePageCheck::verifydata(const QString& address)
     if (title->contains(u"错误"))
         return {};
     return {PageCheck::Result::Usable, *title};
+}
+
+PageCheckRunner::PageCheckRunner(const BuiltinSettings& builtin, QObject* parent)
+    : QObject(parent)
+    , m_check(builtin)
+{}
+
+void PageCheckRunner::start(const QString& address)
+{
+    if (m_pending)
+        return;
+    m_pending = new QFutureWatcher<std::optional<PageCheck>>(this);
+    connect(m_pending, &QFutureWatcherBase::finished, this, &PageCheckRunner::takeAnswer);
+    // The task owns a copy of the check, so it outlives this object safely.
+    m_pending->setFuture(QtConcurrent::run([check = m_check, address]() -> std::optional<PageCheck> {
+        try {
+            return check.verifydata(address);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }));
+}
+
+void PageCheckRunner::drop()
+{
+    delete m_pending; // its answer, even one already posted to this thread, goes with it
+    m_pending = nullptr;
+}
+
+void PageCheckRunner::takeAnswer()
+{
+    const std::optional<PageCheck> answer = m_pending->result();
+    m_pending->deleteLater();
+    m_pending = nullptr;
+    if (answer)
+        emit checked(*answer);
+    else
+        emit brokeDown();
 }

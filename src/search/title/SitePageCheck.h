@@ -3,6 +3,8 @@
 #include "base/net/PageFetcher.h"
 
 #include <QByteArray>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -25,19 +27,48 @@ struct PageCheck {
     QString title; // of a usable page
 };
 
-// The site editor's HTTP client: it fetches one page at a time on the UI thread, within the time-outs of a
-// window, and keeps the cookies servers set.
+// The site editor's HTTP client, within the time-outs of a window. Each fetch blocks its caller and has a client of
+// its own, so a copy of this object may fetch on any thread; cookies servers set hold for that fetch's redirects.
 class SitePageCheck final {
 public:
     explicit SitePageCheck(const BuiltinSettings& builtin);
 
     // _Get: the page's bytes, inflated when gzipped. Throws FetchError.
-    QByteArray getPage(const QString& address);
+    QByteArray getPage(const QString& address) const;
     // verifydata: fetches the page (with the stored forum cookie on the cookie-carrying forum) and reads its title.
-    PageCheck verifydata(const QString& address);
+    PageCheck verifydata(const QString& address) const;
 
 private:
+    QByteArray fetch(const QString& address, const QByteArray& customHeaders) const;
+
     QString m_cookieHost;
     QString m_forumCookie; // a secret: never logged or shown
-    PageFetcher m_client;
+    FetchSettings m_fetchSettings;
+};
+
+// The site editor's check of a new board page, run off the calling thread one at a time; the answer comes back on
+// this object's thread.
+class PageCheckRunner final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PageCheckRunner)
+
+public:
+    explicit PageCheckRunner(const BuiltinSettings& builtin, QObject* parent = nullptr);
+
+    // verifydata of the address; checked() or brokeDown() follows. A call while a check is under way does nothing.
+    void start(const QString& address);
+    // The check under way, if any, is forgotten: its answer is dropped when it comes.
+    void drop();
+    bool isChecking() const { return m_pending != nullptr; }
+
+signals:
+    void checked(const PageCheck& check);
+    // The check itself failed, which is not the same as a page refused.
+    void brokeDown();
+
+private:
+    void takeAnswer();
+
+    SitePageCheck m_check;
+    QFutureWatcher<std::optional<PageCheck>>* m_pending = nullptr; // while a check is under way
 };

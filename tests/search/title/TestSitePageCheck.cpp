@@ -3,13 +3,18 @@
 #include "fakeweb/FakeWeb.h"
 #include "search/title/SitePageCheck.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(PageCheck::Result)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(PageCheck)
 
 namespace {
 BuiltinSettings settingsWithCookieHost(const QString& cookieHost)
@@ -31,6 +36,9 @@ private slots:
     void checksThePage();
     void sendsTheWindowHeaders_data();
     void sendsTheWindowHeaders();
+    void runnerAnswersOnItsOwnThreadOnce();
+    void droppedCheckSendsNothing_data();
+    void droppedCheckSendsNothing();
 };
 
 void TestSitePageCheck::readsTheTitle_data()
@@ -110,6 +118,67 @@ void TestSitePageCheck::sendsTheWindowHeaders()
     QCOMPARE(requests[0].header("Accept"), "text/html, */*"_ba);
     QCOMPARE(requests[0].hasHeader("Cookie"), !cookie.isEmpty());
     QCOMPARE(requests[0].header("Cookie"), cookie);
+}
+
+void TestSitePageCheck::runnerAnswersOnItsOwnThreadOnce()
+{
+    FakeWeb web;
+    web.serve("/board", FakeReply::page("<title>board</title>"_ba));
+    PageCheckRunner runner(settingsWithCookieHost(u"xici"_s));
+    QSignalSpy checked(&runner, &PageCheckRunner::checked);
+    QSignalSpy brokeDown(&runner, &PageCheckRunner::brokeDown);
+    QThread* answeredOn = nullptr;
+    connect(&runner, &PageCheckRunner::checked, this, [&answeredOn] { answeredOn = QThread::currentThread(); });
+
+    runner.start(web.url(u"/board"));
+    runner.start(web.url(u"/other")); // ignored: a check is under way
+    QVERIFY(runner.isChecking());
+    QVERIFY(checked.wait());
+    QVERIFY(!runner.isChecking());
+    QCOMPARE(answeredOn, QThread::currentThread());
+    const auto check = checked.first().first().value<PageCheck>();
+    QCOMPARE(check.result, PageCheck::Result::Usable);
+    QCOMPARE(check.title, u"board"_s);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone());
+    QCoreApplication::processEvents();
+    QCOMPARE(checked.size(), 1);
+    QCOMPARE(brokeDown.size(), 0);
+    QCOMPARE(web.requests().size(), 1);
+}
+
+void TestSitePageCheck::droppedCheckSendsNothing_data()
+{
+    QTest::addColumn<bool>("runnerGone");
+    QTest::newRow("dropped") << false;
+    QTest::newRow("runner destroyed") << true;
+}
+
+void TestSitePageCheck::droppedCheckSendsNothing()
+{
+    QFETCH(bool, runnerGone);
+    FakeWeb web;
+    FakeReply late = FakeReply::page("<title>board</title>"_ba);
+    late.stallMs = 500;
+    web.serve("/board", late);
+    auto runner = std::make_unique<PageCheckRunner>(settingsWithCookieHost(u"xici"_s));
+    int answers = 0;
+    connect(runner.get(), &PageCheckRunner::checked, this, [&answers] { ++answers; });
+    connect(runner.get(), &PageCheckRunner::brokeDown, this, [&answers] { ++answers; });
+    runner->start(web.url(u"/board"));
+    QTRY_COMPARE(web.requestsTo("/board").size(), 1);
+    if (runnerGone)
+        runner.reset();
+    else
+        runner->drop();
+
+    QVERIFY(QThreadPool::globalInstance()->waitForDone());
+    QCoreApplication::processEvents();
+    QCOMPARE(answers, 0);
+    if (runnerGone)
+        return;
+    QVERIFY(!runner->isChecking());
+    runner->start(web.url(u"/board"));
+    QTRY_COMPARE(answers, 1);
 }
 
 QTEST_GUILESS_MAIN(TestSitePageCheck)
