@@ -7,10 +7,9 @@
 namespace {
 FetchSettings uploadFetchSettings(const BuiltinSettings& builtin)
 {
-    FetchSettings settings; // the library's own User-Agent
+    FetchSettings settings; // no User-Agent of ours: libcurl then sends none
     settings.connectTimeoutMs = builtin.connectTimeoutMs;
     settings.readTimeoutMs = 10000;
-    settings.totalTimeoutMs = builtin.connectTimeoutMs + settings.readTimeoutMs;
     settings.closeAfterRequest = true;
     return settings;
 }

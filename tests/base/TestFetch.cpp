@@ -43,6 +43,7 @@ private slots:
     void customHeadersLastOneRequest();
     void sendsAgentAndAcceptedEncodings_data();
     void sendsAgentAndAcceptedEncodings();
+    void explicitTotalTimeOutIsKept();
     void forumCookieLine_data();
     void forumCookieLine();
 
@@ -122,6 +123,12 @@ void TestFetch::failsAndStaysUsable_data()
         << FakeReply::stalled(30000) << workerSettingsWith([](FetchSettings& s) { s.readTimeoutMs = 1000; });
     QTest::newRow("stalled past the total time-out")
         << FakeReply::stalled(30000) << workerSettingsWith([](FetchSettings& s) { s.totalTimeoutMs = 1500; });
+    // 20 seconds of five bytes a second: never too slow for the read time-out, too long for the total one.
+    QTest::newRow("trickling past the connect and read time-outs together")
+        << FakeReply::trickling(QByteArray(100, 'x'), 200) << workerSettingsWith([](FetchSettings& s) {
+               s.connectTimeoutMs = 1000;
+               s.readTimeoutMs = 3000;
+           });
     QTest::newRow("redirect loop") << FakeReply::redirect("/page")
                                    << workerSettingsWith([](FetchSettings& s) { s.maxRedirects = 3; });
     QTest::newRow("redirect to a file") << FakeReply::redirect("file:///etc/hostname") << workerSettings();
@@ -210,7 +217,19 @@ void TestFetch::sendsAgentAndAcceptedEncodings()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].hasHeader("User-Agent"), !userAgent.isEmpty());
     QCOMPARE(requests[0].header("User-Agent"), userAgent);
-    QCOMPARE(requests[0].header("Accept-Encoding"), "gzip, deflate"_ba);
+    QCOMPARE(requests[0].header("Accept-Encoding"), "gzip"_ba);
+}
+
+void TestFetch::explicitTotalTimeOutIsKept()
+{
+    // Six seconds of trickle: longer than the connect and read time-outs together, shorter than the bound set.
+    m_web.serve("/page", FakeReply::trickling("0123456789abcdefghij"_ba, 300));
+    const FetchSettings settings = workerSettingsWith([](FetchSettings& s) {
+        s.connectTimeoutMs = 1000;
+        s.readTimeoutMs = 3000;
+        s.totalTimeoutMs = 60000;
+    });
+    QCOMPARE(PageFetcher(settings).fetch(pageUrl()), "0123456789abcdefghij\r\n"_ba);
 }
 
 void TestFetch::forumCookieLine_data()

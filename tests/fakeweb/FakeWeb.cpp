@@ -95,6 +95,13 @@ FakeReply FakeReply::stalled(int stallMs)
     return reply;
 }
 
+FakeReply FakeReply::trickling(QByteArray body, int trickleMs)
+{
+    FakeReply reply = page(std::move(body));
+    reply.trickleMs = trickleMs;
+    return reply;
+}
+
 FakeReply FakeReply::withHeader(QByteArray name, QByteArray value) const
 {
     FakeReply reply = *this;
@@ -262,12 +269,18 @@ void FakeWeb::write(const FakeReply& reply, httplib::Response& response)
     // httplib compresses only bodies it holds itself, so a sized provider sends the bytes exactly as given.
     const QByteArray body = reply.body;
     const int stallMs = reply.stallMs;
-    response.set_content_provider(static_cast<size_t>(body.size()), reply.contentType.toStdString(),
-                                  [this, body, stallMs](size_t offset, size_t length, httplib::DataSink& sink) {
-                                      if (offset == 0 && stallMs > 0)
-                                          waitUnlessStopping(stallMs);
-                                      return sink.write(body.constData() + offset, length);
-                                  });
+    const int trickleMs = reply.trickleMs;
+    response.set_content_provider(
+        static_cast<size_t>(body.size()), reply.contentType.toStdString(),
+        [this, body, stallMs, trickleMs](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset == 0 && stallMs > 0)
+                waitUnlessStopping(stallMs);
+            if (trickleMs > 0) {
+                waitUnlessStopping(trickleMs);
+                length = 1;
+            }
+            return sink.write(body.constData() + offset, length);
+        });
 }
 
 void FakeWeb::waitUnlessStopping(int ms)

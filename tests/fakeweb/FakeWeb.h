@@ -43,7 +43,8 @@ struct FakeReply {
     QByteArray contentType = "text/html";
     FakeHeaders headers;
     QByteArray body;
-    int stallMs = 0; // the headers go out, then nothing for this long; needs a non-empty body
+    int stallMs = 0;   // the headers go out, then nothing for this long; needs a non-empty body
+    int trickleMs = 0; // the body goes out a byte at a time, each this long after the one before
 
     static FakeReply page(QByteArray body, QByteArray contentType = "text/html");
     // The body as given, labelled with this Content-Encoding.
@@ -53,6 +54,7 @@ struct FakeReply {
     static FakeReply error(int status);
     static FakeReply redirect(QByteArray location, int status = 302);
     static FakeReply stalled(int stallMs);
+    static FakeReply trickling(QByteArray body, int trickleMs);
     FakeReply withHeader(QByteArray name, QByteArray value) const;
 };
 Q_DECLARE_METATYPE(FakeReply)

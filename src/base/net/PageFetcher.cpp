@@ -13,7 +13,7 @@
 namespace {
 
 // We decode bodies ourselves, so we also say what we can take.
-constexpr const char* acceptEncodingHeader = "Accept-Encoding: gzip, deflate";
+constexpr const char* acceptEncodingHeader = "Accept-Encoding: gzip";
 // A form post names its content type; the empty Expect line keeps libcurl from waiting for "100 Continue".
 constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlencoded\nExpect:";
 
@@ -188,7 +188,9 @@ PageFetcher::PageFetcher(FetchSettings settings)
     setOption(easy, CURLOPT_FAILONERROR, 1L);
     setOption(easy, CURLOPT_FORBID_REUSE, m_settings.closeAfterRequest ? 1L : 0L);
     setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeoutMs));
-    setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.totalTimeoutMs));
+    setOption(
+        easy, CURLOPT_TIMEOUT_MS,
+        static_cast<long>(m_settings.totalTimeoutMs.value_or(m_settings.connectTimeoutMs + m_settings.readTimeoutMs)));
     setOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     setOption(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds(m_settings.readTimeoutMs));
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class FetchError final : public std::runtime_error {
@@ -16,8 +17,10 @@ struct FetchSettings {
     bool followRedirects = true;
     int maxRedirects = 10;
     int connectTimeoutMs = 10000;
-    int readTimeoutMs = 10000;   // no byte received for this long ends the request
-    int totalTimeoutMs = 120000; // hard bound of one request, redirects included
+    int readTimeoutMs = 10000; // no byte received for this long ends the request
+    // Hard bound of one request, redirects included. Unset, it is the connect and read time-outs together, so a
+    // server trickling a byte now and then cannot hold a request much longer than one that stalls.
+    std::optional<int> totalTimeoutMs;
     qsizetype maxBodyBytes = qsizetype(16) << 20;
     qsizetype maxInflatedBytes = qsizetype(64) << 20;
     bool closeAfterRequest = false; // no connection is kept open for the next request
