@@ -1,6 +1,7 @@
 #include "base/net/PageFetcher.h"
 #include "fakeweb/FakeWeb.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,28 @@ template <typename Change> FetchSettings workerSettingsWith(Change change)
     FetchSettings settings = workerSettings();
     change(settings);
     return settings;
+}
+
+QStringList* capturedFetchLines = nullptr;
+
+void captureFetchLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (capturedFetchLines && type == QtWarningMsg && qstrcmp(context.category, "vestrel.fetch") == 0)
+        capturedFetchLines->append(message);
+}
+
+// The warnings of the fetch category written while the action runs.
+template <typename Action> QStringList fetchLogLines(Action action)
+{
+    QStringList lines;
+    capturedFetchLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(captureFetchLine);
+    const auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        capturedFetchLines = nullptr;
+    });
+    action();
+    return lines;
 }
 
 } // namespace
@@ -44,6 +67,8 @@ private slots:
     void sendsAgentAndAcceptedEncodings_data();
     void sendsAgentAndAcceptedEncodings();
     void explicitTotalTimeOutIsKept();
+    void logsEachFailureWithoutHeaderLines_data();
+    void logsEachFailureWithoutHeaderLines();
     void forumCookieLine_data();
     void forumCookieLine();
 
@@ -230,6 +255,36 @@ void TestFetch::explicitTotalTimeOutIsKept()
         s.totalTimeoutMs = 60000;
     });
     QCOMPARE(PageFetcher(settings).fetch(pageUrl()), "0123456789abcdefghij\r\n"_ba);
+}
+
+void TestFetch::logsEachFailureWithoutHeaderLines_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("page served: no line") << FakeReply::page("board"_ba) << QString();
+    QTest::newRow("not found") << FakeReply::error(404) << u"404"_s;
+    QTest::newRow("broken gzip") << FakeReply::encoded("gzip", "this is no gzip"_ba) << u"broken gzip data"_s;
+    QTest::newRow("too large") << FakeReply::page(QByteArray(2 << 20, 'x')) << u"body larger than"_s;
+}
+
+void TestFetch::logsEachFailureWithoutHeaderLines()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, reason);
+    m_web.serve("/page", reply);
+    PageFetcher fetcher(workerSettingsWith([](FetchSettings& s) { s.maxBodyBytes = 1 << 20; }));
+    const QStringList lines = fetchLogLines([&] {
+        try {
+            fetcher.fetch(pageUrl(), "cookie: visit=secret42\nX-Token: token77");
+        } catch (const FetchError&) {
+        }
+    });
+
+    QCOMPARE(lines.size(), reason.isEmpty() ? 0 : 1);
+    for (const QString& line : lines) {
+        QVERIFY2(line.contains(u"GET "_s + pageUrl()) && line.contains(reason), qPrintable(line));
+        QVERIFY2(!line.contains(u"secret42"_s) && !line.contains(u"token77"_s), qPrintable(line));
+    }
 }
 
 void TestFetch::forumCookieLine_data()

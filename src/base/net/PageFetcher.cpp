@@ -1,5 +1,7 @@
 #include "base/net/PageFetcher.h"
 
+#include "base/log/LogCategories.h"
+
 #define ZLIB_CONST
 #include <QList>
 #include <QScopeGuard>
@@ -22,6 +24,18 @@ template <typename Value> void setOption(CURL* easy, CURLoption option, Value va
     const CURLcode result = curl_easy_setopt(easy, option, value);
     if (result != CURLE_OK)
         throw FetchError(std::string("cannot set up the HTTP client: ") + curl_easy_strerror(result));
+}
+
+// Every failed request leaves one log line; the header lines, which may carry cookies, are never part of it.
+template <typename Request> QByteArray loggingFailure(const char* method, const QString& url, Request request)
+{
+    try {
+        return request();
+    } catch (const FetchError& error) {
+        const std::string failure = method + (" " + url.toStdString()) + ": " + error.what();
+        qCWarning(lcFetch).noquote() << QString::fromStdString(failure);
+        throw FetchError(failure);
+    }
 }
 
 // libcurl's low-speed check counts whole seconds.
@@ -152,12 +166,11 @@ struct PageFetcher::Handle {
         return QByteArray(header->value);
     }
 
-    std::string failureText(const char* method, const QString& url, CURLcode result) const
+    std::string failureText(CURLcode result) const
     {
-        std::string text = method + (" " + url.toStdString()) + ": ";
         if (bodyTooLarge)
-            return text + "body larger than " + std::to_string(maxBodyBytes) + " bytes";
-        return text + (errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result));
+            return "body larger than " + std::to_string(maxBodyBytes) + " bytes";
+        return errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result);
     }
 
     CURL* easy;
@@ -208,19 +221,23 @@ void PageFetcher::globalInit()
 
 QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeaders)
 {
-    setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
-    return perform("GET", url, customHeaders);
+    return loggingFailure("GET", url, [&] {
+        setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
+        return perform(url, customHeaders);
+    });
 }
 
 QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders)
 {
-    // The size goes first: COPYPOSTFIELDS copies that many bytes.
-    setOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
-    setOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
-    return perform("POST", url, customHeaders + '\n' + formHeaders);
+    return loggingFailure("POST", url, [&] {
+        // The size goes first: COPYPOSTFIELDS copies that many bytes.
+        setOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
+        setOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
+        return perform(url, customHeaders + '\n' + formHeaders);
+    });
 }
 
-QByteArray PageFetcher::perform(const char* method, const QString& url, const QByteArray& customHeaders)
+QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHeaders)
 {
     Handle& handle = *m_handle;
     handle.replaceHeaders(customHeaders);
@@ -232,7 +249,7 @@ QByteArray PageFetcher::perform(const char* method, const QString& url, const QB
     const CURLcode result = curl_easy_perform(handle.easy);
     QByteArray body = std::exchange(handle.body, QByteArray());
     if (result != CURLE_OK)
-        throw FetchError(handle.failureText(method, url, result));
+        throw FetchError(handle.failureText(result));
     if (isGzip(handle.contentEncoding()))
         body = inflateGzip(body, m_settings.maxInflatedBytes);
     return joinLinesCrLf(body);

@@ -49,13 +49,14 @@ public:
     // GET with the given custom header lines ("Name: value", CR LF between lines; empty sends none), which
     // replace those of the previous request. A gzip body (Content-Encoding "gzip" in any case) is inflated;
     // the result is the page text: the body's lines joined by CR LF, with a CR LF after the last line.
-    // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded.
+    // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded;
+    // each failure leaves a log line with the URL and the reason, never the header lines.
     QByteArray fetch(const QString& url, const QByteArray& customHeaders = {});
     // POST of a form body that is already url-encoded; otherwise as fetch().
     QByteArray post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders = {});
 
 private:
-    QByteArray perform(const char* method, const QString& url, const QByteArray& customHeaders);
+    QByteArray perform(const QString& url, const QByteArray& customHeaders);
 
     struct Handle;
     FetchSettings m_settings;
