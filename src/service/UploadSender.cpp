@@ -22,7 +22,10 @@ UploadSender::UploadSender(Queues queues, const BuiltinSettings& builtin, QStrin
           {queues.microblogs, std::make_unique<PageFetcher>(uploadFetchSettings(builtin))},
       }}
     , m_collectionServer(std::move(collectionServer))
-{}
+{
+    for (Lane& lane : m_lanes)
+        lane.client->watchStop(stopFlag());
+}
 
 void UploadSender::runPass()
 {

@@ -3,9 +3,14 @@
 #define ZLIB_CONST
 #include <QScopeGuard>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -125,6 +130,42 @@ QByteArray gzipBytes(QByteArrayView plain)
         throw std::runtime_error("gzipBytes: deflate did not finish");
     packed.resize(static_cast<qsizetype>(stream.total_out));
     return packed;
+}
+
+SilentPort::SilentPort()
+    : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (m_listener < 0 || bind(m_listener, generic, length) != 0 || listen(m_listener, 8) != 0 ||
+        getsockname(m_listener, generic, &length) != 0) {
+        if (m_listener >= 0)
+            close(m_listener);
+        throw std::runtime_error("SilentPort: cannot listen on 127.0.0.1");
+    }
+    m_port = ntohs(address.sin_port);
+}
+
+SilentPort::~SilentPort()
+{
+    for (const int caller : std::as_const(m_callers))
+        close(caller);
+    close(m_listener);
+}
+
+bool SilentPort::waitForCaller(int timeoutMs)
+{
+    pollfd listening{m_listener, POLLIN, 0};
+    if (poll(&listening, 1, timeoutMs) != 1)
+        return false;
+    const int caller = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (caller < 0)
+        return false;
+    m_callers.append(caller);
+    return true;
 }
 
 FakeWeb::FakeWeb(quint16 port)

@@ -62,6 +62,25 @@ Q_DECLARE_METATYPE(FakeReply)
 // The bytes as a gzip stream (RFC 1952).
 QByteArray gzipBytes(QByteArrayView plain);
 
+// A port on 127.0.0.1 that lets clients connect and never says a word, so a TLS client stays in its handshake.
+class SilentPort final {
+public:
+    // Throws std::runtime_error when no port can be had.
+    SilentPort();
+    ~SilentPort();
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    quint16 port() const { return m_port; }
+    // Waits up to the time given for a client to connect; the connection is held open and never read.
+    bool waitForCaller(int timeoutMs);
+
+private:
+    int m_listener = -1;
+    QList<int> m_callers;
+    quint16 m_port = 0;
+};
+
 // An HTTP server on 127.0.0.1 that answers from its own threads while the test goes on. Routes can be
 // replaced at any time; an unknown path gets 404. Every request is recorded before it is answered.
 class FakeWeb final {

@@ -19,11 +19,22 @@ constexpr const char* acceptEncodingHeader = "Accept-Encoding: gzip";
 // A form post names its content type; the empty Expect line keeps libcurl from waiting for "100 Continue".
 constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlencoded\nExpect:";
 
+// How long a transfer waits on its sockets before it looks at the stop flags again.
+constexpr int stopCheckIntervalMs = 100;
+
+std::atomic<bool> allTransfersStopped{false};
+
 template <typename Value> void setOption(CURL* easy, CURLoption option, Value value)
 {
     const CURLcode result = curl_easy_setopt(easy, option, value);
     if (result != CURLE_OK)
         throw FetchError(std::string("cannot set up the HTTP client: ") + curl_easy_strerror(result));
+}
+
+void checkMulti(CURLMcode result)
+{
+    if (result != CURLM_OK)
+        throw FetchError(std::string("HTTP client failure: ") + curl_multi_strerror(result));
 }
 
 // Every failed request leaves one log line; the header lines, which may carry cookies, are never part of it.
@@ -112,14 +123,19 @@ QByteArray joinLinesCrLf(QByteArrayView body)
 struct PageFetcher::Handle {
     explicit Handle(qsizetype maxBody)
         : easy(curl_easy_init())
+        , multi(curl_multi_init())
         , maxBodyBytes(maxBody)
     {
-        if (!easy)
+        if (!easy || !multi) {
+            curl_easy_cleanup(easy);
+            curl_multi_cleanup(multi);
             throw FetchError("cannot create an HTTP client");
+        }
     }
     ~Handle()
     {
         curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
     }
     Handle(const Handle&) = delete;
@@ -157,6 +173,29 @@ struct PageFetcher::Handle {
         list = appended;
     }
 
+    // Runs the request in waits of a tenth of a second at most, so a raised stop flag ends it that soon whether
+    // it is connecting, stalled or trickling; left to itself, libcurl wakes less often while nothing arrives.
+    template <typename StopRequested> CURLcode run(StopRequested stopRequested)
+    {
+        checkMulti(curl_multi_add_handle(multi, easy));
+        const auto detach = qScopeGuard([this] { curl_multi_remove_handle(multi, easy); });
+        int running = 1;
+        while (running > 0) {
+            if (stopRequested()) {
+                body.clear();
+                throw FetchError("stopped");
+            }
+            checkMulti(curl_multi_perform(multi, &running));
+            if (running > 0)
+                checkMulti(curl_multi_poll(multi, nullptr, 0, stopCheckIntervalMs, nullptr));
+        }
+        int queued = 0;
+        const CURLMsg* done = curl_multi_info_read(multi, &queued);
+        if (!done || done->msg != CURLMSG_DONE)
+            throw FetchError("the request ended without a result");
+        return done->data.result;
+    }
+
     // Read at once: the next curl_easy_header call overwrites the value.
     QByteArray contentEncoding() const
     {
@@ -174,6 +213,7 @@ struct PageFetcher::Handle {
     }
 
     CURL* easy;
+    CURLM* multi; // one of its own, so that it keeps the connection cache of this client alone
     curl_slist* headers = nullptr;
     QByteArray body;
     qsizetype maxBodyBytes;
@@ -219,6 +259,26 @@ void PageFetcher::globalInit()
     });
 }
 
+void PageFetcher::stopAll()
+{
+    allTransfersStopped = true;
+}
+
+void PageFetcher::resumeAll()
+{
+    allTransfersStopped = false;
+}
+
+void PageFetcher::watchStop(const std::atomic<bool>& stop)
+{
+    m_stop = &stop;
+}
+
+bool PageFetcher::stopRequested() const
+{
+    return allTransfersStopped || (m_stop && *m_stop);
+}
+
 QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeaders)
 {
     return loggingFailure("GET", url, [&] {
@@ -246,7 +306,7 @@ QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHead
     handle.bodyTooLarge = false;
     handle.errorText[0] = '\0';
 
-    const CURLcode result = curl_easy_perform(handle.easy);
+    const CURLcode result = handle.run([this] { return stopRequested(); });
     QByteArray body = std::exchange(handle.body, QByteArray());
     if (result != CURLE_OK)
         throw FetchError(handle.failureText(result));

@@ -13,7 +13,9 @@ using namespace Qt::StringLiterals;
 BoardScanner::BoardScanner(Sources sources, FetchSettings fetchSettings)
     : m_sources(sources)
     , m_fetcher(std::move(fetchSettings))
-{}
+{
+    m_fetcher.watchStop(stopFlag());
+}
 
 BoardScanner::Progress BoardScanner::progress() const
 {
