@@ -93,11 +93,19 @@ void Monitor::getbase()
 void Monitor::getyqcookie()
 {
     runOffUiThread(
-        m_serviceCalls, this, [builtin = m_builtin] { return ServiceClient(builtin).getyqcookie(); },
+        m_serviceCalls, this, [this] { return stoppableServiceClient().getyqcookie(); },
         [this](const QFuture<CookieTable>& table) {
             m_cookieTable = table.result();
             emit cookieTableArrived();
         });
+}
+
+// A client of the run's own, on the pool's thread, that quitting interrupts.
+ServiceClient Monitor::stoppableServiceClient() const
+{
+    ServiceClient client(m_builtin);
+    client.watchStop(m_stopping);
+    return client;
 }
 
 void Monitor::getcount()
@@ -117,7 +125,7 @@ void Monitor::getcount()
 void Monitor::downloadDirectoryAtCreation()
 {
     runOffUiThread(
-        m_serviceCalls, this, [builtin = m_builtin] { return ServiceClient(builtin).yqgetadress(); },
+        m_serviceCalls, this, [this] { return stoppableServiceClient().yqgetadress(); },
         [this](const QFuture<ForumDirectory>& directory) {
             try {
                 storeForumDirectory(m_database, directory.result(), m_forumDirectory);
@@ -230,8 +238,9 @@ void Monitor::shutdown()
         m_titles->intakeTimer().halt();
     if (m_contents)
         m_contents->intakeTimer().halt();
-    // Every thread is asked first, so the transfers in flight end together; no worker may outlive the queues
-    // and switches it uses.
+    // Every thread and request is asked first, so the transfers in flight end together; no worker may outlive
+    // the queues and switches it uses.
+    m_stopping = true;
     for (const auto& thread : m_threads)
         thread->requestStop();
     for (const auto& thread : m_threads)

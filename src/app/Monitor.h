@@ -14,6 +14,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,7 @@ private:
     void createUploader();
     void connectConfigurationChanges();
     void getyqcookie();
+    ServiceClient stoppableServiceClient() const;
     void downloadDirectoryAtCreation();
     std::vector<Worker*> forumListReaders();
     std::vector<Worker*> allWorkers();
@@ -129,7 +131,8 @@ private:
     QTimer m_microblogIntake;   // Timer10
     QTimer m_tickerScrolling;   // Timer11
 
-    QThreadPool m_serviceCalls; // the start-up service requests
+    QThreadPool m_serviceCalls;          // the start-up service requests
+    std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
     std::vector<std::unique_ptr<PollingThread>> m_threads;
     bool m_shown = false;
     bool m_workersStarted = false;

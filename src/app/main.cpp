@@ -79,5 +79,8 @@ int main(int argc, char* argv[])
     QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::quitConfirmed);
 
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Calls a window started on the shared pool end at once; the pool is waited for as the application ends.
+    PageFetcher::stopAll();
+    return status;
 }

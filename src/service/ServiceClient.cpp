@@ -66,9 +66,16 @@ ServiceClient::ServiceClient(const BuiltinSettings& builtin)
     , m_fetchSettings(windowFetchSettings(builtin))
 {}
 
+void ServiceClient::watchStopOf(PageFetcher& client) const
+{
+    if (m_stop)
+        client.watchStop(*m_stop);
+}
+
 QString ServiceClient::getServicePage(const QString& script) const
 {
     PageFetcher client(m_fetchSettings);
+    watchStopOf(client);
     return Text::fromGbk(client.fetch(m_serviceBase + u"/"_s + script));
 }
 
@@ -81,7 +88,8 @@ CookieTable ServiceClient::getyqcookie() const
 {
     try {
         return parseCookieTable(getServicePage(u"yqgetcookie.asp"_s));
-    } catch (const FetchError&) {
+    } catch (const FetchError& error) {
+        qCWarning(lcService) << "no cookie table:" << error.what();
         return {};
     }
 }
@@ -90,6 +98,7 @@ void ServiceClient::senddata(const QString& collectionServer, const FoundPost& r
 {
     try {
         PageFetcher client(m_fetchSettings);
+        watchStopOf(client);
         postToCollectionServer(client, collectionServer, senddataRow(record));
     } catch (const FetchError& error) {
         // The manual send reports nothing to the user, success or failure.

@@ -31,6 +31,9 @@ class ServiceClient final {
 public:
     explicit ServiceClient(const BuiltinSettings& builtin);
 
+    // Every later call (of this object and its copies) ends at once when the flag goes up; it must outlive them.
+    void watchStop(const std::atomic<bool>& stop) { m_stop = &stop; }
+
     // Request 1, parsed. Throws FetchError.
     ForumDirectory yqgetadress() const;
     // Request 2, parsed; on any failure the table is empty.
@@ -40,9 +43,11 @@ public:
 
 private:
     QString getServicePage(const QString& script) const;
+    void watchStopOf(PageFetcher& client) const;
 
     QString m_serviceBase;
     FetchSettings m_fetchSettings; // follows redirects, the window User-Agent, no connection kept
+    const std::atomic<bool>* m_stop = nullptr;
 };
 
 // The database part of getcityadress: stores a downloaded directory in the tables city, cityleibie and citybase

@@ -7,10 +7,9 @@
 namespace {
 FetchSettings uploadFetchSettings(const BuiltinSettings& builtin)
 {
-    FetchSettings settings; // the library's own User-Agent
+    FetchSettings settings; // no User-Agent of ours: libcurl then sends none
     settings.connectTimeoutMs = builtin.connectTimeoutMs;
     settings.readTimeoutMs = 10000;
-    settings.totalTimeoutMs = builtin.connectTimeoutMs + settings.readTimeoutMs;
     settings.closeAfterRequest = true;
     return settings;
 }
@@ -23,7 +22,10 @@ UploadSender::UploadSender(Queues queues, const BuiltinSettings& builtin, QStrin
           {queues.microblogs, std::make_unique<PageFetcher>(uploadFetchSettings(builtin))},
       }}
     , m_collectionServer(std::move(collectionServer))
-{}
+{
+    for (Lane& lane : m_lanes)
+        lane.client->watchStop(stopFlag());
+}
 
 void UploadSender::runPass()
 {

@@ -5,7 +5,6 @@
 
 bool DesktopLinkOpener::open(const QString& link)
 {
-    if (!isWebLink(link))
-        return false;
-    return QDesktopServices::openUrl(QUrl(link.trimmed(), QUrl::StrictMode));
+    const QUrl url = webLinkUrl(link);
+    return !url.isEmpty() && QDesktopServices::openUrl(url);
 }

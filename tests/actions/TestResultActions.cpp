@@ -254,8 +254,13 @@ void TestResultActions::onlyWebLinksAreOpened_data()
     QTest::addColumn<QStringList>("opened");
     QTest::newRow("http") << u"http://bbs.a.cn/t/1"_s << QStringList{u"http://bbs.a.cn/t/1"_s};
     QTest::newRow("https, blanks trimmed") << u" https://bbs.a.cn/t/1 "_s << QStringList{u"https://bbs.a.cn/t/1"_s};
+    QTest::newRow("blank in the path, as a browser takes it")
+        << u"http://bbs.a.cn/t 1.html"_s << QStringList{u"http://bbs.a.cn/t 1.html"_s};
+    QTest::newRow("bar and caret in the query")
+        << u"http://bbs.a.cn/t?id=1|2^3"_s << QStringList{u"http://bbs.a.cn/t?id=1|2^3"_s};
     QTest::newRow("file") << u"file:///etc/passwd"_s << QStringList();
     QTest::newRow("script") << u"javascript:alert(1)"_s << QStringList();
+    QTest::newRow("script with a blank") << u"javascript:alert('a b')"_s << QStringList();
     QTest::newRow("relative") << u"/t/1.html"_s << QStringList();
 }
 

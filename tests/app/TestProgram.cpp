@@ -104,8 +104,7 @@ void TestProgram::freshDirectorySecondStartAndSigterm()
     const QDir dir(root.filePath(QStringLiteral("data")));
     QProcess first;
     startProgram(first, dir.path());
-    QTRY_VERIFY_WITH_TIMEOUT(dir.exists(QStringLiteral("zxly.dat")) && dir.exists(QStringLiteral("zxtnip5.dat")),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(readLog(dir).contains("main window shown"), 30000);
     verifyDefaultFiles(dir);
     verifyNewDatabase(dir.filePath(QStringLiteral("zxly.dat")));
 

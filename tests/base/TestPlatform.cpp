@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestPlatform final : public QObject {
     Q_OBJECT
 
@@ -75,23 +77,32 @@ void TestPlatform::secondInstanceIsRefused()
 void TestPlatform::webLinks_data()
 {
     QTest::addColumn<QString>("link");
-    QTest::addColumn<bool>("openable");
-    QTest::newRow("http") << QStringLiteral("http://bbs.example.cn/t/1.html") << true;
-    QTest::newRow("https, upper-case scheme") << QStringLiteral("HTTPS://bbs.example.cn/") << true;
-    QTest::newRow("blanks around") << QStringLiteral("  http://a.cn/x  ") << true;
-    QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
-    QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << false;
-    QTest::newRow("ftp") << QStringLiteral("ftp://a.cn/") << false;
-    QTest::newRow("no host") << QStringLiteral("http://") << false;
-    QTest::newRow("relative") << QStringLiteral("/t/1.html") << false;
-    QTest::newRow("empty") << QString() << false;
+    QTest::addColumn<QString>("url"); // what the desktop is handed; empty when the link is refused
+    QTest::newRow("http") << u"http://bbs.example.cn/t/1.html"_s << u"http://bbs.example.cn/t/1.html"_s;
+    QTest::newRow("https, upper-case scheme") << u"HTTPS://bbs.example.cn/"_s << u"https://bbs.example.cn/"_s;
+    QTest::newRow("blanks around") << u"  http://a.cn/x  "_s << u"http://a.cn/x"_s;
+    QTest::newRow("blank in the path") << u"http://a.cn/t 1.html"_s << u"http://a.cn/t%201.html"_s;
+    QTest::newRow("bar in the query") << u"http://a.cn/t?id=1|2"_s << u"http://a.cn/t?id=1%7C2"_s;
+    QTest::newRow("caret in the path") << u"http://a.cn/a^b"_s << u"http://a.cn/a%5Eb"_s;
+    QTest::newRow("lone percent sign") << u"http://a.cn/100%"_s << u"http://a.cn/100%25"_s;
+    QTest::newRow("Chinese path") << u"http://a.cn/帖子"_s << u"http://a.cn/%E5%B8%96%E5%AD%90"_s;
+    QTest::newRow("blank in the host") << u"http://a b.cn/"_s << QString();
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << QString();
+    QTest::newRow("javascript with a blank") << u"javascript:alert('a b')"_s << QString();
+    QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
+    QTest::newRow("ftp") << u"ftp://a.cn/"_s << QString();
+    QTest::newRow("ftp with a blank") << u"ftp://a.cn/a b"_s << QString();
+    QTest::newRow("no host") << u"http://"_s << QString();
+    QTest::newRow("relative") << u"/t/1.html"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
 }
 
 void TestPlatform::webLinks()
 {
     QFETCH(QString, link);
-    QFETCH(bool, openable);
-    QCOMPARE(isWebLink(link), openable);
+    QFETCH(QString, url);
+    QCOMPARE(isWebLink(link), !url.isEmpty());
+    QCOMPARE(webLinkUrl(link).toString(QUrl::FullyEncoded), url);
 }
 
 void TestPlatform::builtinDefaultsAndOverrides()

@@ -34,6 +34,24 @@ public:
 private:
     std::chrono::milliseconds m_pause;
 };
+
+// A pass that holds on until the test lets it go, and notes whether the worker's stop flag was up by then.
+class HeldWorker final : public Worker {
+public:
+    void runPass() override
+    {
+        ++passes;
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sawStopFlag = stopFlag().load();
+    }
+    std::chrono::milliseconds pause() const override { return std::chrono::milliseconds(0); }
+    const char* threadName() const override { return "held"; }
+
+    std::atomic<int> passes{0};
+    std::atomic<bool> released{false};
+    std::atomic<bool> sawStopFlag{false};
+};
 } // namespace
 
 class TestQueues final : public QObject {
@@ -44,6 +62,7 @@ private slots:
     void readersNeverSeeHalfAnEntry();
     void threadRunsPassesWithBusyFlagReset();
     void stopCutsALongPauseShort();
+    void requestStopRaisesTheFlagAndJoinWaits();
 };
 
 void TestQueues::readersKeepTheirOwnCursor()
@@ -103,6 +122,23 @@ void TestQueues::stopCutsALongPauseShort()
     thread.stop();
     QVERIFY(thread.isFinished());
     QCOMPARE(worker.passes.load(), 0);
+}
+
+void TestQueues::requestStopRaisesTheFlagAndJoinWaits()
+{
+    HeldWorker worker;
+    PollingThread thread(worker);
+    thread.start();
+    QTRY_COMPARE(worker.passes.load(), 1);
+
+    thread.requestStop();
+    QVERIFY(worker.stopFlag());
+    QVERIFY2(thread.isRunning(), "the held pass is still under way: asking did not wait for it");
+    worker.released = true;
+    thread.join();
+    QVERIFY(thread.isFinished());
+    QVERIFY(worker.sawStopFlag);
+    QCOMPARE(worker.passes.load(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestQueues)

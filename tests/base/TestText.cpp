@@ -12,6 +12,7 @@ private slots:
     void fromGbk();
     void toGbk_data();
     void toGbk();
+    void everyGbkCodeSurvivesARoundTrip();
     void charsetFlag_data();
     void charsetFlag();
     void decodePage_data();
@@ -37,6 +38,7 @@ void TestText::fromGbk_data()
     QTest::newRow("common characters") << "d6d0cec4"_ba << u"中文"_s;
     QTest::newRow("GBK-only character missing from GB2312") << "e946"_ba << u"镕"_s;
     QTest::newRow("single-byte euro sign") << "80"_ba << u"€"_s;
+    QTest::newRow("double-byte euro sign") << "a2e3"_ba << u"€"_s;
     QTest::newRow("0x80 as second byte is no euro sign") << "8180"_ba << u"亐"_s;
     QTest::newRow("euro sign between other characters") << "618062e946"_ba << u"a€b镕"_s;
 }
@@ -54,9 +56,13 @@ void TestText::toGbk_data()
     QTest::addColumn<QByteArray>("hex");
     QTest::newRow("common characters") << u"中文"_s << "d6d0cec4"_ba;
     QTest::newRow("GBK-only character") << u"镕"_s << "e946"_ba;
-    QTest::newRow("euro sign is the single byte 0x80") << u"€"_s << "80"_ba;
+    QTest::newRow("euro sign in its double-byte form") << u"€"_s << "a2e3"_ba;
+    QTest::newRow("characters the GBK table of the encoder lacked") << u"䁖㑳ḿ"_s << "fe6ffe55a8bc"_ba;
     QTest::newRow("emoji becomes one question mark") << u"a😀b"_s << "613f62"_ba;
     QTest::newRow("GB18030-only extension character") << u"\u3400"_s << "3f"_ba;
+    QTest::newRow("C1 control character") << u"\u0080"_s << "3f"_ba;
+    QTest::newRow("lone surrogate inside") << QString(u"a"_s + QChar(0xD83D) + u"b"_s) << "613f62"_ba;
+    QTest::newRow("lone surrogate at the end") << QString(u"a"_s + QChar(0xDE00)) << "613f"_ba;
 }
 
 void TestText::toGbk()
@@ -64,6 +70,24 @@ void TestText::toGbk()
     QFETCH(QString, text);
     QFETCH(QByteArray, hex);
     QCOMPARE(Text::toGbk(text).toHex(), hex);
+}
+
+void TestText::everyGbkCodeSurvivesARoundTrip()
+{
+    int codes = 0;
+    QStringList changed;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            ++codes;
+            const QByteArray code = QByteArray(1, static_cast<char>(lead)) + static_cast<char>(trail);
+            if (Text::toGbk(Text::fromGbk(code)) != code)
+                changed.append(QString::fromLatin1(code.toHex()));
+        }
+    }
+    QCOMPARE(codes, 23940);
+    QCOMPARE(changed.join(u' '), QString());
 }
 
 void TestText::charsetFlag_data()
@@ -146,8 +170,16 @@ void TestText::cutGbkBytes_data()
     QTest::newRow("cut would split a character") << u"ab中文"_s << 3 << u"ab"_s;
     QTest::newRow("cut after a whole character") << u"ab中文"_s << 4 << u"ab中"_s;
     QTest::newRow("text fits exactly") << u"ab中文"_s << 6 << u"ab中文"_s;
-    QTest::newRow("euro sign is one byte") << u"€€中"_s << 2 << u"€€"_s;
+    QTest::newRow("euro sign is two bytes") << u"€€中"_s << 3 << u"€"_s;
     QTest::newRow("emoji is one byte and stays whole") << u"a😀b"_s << 2 << u"a😀"_s;
+    QTest::newRow("no room for the emoji") << u"a😀b"_s << 1 << u"a"_s;
+    QTest::newRow("emoji after a double-byte character") << u"中😀"_s << 2 << u"中"_s;
+    QTest::newRow("lone surrogate at the end counts as its question mark")
+        << QString(u"a"_s + QChar(0xD83D)) << 1 << u"a"_s;
+    QTest::newRow("lone surrogate that fits")
+        << QString(u"a"_s + QChar(0xD83D)) << 2 << QString(u"a"_s + QChar(0xD83D));
+    QTest::newRow("no room at all") << u"中文"_s << 0 << QString();
+    QTest::newRow("less than no room") << u"ab"_s << -1 << QString();
 }
 
 void TestText::cutGbkBytes()
@@ -155,7 +187,10 @@ void TestText::cutGbkBytes()
     QFETCH(QString, text);
     QFETCH(int, maxBytes);
     QFETCH(QString, expected);
-    QCOMPARE(Text::cutGbkBytes(text, maxBytes), expected);
+    const QString cut = Text::cutGbkBytes(text, maxBytes);
+    QCOMPARE(cut, expected);
+    QVERIFY(Text::gbkByteLength(cut) <= std::max(maxBytes, 0));
+    QVERIFY(Text::toGbk(text).startsWith(Text::toGbk(cut)));
 }
 
 void TestText::gbkByteLength_data()
@@ -163,8 +198,9 @@ void TestText::gbkByteLength_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("bytes");
     QTest::newRow("mixed") << u"ab中文"_s << 6;
-    QTest::newRow("euro sign") << u"€"_s << 1;
+    QTest::newRow("euro sign") << u"€"_s << 2;
     QTest::newRow("character GBK lacks") << u"😀"_s << 1;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) << 1;
 }
 
 void TestText::gbkByteLength()

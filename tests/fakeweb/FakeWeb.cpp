@@ -3,9 +3,14 @@
 #define ZLIB_CONST
 #include <QScopeGuard>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -95,6 +100,13 @@ FakeReply FakeReply::stalled(int stallMs)
     return reply;
 }
 
+FakeReply FakeReply::trickling(QByteArray body, int trickleMs)
+{
+    FakeReply reply = page(std::move(body));
+    reply.trickleMs = trickleMs;
+    return reply;
+}
+
 FakeReply FakeReply::withHeader(QByteArray name, QByteArray value) const
 {
     FakeReply reply = *this;
@@ -118,6 +130,42 @@ QByteArray gzipBytes(QByteArrayView plain)
         throw std::runtime_error("gzipBytes: deflate did not finish");
     packed.resize(static_cast<qsizetype>(stream.total_out));
     return packed;
+}
+
+SilentPort::SilentPort()
+    : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (m_listener < 0 || bind(m_listener, generic, length) != 0 || listen(m_listener, 8) != 0 ||
+        getsockname(m_listener, generic, &length) != 0) {
+        if (m_listener >= 0)
+            close(m_listener);
+        throw std::runtime_error("SilentPort: cannot listen on 127.0.0.1");
+    }
+    m_port = ntohs(address.sin_port);
+}
+
+SilentPort::~SilentPort()
+{
+    for (const int caller : std::as_const(m_callers))
+        close(caller);
+    close(m_listener);
+}
+
+bool SilentPort::waitForCaller(int timeoutMs)
+{
+    pollfd listening{m_listener, POLLIN, 0};
+    if (poll(&listening, 1, timeoutMs) != 1)
+        return false;
+    const int caller = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (caller < 0)
+        return false;
+    m_callers.append(caller);
+    return true;
 }
 
 FakeWeb::FakeWeb(quint16 port)
@@ -262,12 +310,18 @@ void FakeWeb::write(const FakeReply& reply, httplib::Response& response)
     // httplib compresses only bodies it holds itself, so a sized provider sends the bytes exactly as given.
     const QByteArray body = reply.body;
     const int stallMs = reply.stallMs;
-    response.set_content_provider(static_cast<size_t>(body.size()), reply.contentType.toStdString(),
-                                  [this, body, stallMs](size_t offset, size_t length, httplib::DataSink& sink) {
-                                      if (offset == 0 && stallMs > 0)
-                                          waitUnlessStopping(stallMs);
-                                      return sink.write(body.constData() + offset, length);
-                                  });
+    const int trickleMs = reply.trickleMs;
+    response.set_content_provider(
+        static_cast<size_t>(body.size()), reply.contentType.toStdString(),
+        [this, body, stallMs, trickleMs](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset == 0 && stallMs > 0)
+                waitUnlessStopping(stallMs);
+            if (trickleMs > 0) {
+                waitUnlessStopping(trickleMs);
+                length = 1;
+            }
+            return sink.write(body.constData() + offset, length);
+        });
 }
 
 void FakeWeb::waitUnlessStopping(int ms)

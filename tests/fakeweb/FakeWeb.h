@@ -43,7 +43,8 @@ struct FakeReply {
     QByteArray contentType = "text/html";
     FakeHeaders headers;
     QByteArray body;
-    int stallMs = 0; // the headers go out, then nothing for this long; needs a non-empty body
+    int stallMs = 0;   // the headers go out, then nothing for this long; needs a non-empty body
+    int trickleMs = 0; // the body goes out a byte at a time, each this long after the one before
 
     static FakeReply page(QByteArray body, QByteArray contentType = "text/html");
     // The body as given, labelled with this Content-Encoding.
@@ -53,12 +54,32 @@ struct FakeReply {
     static FakeReply error(int status);
     static FakeReply redirect(QByteArray location, int status = 302);
     static FakeReply stalled(int stallMs);
+    static FakeReply trickling(QByteArray body, int trickleMs);
     FakeReply withHeader(QByteArray name, QByteArray value) const;
 };
 Q_DECLARE_METATYPE(FakeReply)
 
 // The bytes as a gzip stream (RFC 1952).
 QByteArray gzipBytes(QByteArrayView plain);
+
+// A port on 127.0.0.1 that lets clients connect and never says a word, so a TLS client stays in its handshake.
+class SilentPort final {
+public:
+    // Throws std::runtime_error when no port can be had.
+    SilentPort();
+    ~SilentPort();
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    quint16 port() const { return m_port; }
+    // Waits up to the time given for a client to connect; the connection is held open and never read.
+    bool waitForCaller(int timeoutMs);
+
+private:
+    int m_listener = -1;
+    QList<int> m_callers;
+    quint16 m_port = 0;
+};
 
 // An HTTP server on 127.0.0.1 that answers from its own threads while the test goes on. Routes can be
 // replaced at any time; an unknown path gets 404. Every request is recorded before it is answered.

@@ -1,5 +1,7 @@
 #include "base/net/PageFetcher.h"
 
+#include "base/log/LogCategories.h"
+
 #define ZLIB_CONST
 #include <QList>
 #include <QScopeGuard>
@@ -13,15 +15,38 @@
 namespace {
 
 // We decode bodies ourselves, so we also say what we can take.
-constexpr const char* acceptEncodingHeader = "Accept-Encoding: gzip, deflate";
+constexpr const char* acceptEncodingHeader = "Accept-Encoding: gzip";
 // A form post names its content type; the empty Expect line keeps libcurl from waiting for "100 Continue".
 constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlencoded\nExpect:";
+
+// How long a transfer waits on its sockets before it looks at the stop flags again.
+constexpr int stopCheckIntervalMs = 100;
+
+std::atomic<bool> allTransfersStopped{false};
 
 template <typename Value> void setOption(CURL* easy, CURLoption option, Value value)
 {
     const CURLcode result = curl_easy_setopt(easy, option, value);
     if (result != CURLE_OK)
         throw FetchError(std::string("cannot set up the HTTP client: ") + curl_easy_strerror(result));
+}
+
+void checkMulti(CURLMcode result)
+{
+    if (result != CURLM_OK)
+        throw FetchError(std::string("HTTP client failure: ") + curl_multi_strerror(result));
+}
+
+// Every failed request leaves one log line; the header lines, which may carry cookies, are never part of it.
+template <typename Request> QByteArray loggingFailure(const char* method, const QString& url, Request request)
+{
+    try {
+        return request();
+    } catch (const FetchError& error) {
+        const std::string failure = method + (" " + url.toStdString()) + ": " + error.what();
+        qCWarning(lcFetch).noquote() << QString::fromStdString(failure);
+        throw FetchError(failure);
+    }
 }
 
 // libcurl's low-speed check counts whole seconds.
@@ -98,14 +123,19 @@ QByteArray joinLinesCrLf(QByteArrayView body)
 struct PageFetcher::Handle {
     explicit Handle(qsizetype maxBody)
         : easy(curl_easy_init())
+        , multi(curl_multi_init())
         , maxBodyBytes(maxBody)
     {
-        if (!easy)
+        if (!easy || !multi) {
+            curl_easy_cleanup(easy);
+            curl_multi_cleanup(multi);
             throw FetchError("cannot create an HTTP client");
+        }
     }
     ~Handle()
     {
         curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
     }
     Handle(const Handle&) = delete;
@@ -143,6 +173,29 @@ struct PageFetcher::Handle {
         list = appended;
     }
 
+    // Runs the request in waits of a tenth of a second at most, so a raised stop flag ends it that soon whether
+    // it is connecting, stalled or trickling; left to itself, libcurl wakes less often while nothing arrives.
+    template <typename StopRequested> CURLcode run(StopRequested stopRequested)
+    {
+        checkMulti(curl_multi_add_handle(multi, easy));
+        const auto detach = qScopeGuard([this] { curl_multi_remove_handle(multi, easy); });
+        int running = 1;
+        while (running > 0) {
+            if (stopRequested()) {
+                body.clear();
+                throw FetchError("stopped");
+            }
+            checkMulti(curl_multi_perform(multi, &running));
+            if (running > 0)
+                checkMulti(curl_multi_poll(multi, nullptr, 0, stopCheckIntervalMs, nullptr));
+        }
+        int queued = 0;
+        const CURLMsg* done = curl_multi_info_read(multi, &queued);
+        if (!done || done->msg != CURLMSG_DONE)
+            throw FetchError("the request ended without a result");
+        return done->data.result;
+    }
+
     // Read at once: the next curl_easy_header call overwrites the value.
     QByteArray contentEncoding() const
     {
@@ -152,15 +205,15 @@ struct PageFetcher::Handle {
         return QByteArray(header->value);
     }
 
-    std::string failureText(const char* method, const QString& url, CURLcode result) const
+    std::string failureText(CURLcode result) const
     {
-        std::string text = method + (" " + url.toStdString()) + ": ";
         if (bodyTooLarge)
-            return text + "body larger than " + std::to_string(maxBodyBytes) + " bytes";
-        return text + (errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result));
+            return "body larger than " + std::to_string(maxBodyBytes) + " bytes";
+        return errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result);
     }
 
     CURL* easy;
+    CURLM* multi; // one of its own, so that it keeps the connection cache of this client alone
     curl_slist* headers = nullptr;
     QByteArray body;
     qsizetype maxBodyBytes;
@@ -188,7 +241,9 @@ PageFetcher::PageFetcher(FetchSettings settings)
     setOption(easy, CURLOPT_FAILONERROR, 1L);
     setOption(easy, CURLOPT_FORBID_REUSE, m_settings.closeAfterRequest ? 1L : 0L);
     setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeoutMs));
-    setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.totalTimeoutMs));
+    setOption(
+        easy, CURLOPT_TIMEOUT_MS,
+        static_cast<long>(m_settings.totalTimeoutMs.value_or(m_settings.connectTimeoutMs + m_settings.readTimeoutMs)));
     setOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     setOption(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds(m_settings.readTimeoutMs));
 }
@@ -204,21 +259,45 @@ void PageFetcher::globalInit()
     });
 }
 
+void PageFetcher::stopAll()
+{
+    allTransfersStopped = true;
+}
+
+void PageFetcher::resumeAll()
+{
+    allTransfersStopped = false;
+}
+
+void PageFetcher::watchStop(const std::atomic<bool>& stop)
+{
+    m_stop = &stop;
+}
+
+bool PageFetcher::stopRequested() const
+{
+    return allTransfersStopped || (m_stop && *m_stop);
+}
+
 QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeaders)
 {
-    setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
-    return perform("GET", url, customHeaders);
+    return loggingFailure("GET", url, [&] {
+        setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
+        return perform(url, customHeaders);
+    });
 }
 
 QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders)
 {
-    // The size goes first: COPYPOSTFIELDS copies that many bytes.
-    setOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
-    setOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
-    return perform("POST", url, customHeaders + '\n' + formHeaders);
+    return loggingFailure("POST", url, [&] {
+        // The size goes first: COPYPOSTFIELDS copies that many bytes.
+        setOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
+        setOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
+        return perform(url, customHeaders + '\n' + formHeaders);
+    });
 }
 
-QByteArray PageFetcher::perform(const char* method, const QString& url, const QByteArray& customHeaders)
+QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHeaders)
 {
     Handle& handle = *m_handle;
     handle.replaceHeaders(customHeaders);
@@ -227,10 +306,10 @@ QByteArray PageFetcher::perform(const char* method, const QString& url, const QB
     handle.bodyTooLarge = false;
     handle.errorText[0] = '\0';
 
-    const CURLcode result = curl_easy_perform(handle.easy);
+    const CURLcode result = handle.run([this] { return stopRequested(); });
     QByteArray body = std::exchange(handle.body, QByteArray());
     if (result != CURLE_OK)
-        throw FetchError(handle.failureText(method, url, result));
+        throw FetchError(handle.failureText(result));
     if (isGzip(handle.contentEncoding()))
         body = inflateGzip(body, m_settings.maxInflatedBytes);
     return joinLinesCrLf(body);

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class FetchError final : public std::runtime_error {
@@ -16,8 +18,10 @@ struct FetchSettings {
     bool followRedirects = true;
     int maxRedirects = 10;
     int connectTimeoutMs = 10000;
-    int readTimeoutMs = 10000;   // no byte received for this long ends the request
-    int totalTimeoutMs = 120000; // hard bound of one request, redirects included
+    int readTimeoutMs = 10000; // no byte received for this long ends the request
+    // Hard bound of one request, redirects included. Unset, it is the connect and read time-outs together, so a
+    // server trickling a byte now and then cannot hold a request much longer than one that stalls.
+    std::optional<int> totalTimeoutMs;
     qsizetype maxBodyBytes = qsizetype(16) << 20;
     qsizetype maxInflatedBytes = qsizetype(64) << 20;
     bool closeAfterRequest = false; // no connection is kept open for the next request
@@ -42,21 +46,32 @@ public:
 
     // Once per process, before any thread starts. Constructors call it too, in case a caller forgot.
     static void globalInit();
+    // Makes every running and later transfer of the process fail at once; a quitting program waits for none.
+    static void stopAll();
+    // Lets transfers run again after stopAll().
+    static void resumeAll();
+
+    // While the flag is up (it may be raised from any thread), a running transfer ends within about a tenth of
+    // a second and every later one at once, each with a FetchError.
+    void watchStop(const std::atomic<bool>& stop);
 
     // GET with the given custom header lines ("Name: value", CR LF between lines; empty sends none), which
     // replace those of the previous request. A gzip body (Content-Encoding "gzip" in any case) is inflated;
     // the result is the page text: the body's lines joined by CR LF, with a CR LF after the last line.
-    // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded.
+    // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded,
+    // a stop; each failure leaves a log line with the URL and the reason, never the header lines.
     QByteArray fetch(const QString& url, const QByteArray& customHeaders = {});
     // POST of a form body that is already url-encoded; otherwise as fetch().
     QByteArray post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders = {});
 
 private:
-    QByteArray perform(const char* method, const QString& url, const QByteArray& customHeaders);
+    QByteArray perform(const QString& url, const QByteArray& customHeaders);
+    bool stopRequested() const;
 
     struct Handle;
     FetchSettings m_settings;
     std::unique_ptr<Handle> m_handle;
+    const std::atomic<bool>* m_stop = nullptr;
 };
 
 // The custom header text for a URL: the stored forum cookie line when the URL contains the cookie host

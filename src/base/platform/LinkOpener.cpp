@@ -1,11 +1,15 @@
 #include "base/platform/LinkOpener.h"
 
-#include <QUrl>
-
 bool isWebLink(const QString& link)
 {
-    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    return !webLinkUrl(link).isEmpty();
+}
+
+QUrl webLinkUrl(const QString& link)
+{
+    QUrl url(link.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
+    const bool web =
+        url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    return web ? url : QUrl();
 }

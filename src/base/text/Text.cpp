@@ -15,10 +15,9 @@ QStringDecoder gb18030Decoder()
     return QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
 }
 
-// ICU's GBK encoder writes an unmappable character as "?".
-QStringEncoder gbkEncoder()
+QStringEncoder gb18030Encoder()
 {
-    return QStringEncoder("GBK", QStringConverter::Flag::Stateless);
+    return QStringEncoder("GB18030", QStringConverter::Flag::Stateless);
 }
 
 bool inRange(uchar byte, uchar low, uchar high)
@@ -45,12 +44,25 @@ qsizetype codePointLength(QStringView text, qsizetype i)
     return pair ? 2 : 1;
 }
 
+// The encoder drops a lone surrogate at the end and writes one elsewhere as a control byte; GBK text has "?".
+QString withLoneSurrogatesAsQuestionMarks(QStringView text)
+{
+    QString whole = text.toString();
+    for (qsizetype i = 0; i < whole.size();) {
+        const qsizetype units = codePointLength(whole, i);
+        if (units == 1 && whole[i].isSurrogate())
+            whole[i] = u'?';
+        i += units;
+    }
+    return whole;
+}
+
 } // namespace
 
 namespace Text {
 
-// The GBK encoder writes "€" as the single byte 0x80, which GB18030 does not decode; Windows code page 936
-// and browsers read it as "€", so a lone 0x80 is decoded that way here too.
+// Windows code page 936 and browsers read a lone byte 0x80 as "€", which GB18030 does not decode; older files
+// written that way read so here too.
 QString fromGbk(QByteArrayView bytes)
 {
     QStringDecoder decoder = gb18030Decoder();
@@ -67,10 +79,22 @@ QString fromGbk(QByteArrayView bytes)
     return text;
 }
 
+// GBK is the one- and two-byte part of GB18030, so one codec serves both ways and every GBK code survives a
+// round trip; a character GB18030 writes in four bytes is not in GBK.
 QByteArray toGbk(QStringView text)
 {
-    QStringEncoder encoder = gbkEncoder();
-    return encoder.encode(text);
+    const QByteArray gb18030 = gb18030Encoder().encode(withLoneSurrogatesAsQuestionMarks(text));
+    QByteArray gbk;
+    gbk.reserve(gb18030.size());
+    for (qsizetype i = 0; i < gb18030.size();) {
+        const qsizetype length = gbCharLength(gb18030, i);
+        if (length == 4)
+            gbk += '?';
+        else
+            gbk += gb18030.sliced(i, length);
+        i += length;
+    }
+    return gbk;
 }
 
 QString throughGbk(QStringView text)
@@ -131,12 +155,11 @@ QString trimBlanks(QStringView text)
 
 QString cutGbkBytes(QStringView text, int maxBytes)
 {
-    QStringEncoder encoder = gbkEncoder();
     qsizetype bytes = 0;
     qsizetype end = 0;
     while (end < text.size()) {
         const qsizetype units = codePointLength(text, end);
-        bytes += QByteArray(encoder.encode(text.sliced(end, units))).size();
+        bytes += toGbk(text.sliced(end, units)).size();
         if (bytes > maxBytes)
             break;
         end += units;

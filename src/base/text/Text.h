@@ -10,7 +10,8 @@ namespace Text {
 
 // GB18030 decoding (a superset of GBK and GB2312, so GBK-only characters such as 镕 survive).
 QString fromGbk(QByteArrayView bytes);
-// GBK encoding; a character GBK lacks becomes "?".
+// GBK encoding with the decoder's own table, so fromGbk's text comes back byte for byte; a character GBK lacks
+// (and a lone surrogate) becomes "?".
 QByteArray toGbk(QStringView text);
 // Round trip through GBK: what the program can hold of a text.
 QString throughGbk(QStringView text);
@@ -32,7 +33,7 @@ QString clearzy(QStringView text);
 bool isBlankOrControl(QChar c);
 QString trimBlanks(QStringView text);
 
-// Cuts to at most maxBytes GBK bytes, never inside a double-byte character.
+// Cuts to at most maxBytes bytes of toGbk, never inside a double-byte character or a surrogate pair.
 QString cutGbkBytes(QStringView text, int maxBytes);
 int gbkByteLength(QStringView text);
 // A label text longer than maxBytes GBK bytes becomes its first keptBytes followed by "...".

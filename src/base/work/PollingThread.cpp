@@ -20,8 +20,14 @@ void PollingThread::requestStop()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
+    m_worker.requestStop();
     requestInterruption();
     m_wake.notify_all();
+}
+
+void PollingThread::join()
+{
+    wait();
 }
 
 void PollingThread::stop()

@@ -15,6 +15,10 @@ public:
     // 1 while a pass is doing real work; the list editors wait for it to read 0.
     std::atomic<int>& busy() { return m_busy; }
 
+    // Raised once, when the worker is to end; its fetchers watch it and give up their transfer at once.
+    const std::atomic<bool>& stopFlag() const { return m_stop; }
+    void requestStop() { m_stop = true; }
+
 protected:
     // The start of a pass: true when its switch lets it work. The flag goes up before the switch is read, so an
     // editing pause that switched off and then read 0 cannot miss a pass that goes on to work.
@@ -29,4 +33,5 @@ protected:
 
 private:
     std::atomic<int> m_busy{0};
+    std::atomic<bool> m_stop{false};
 };

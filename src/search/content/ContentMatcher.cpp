@@ -9,7 +9,9 @@ using namespace Qt::StringLiterals;
 ContentMatcher::ContentMatcher(Sources sources, FetchSettings fetchSettings)
     : m_sources(sources)
     , m_fetcher(std::move(fetchSettings))
-{}
+{
+    m_fetcher.watchStop(stopFlag());
+}
 
 ContentMatcher::Progress ContentMatcher::progress() const
 {

@@ -20,7 +20,9 @@ constexpr int maxNewPostsPerPage = 2000;
 BoardScanner::BoardScanner(Sources sources, FetchSettings fetchSettings)
     : m_sources(sources)
     , m_fetcher(std::move(fetchSettings))
-{}
+{
+    m_fetcher.watchStop(stopFlag());
+}
 
 BoardScanner::Progress BoardScanner::progress() const
 {
