@@ -1,5 +1,6 @@
 #include "store/Dialect.h"
 #include "store/ResultsDatabase.h"
+#include "store/ScopedTransaction.h"
 #include "store/StartupLoad.h"
 
 #include <QFile>
@@ -130,6 +131,9 @@ private slots:
     void dateFunctions();
     void relativeDateLabels_data();
     void relativeDateLabels();
+    void scopedTransaction_data();
+    void scopedTransaction();
+    void transactionInsideAnotherCannotBegin();
     void displayWindows_data();
     void displayWindows();
     void missingFileIsCreatedWithNineTables();
@@ -236,6 +240,42 @@ void TestStore::relativeDateLabels()
     QFETCH(int, daysAgo);
     QFETCH(QString, label);
     QCOMPARE(relativeDateLabel(today.addDays(-daysAgo), today, u"9:05:01"_s), label);
+}
+
+void TestStore::scopedTransaction_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("committed") << true << QStringList{u"1"_s, u"2"_s};
+    QTest::newRow("left without a commit") << false << QStringList();
+}
+
+void TestStore::scopedTransaction()
+{
+    QFETCH(bool, committed);
+    QFETCH(QStringList, stored);
+
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    {
+        ScopedTransaction transaction(db.connection());
+        db.exec(u"insert into run(参数) values(:pk1)"_s, {u"1"_s});
+        db.exec(u"insert into run(参数) values(:pk1)"_s, {u"2"_s});
+        if (committed)
+            transaction.commit();
+    }
+    QCOMPARE(firstColumn(db.connection(), u"select 参数 from run order by ID"_s), stored);
+}
+
+void TestStore::transactionInsideAnotherCannotBegin()
+{
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    ScopedTransaction outer(db.connection());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, ScopedTransaction(db.connection()));
 }
 
 void TestStore::displayWindows_data()
