@@ -1,5 +1,6 @@
 #include "store/StartupLoad.h"
 
+#include "base/log/LogCategories.h"
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
 
@@ -174,8 +175,9 @@ StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSetti
     try {
         load(content, db, path, settings, today);
         content.completed = true;
-    } catch (const std::exception&) {
-        // Any failure, DatabaseError or other, ends the load silently: the program starts with what loaded so far.
+    } catch (const std::exception& error) {
+        // Any failure, DatabaseError or other, ends the load: the program starts with what loaded so far.
+        qCWarning(lcStore) << "start-up load of" << path << "stopped:" << error.what();
     }
     return content;
 }

@@ -45,5 +45,6 @@ DateWindow displayWindow(const QString& setting, QDate today);
 // Column 3 of a stored hit: the time for today, else 昨天, 前天, 三天前, 一周前 or the short date.
 QString relativeDateLabel(QDate found, QDate today, const QString& foundTimeText);
 
-// Opens or creates zxly.dat at path and loads the hits of the display window. Never throws.
+// Opens or creates zxly.dat at path and loads the hits of the display window. Never throws: a failure ends the
+// load with a log line, keeping what loaded until then.
 StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSettings& settings, QDate today);
