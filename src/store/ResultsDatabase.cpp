@@ -2,12 +2,14 @@
 
 #include "base/platform/DateFormats.h"
 #include "store/Dialect.h"
+#include "store/ScopedTransaction.h"
 
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -31,8 +33,19 @@ const QString createCityleibie = u"create table cityleibie(ID Counter Primary Ke
 const QString createCitybase =
     u"create table citybase(ID Counter Primary Key,名称 char(255),网址 char(255),省份 char(50),类别 char(20))"_s;
 
-const QStringList newFileTables = {createData, createSj,   createPersonrNew, createPersonNew, createJbzl,
-                                   createRun,  createCity, createCityleibie, createCitybase};
+// A new file's tables, in the order they are made.
+struct NewFileTable {
+    QString name;
+    QString statement;
+};
+const NewFileTable newFileTables[] = {
+    {u"data"_s, createData},          {u"sj"_s, createSj},
+    {u"personr"_s, createPersonrNew}, {u"person"_s, createPersonNew},
+    {u"jbzl"_s, createJbzl},          {u"run"_s, createRun},
+    {u"city"_s, createCity},          {u"cityleibie"_s, createCityleibie},
+    {u"citybase"_s, createCitybase},
+};
+const QStringList directoryTables = {u"city"_s, u"cityleibie"_s, u"citybase"_s};
 
 // What an older file may lack, in the order it is added; person and personr then carry 网站标题.
 struct OlderFileAddition {
@@ -47,16 +60,19 @@ const OlderFileAddition olderFileAdditions[] = {
     {u"city"_s, {createCity, createCityleibie, createCitybase}},
 };
 
-// Every hit is looked up by its link, and lists are read by day: these must not scan the table.
-const QStringList dataIndexes = {
-    u"create index if not exists data_link on data(帖子链接)"_s,
-    u"create index if not exists data_found_date on data(发现日期)"_s,
-    u"create index if not exists data_keywords on data(关键字)"_s,
+// The project's own schema changes, in order: step n brings a file from user_version n-1 to n. A step is never
+// changed once released; a later change is a new step.
+const QStringList schemaSteps[] = {
+    // Every hit is looked up by its link, and lists are read by day: these must not scan the tables.
+    {
+        u"create index if not exists data_link on data(帖子链接)"_s,
+        u"create index if not exists data_found_date on data(发现日期)"_s,
+        u"create index if not exists data_keywords on data(关键字)"_s,
+        u"create index if not exists personr_link on personr(帖子链接)"_s,
+        u"create index if not exists personr_user on personr(用户)"_s,
+    },
 };
-const QStringList personrIndexes = {
-    u"create index if not exists personr_link on personr(帖子链接)"_s,
-    u"create index if not exists personr_user on personr(用户)"_s,
-};
+static_assert(std::size(schemaSteps) == ResultsDatabase::latestSchemaVersion);
 
 QVariant boundValue(const QVariant& value)
 {
@@ -175,6 +191,61 @@ QSqlQuery selectHit(const QSqlDatabase& db, const HitKey& key)
     return run(db, u"select * from data where 帖子链接=:pk1"_s, {key.link});
 }
 
+int userVersion(const QSqlDatabase& db)
+{
+    QSqlQuery query = run(db, u"PRAGMA user_version"_s);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+// A pragma takes no bound value; the version is the program's own number.
+void setUserVersion(const QSqlDatabase& db, int version)
+{
+    run(db, u"PRAGMA user_version = "_s + QString::number(version));
+}
+
+// All in one transaction, at the latest version: a creation that stops half-way leaves a file without tables,
+// which the next start takes for new.
+void createNewFile(const QSqlDatabase& db)
+{
+    ScopedTransaction transaction(db);
+    for (const NewFileTable& table : newFileTables)
+        run(db, table.statement);
+    for (const QStringList& step : schemaSteps)
+        runAll(db, step);
+    setUserVersion(db, ResultsDatabase::latestSchemaVersion);
+    transaction.commit();
+}
+
+// What an existing file lacks, in one transaction: first what older versions of the program did not have, added
+// as it always was; then any table still missing, as a new file has it, which only a creation stopped half-way
+// by an earlier build can have left out.
+void completeTables(const QSqlDatabase& db, const QStringList& existing)
+{
+    ScopedTransaction transaction(db);
+    for (const OlderFileAddition& addition : olderFileAdditions) {
+        if (!existing.contains(addition.table))
+            runAll(db, addition.statements);
+    }
+    const QStringList present = tableNames(db);
+    for (const NewFileTable& table : newFileTables) {
+        if (!present.contains(table.name))
+            run(db, table.statement);
+    }
+    transaction.commit();
+}
+
+// Step by step, each in its own transaction with the version it reaches: a step that fails leaves the file at
+// the version before it, and the next start tries again. A file of a newer build is left as it is.
+void upgradeSchema(const QSqlDatabase& db)
+{
+    for (int version = userVersion(db); version < ResultsDatabase::latestSchemaVersion; ++version) {
+        ScopedTransaction transaction(db);
+        runAll(db, schemaSteps[version]);
+        setUserVersion(db, version + 1);
+        transaction.commit();
+    }
+}
+
 // 重点 is kept as stored: the program compares it with "1" only.
 WatchedUser watchedUser(const QSqlQuery& query)
 {
@@ -197,30 +268,25 @@ ResultsDatabase::OpenResult ResultsDatabase::openOrCreate(const QString& path)
 {
     QSqlDatabase db = connection();
     try {
-        OpenResult result;
-        result.created = !QFileInfo::exists(path);
         db.setDatabaseName(path);
         if (!db.open())
             throw DatabaseError(QString(path + u": "_s + db.lastError().text()).toStdString());
-        bool dataExists = true;
-        if (result.created) {
-            runAll(db, newFileTables);
-        } else {
-            const QStringList tables = tableNames(db);
-            for (const OlderFileAddition& addition : olderFileAdditions) {
-                if (!tables.contains(addition.table))
-                    runAll(db, addition.statements);
-            }
-            result.cityTableExisted = tables.contains(u"city"_s);
-            result.directoryTablesAdded = !result.cityTableExisted;
-            dataExists = tables.contains(u"data"_s);
-        }
         run(db, u"PRAGMA journal_mode=WAL"_s);
         if (!registerDateFunctions(db))
             throw DatabaseError("the database driver is not SQLite");
-        if (dataExists)
-            runAll(db, dataIndexes);
-        runAll(db, personrIndexes);
+        OpenResult result;
+        const QStringList tables = tableNames(db);
+        // Opening a missing file makes an empty one, and an interrupted creation leaves one: both are new.
+        result.created = tables.isEmpty();
+        if (result.created) {
+            createNewFile(db);
+            return result;
+        }
+        completeTables(db, tables);
+        result.cityTableExisted = tables.contains(u"city"_s);
+        result.directoryTablesAdded =
+            !std::ranges::all_of(directoryTables, [&tables](const QString& table) { return tables.contains(table); });
+        upgradeSchema(db);
         return result;
     } catch (const DatabaseError&) {
         db.close();

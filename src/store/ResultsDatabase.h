@@ -36,9 +36,9 @@ struct HitKey {
 class ResultsDatabase final {
 public:
     struct OpenResult {
-        bool created = false; // a new file was made with all nine tables
+        bool created = false; // a new file was made with all nine tables (a file without tables counts as new)
         bool cityTableExisted = false;
-        bool directoryTablesAdded = false; // city, cityleibie and citybase were created now
+        bool directoryTablesAdded = false; // city, cityleibie or citybase was created now
     };
 
     explicit ResultsDatabase(QString connectionName = QStringLiteral("zxly"));
@@ -47,8 +47,11 @@ public:
     ResultsDatabase& operator=(const ResultsDatabase&) = delete;
 
     static QString fileName() { return QStringLiteral("zxly.dat"); }
+    // PRAGMA user_version of a file with every schema step of this build.
+    static constexpr int latestSchemaVersion = 1;
 
-    // Opens the file, creating it with every table, or adds the tables an older file lacks.
+    // Opens the file, creating it with every table, or adds the tables an older or half-made file lacks; then
+    // brings its schema to the latest version.
     OpenResult openOrCreate(const QString& path);
     bool isOpen() const;
     QSqlDatabase connection() const;

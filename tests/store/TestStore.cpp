@@ -57,6 +57,36 @@ bool writeOlderFile(const QString& path, const QStringList& statements)
     return written;
 }
 
+// The tables and the schema version of a file, read through a connection of its own.
+QStringList tablesIn(const QString& path)
+{
+    QStringList tables;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(u"select name from sqlite_master where type='table' and name not like 'sqlite_%'"_s, db);
+            while (query.next())
+                tables.append(query.value(0).toString());
+        }
+    }
+    QSqlDatabase::removeDatabase(u"reader"_s);
+    return tables;
+}
+
+// What a creation by an earlier build left when it stopped part of the way: its first tables, in its order.
+const QStringList creationOrder = {
+    u"create table data(ID integer primary key autoincrement,帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),关键字 char(255),读取否 char(1))"_s,
+    u"create table sj(ID integer primary key autoincrement,手机号码 char(11))"_s,
+    u"create table personr(ID integer primary key autoincrement,用户 char(255),帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),读取否 char(1),重点 char(1))"_s,
+    u"create table person(ID integer primary key autoincrement,用户 char(255),所在网站 char(255),重点 char(1))"_s,
+    u"create table jbzl(ID integer primary key autoincrement,标题 char(255),所在网站 char(255),链接 char(255),发现时间 datetime,发现日期 datetime)"_s,
+    u"create table run(ID integer primary key autoincrement,参数 char(10))"_s,
+    u"create table city(ID integer primary key autoincrement,城市 char(50))"_s,
+    u"create table cityleibie(ID integer primary key autoincrement,类别 char(50))"_s,
+    u"create table citybase(ID integer primary key autoincrement,名称 char(255),网址 char(255),省份 char(50),类别 char(20))"_s,
+};
+
 // Creates a current file and stores rows the way the intakes and settings windows do.
 void writeCurrentFile(const QString& path, const QList<Statement>& statements)
 {
@@ -93,6 +123,44 @@ QStringList firstColumn(const QSqlDatabase& db, const QString& statement)
 
 // Lookups by link, day and keyword must not scan the tables.
 const QStringList indexedTables = {u"data"_s, u"data"_s, u"data"_s, u"personr"_s, u"personr"_s};
+
+int schemaVersion(const QSqlDatabase& db)
+{
+    const QStringList version = firstColumn(db, u"PRAGMA user_version"_s);
+    return version.size() == 1 ? version.first().toInt() : -1;
+}
+
+QStringList indexNames(const QSqlDatabase& db)
+{
+    return firstColumn(
+        db, u"select name from sqlite_master where type='index' and name not like 'sqlite_%' order by name"_s);
+}
+
+const QStringList nineTables = {u"city"_s,   u"citybase"_s, u"cityleibie"_s, u"data"_s, u"jbzl"_s,
+                                u"person"_s, u"personr"_s,  u"run"_s,        u"sj"_s};
+
+// A hit of today stored through the program's own insert, then read back by a new start.
+QStringList titlesAfterStoringOne(const QString& path)
+{
+    {
+        ResultsDatabase db(u"writer"_s);
+        db.openOrCreate(path);
+        db.insertHit({.title = u"城管执法"_s,
+                      .link = u"http://a/1"_s,
+                      .site = u"天涯"_s,
+                      .foundTime = u"09:30:05"_s,
+                      .foundDate = today,
+                      .kind = u"0"_s,
+                      .keywords = u"城管"_s,
+                      .readMark = u"0"_s});
+    }
+    ResultsDatabase db;
+    const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+    QStringList titles;
+    for (const LoadedRow<TitleRow>& row : content.titleRows)
+        titles.append(row.record.title);
+    return titles;
+}
 
 QStringList tablesOfIndexes(const QSqlDatabase& db)
 {
@@ -140,6 +208,11 @@ private slots:
     void olderFileGainsMissingTables_data();
     void olderFileGainsMissingTables();
     void olderFileLoadsDisplayWindowNewestFirst();
+    void halfMadeFileIsCompleted_data();
+    void halfMadeFileIsCompleted();
+    void interruptedCreationLeavesNoTables();
+    void schemaStepsBringFileForward();
+    void failedSchemaStepLeavesItsVersion();
     void hitRowStates_data();
     void hitRowStates();
     void watchedUserRows_data();
@@ -328,6 +401,7 @@ void TestStore::missingFileIsCreatedWithNineTables()
     QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
     QCOMPARE(tablesOfIndexes(connection), indexedTables);
     QCOMPARE(firstColumn(connection, u"PRAGMA journal_mode"_s), QStringList{u"wal"_s});
+    QCOMPARE(schemaVersion(connection), ResultsDatabase::latestSchemaVersion);
 
     // The counter column must number the rows, and the date functions must work on stored dates.
     db.exec(insertHit, {u"标题"_s, u"http://a/1"_s, u"天涯"_s, QTime(8, 0), today, u"0"_s, u"甲"_s, u"0"_s});
@@ -375,6 +449,7 @@ void TestStore::olderFileGainsMissingTables()
     QVERIFY(connection.record(u"personr"_s).contains(u"网站标题"_s));
     QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
     QCOMPARE(tablesOfIndexes(connection), indexedTables);
+    QCOMPARE(schemaVersion(connection), ResultsDatabase::latestSchemaVersion);
 }
 
 void TestStore::olderFileLoadsDisplayWindowNewestFirst()
@@ -658,9 +733,10 @@ void TestStore::failureKeepsWhatLoadedBefore()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(ResultsDatabase::fileName());
-    // Without a data table the load stops at the read-mark check, after the watched users.
+    // A watched users' post table without its date column stops the load at their posts, after the users.
     QVERIFY(writeOlderFile(
         path, {u"create table person(ID integer primary key,用户 char(255),所在网站 char(255),重点 char(1))"_s,
+               u"create table personr(ID integer primary key,用户 char(255),帖子链接 char(255))"_s,
                u"insert into person(用户,所在网站,重点) values('张三','天涯','1')"_s}));
 
     const StartupContent content = load(path, settings(u"1"_s));
@@ -670,6 +746,107 @@ void TestStore::failureKeepsWhatLoadedBefore()
     QCOMPARE(content.watchedUsers.size(), 1);
     QCOMPARE(content.watchedUserSummary, u"张三(天涯)、"_s);
     QVERIFY(!content.smsTableRead);
+}
+
+void TestStore::halfMadeFileIsCompleted_data()
+{
+    QTest::addColumn<int>("tablesMade");
+    QTest::addColumn<bool>("cityTableExisted");
+
+    QTest::newRow("an empty file") << 0 << false;
+    QTest::newRow("data only") << 1 << false;
+    QTest::newRow("up to personr") << 3 << false;
+    QTest::newRow("up to city") << 7 << true;
+    QTest::newRow("up to cityleibie") << 8 << true;
+}
+
+void TestStore::halfMadeFileIsCompleted()
+{
+    QFETCH(int, tablesMade);
+    QFETCH(bool, cityTableExisted);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(writeOlderFile(path, creationOrder.first(tablesMade)));
+    {
+        ResultsDatabase db;
+        const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+
+        QVERIFY(content.completed);
+        QVERIFY(content.directoryDownloadNeeded);
+        QCOMPARE(content.directoryTablesFlag, cityTableExisted);
+        QCOMPARE(userTables(db.connection()), nineTables);
+        QCOMPARE(tablesOfIndexes(db.connection()), indexedTables);
+        QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
+    }
+    QCOMPARE(titlesAfterStoringOne(path), QStringList{u"城管执法"_s});
+}
+
+void TestStore::interruptedCreationLeavesNoTables()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    // A view in the place of the last table: the creation fails at its last statement.
+    QVERIFY(writeOlderFile(path, {u"create view citybase as select 1 as 名称"_s}));
+    {
+        ResultsDatabase db;
+        const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+        QVERIFY(!content.databaseOpen);
+        QVERIFY(!content.completed);
+    }
+    QCOMPARE(tablesIn(path), QStringList());
+
+    QVERIFY(writeOlderFile(path, {u"drop view citybase"_s}));
+    {
+        ResultsDatabase db;
+        const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+        QVERIFY(content.completed);
+        QVERIFY(content.directoryDownloadNeeded);
+        QCOMPARE(userTables(db.connection()), nineTables);
+        QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
+    }
+    QCOMPARE(titlesAfterStoringOne(path), QStringList{u"城管执法"_s});
+}
+
+void TestStore::schemaStepsBringFileForward()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    // A complete file of a build before the numbered steps: version 0, none of the indexes.
+    QVERIFY(writeOlderFile(path, creationOrder));
+    ResultsDatabase db;
+
+    const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+
+    QVERIFY(content.completed);
+    QVERIFY(!content.directoryDownloadNeeded);
+    QCOMPARE(tablesOfIndexes(db.connection()), indexedTables);
+    QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
+}
+
+void TestStore::failedSchemaStepLeavesItsVersion()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    // Without 关键字 the index on it cannot be made: the first step fails after its first two indexes.
+    QStringList tables = creationOrder;
+    tables.first().replace(u",关键字 char(255)"_s, QString());
+    QVERIFY(writeOlderFile(path, tables));
+    {
+        ResultsDatabase db;
+        const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+        QVERIFY(!content.databaseOpen);
+    }
+    QSqlDatabase reader = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
+    reader.setDatabaseName(path);
+    QVERIFY(reader.open());
+    QCOMPARE(indexNames(reader), QStringList());
+    QCOMPARE(schemaVersion(reader), 0);
+    reader = {};
+    QSqlDatabase::removeDatabase(u"reader"_s);
 }
 
 QTEST_GUILESS_MAIN(TestStore)
