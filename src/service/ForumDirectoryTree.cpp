@@ -24,7 +24,6 @@ bool ForumDirectoryTree::buildOnce()
 
 void ForumDirectoryTree::update()
 {
-    m_database.clearForumDirectory();
     getcityadress(m_service, m_database, m_lists);
     drawtree();
 }

@@ -37,8 +37,8 @@ public:
 
     // True when this call built the tree. Throws DatabaseError; the next call then tries again.
     bool buildOnce();
-    // "更新数据": the three tables are emptied, the directory is downloaded again and the tree rebuilt.
-    // Throws FetchError or DatabaseError: the tree then stays as it was, and rows stored before the failure remain.
+    // "更新数据": the directory is downloaded again in place of the three tables' rows and the tree rebuilt.
+    // Throws FetchError or DatabaseError: the tree and the tables then stay as they were.
     void update();
     const DirectoryTree& tree() const { return m_tree; }
     // The stored forum a leaf of the tree names.

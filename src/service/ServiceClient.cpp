@@ -96,17 +96,8 @@ void ServiceClient::senddata(const QString& collectionServer, const FoundPost& r
 void getcityadress(ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists)
 {
     lists = {};
-    const ForumDirectory directory = service.yqgetadress();
-    for (const QString& city : directory.cities) {
-        database.insertCity(city);
-        lists.cities.append(city);
-    }
-    for (const QString& category : directory.categories) {
-        database.insertForumCategory(category);
-        lists.categories.append(category);
-    }
-    for (const DirectoryForum& forum : directory.forums) {
-        database.insertDirectoryForum(forum);
-        lists.forums.append(forum);
-    }
+    ForumDirectory directory = service.yqgetadress();
+    // The download is fetched whole before the tables are touched, so the transaction never waits on the network.
+    database.replaceForumDirectory(directory.cities, directory.categories, directory.forums);
+    lists = std::move(directory);
 }

@@ -44,6 +44,7 @@ private:
     PageFetcher m_client; // follows redirects, the window User-Agent, no connection kept
 };
 
-// Downloads the directory into the tables city, cityleibie and citybase and appends every stored entry to the
-// lists, which mirror the tables. Throws FetchError or DatabaseError; what was stored before stays.
+// Downloads the directory, puts it in place of the rows of the tables city, cityleibie and citybase in one
+// transaction, and sets the lists, which mirror the tables, to it. Throws FetchError or DatabaseError: the tables
+// then keep their old rows and the lists are empty.
 void getcityadress(ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists);

@@ -441,3 +441,17 @@ void ResultsDatabase::clearForumDirectory()
     exec(u"delete * from cityleibie"_s);
     exec(u"delete * from citybase"_s);
 }
+
+void ResultsDatabase::replaceForumDirectory(const QStringList& cities, const QStringList& categories,
+                                            const QList<DirectoryForum>& forums)
+{
+    ScopedTransaction transaction(connection());
+    clearForumDirectory();
+    for (const QString& city : cities)
+        insertCity(city);
+    for (const QString& category : categories)
+        insertForumCategory(category);
+    for (const DirectoryForum& forum : forums)
+        insertDirectoryForum(forum);
+    transaction.commit();
+}

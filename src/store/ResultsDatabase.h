@@ -87,6 +87,9 @@ public:
     QStringList directoryForumNames(const QString& city, const QString& category);
     std::optional<DirectoryForum> findDirectoryForum(const QString& name);
     void clearForumDirectory();
+    // A download replaces the three tables' rows in one transaction: after a failure they hold the old ones.
+    void replaceForumDirectory(const QStringList& cities, const QStringList& categories,
+                               const QList<DirectoryForum>& forums);
 
 private:
     QString m_connectionName;
