@@ -3,6 +3,7 @@
 #include "base/log/LogCategories.h"
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
+#include "store/StoredDayLabel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +40,8 @@ QString longTimeOf(const QString& storedTime)
 HitCells hitCells(const QString& title, const QString& column2, QDate foundDate, const QString& foundTime,
                   const QString& site, QDate today)
 {
-    return {u" "_s + title, column2, relativeDateLabel(foundDate, today, longTimeOf(foundTime)), site};
+    return {u" "_s + title, column2, storedDayLabel(foundDate, today, longTimeOf(foundTime), StoredDayUse::StartupLoad),
+            site};
 }
 
 LoadedRow<WatchedUserHit> watchedUserRow(const WatchedUserPost& post, QDate today)
@@ -146,27 +148,6 @@ DateWindow displayWindow(const QString& setting, QDate today)
             return {today.addDays(-choice.daysBack), today};
     }
     return {today, today};
-}
-
-QString relativeDateLabel(QDate found, QDate today, const QString& foundTimeText)
-{
-    const qint64 daysAgo = found.daysTo(today);
-    if (daysAgo < 0)
-        return {};
-    switch (daysAgo) {
-    case 0:
-        return foundTimeText;
-    case 1:
-        return u"昨天"_s;
-    case 2:
-        return u"前天"_s;
-    case 3:
-        return u"三天前"_s;
-    case 7:
-        return u"一周前"_s;
-    default:
-        return DateFormats::shortDate(found);
-    }
 }
 
 StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSettings& settings, QDate today)

@@ -42,8 +42,6 @@ struct StartupContent {
 
 // Display window setting "1" to "5" on the given day; any other value is taken as "1" (today).
 DateWindow displayWindow(const QString& setting, QDate today);
-// Column 3 of a stored hit: the time for today, else 昨天, 前天, 三天前, 一周前 or the short date.
-QString relativeDateLabel(QDate found, QDate today, const QString& foundTimeText);
 
 // Opens or creates zxly.dat at path and loads the hits of the display window. Never throws: a failure ends the
 // load with a log line, keeping what loaded until then.

@@ -2,6 +2,7 @@
 #include "store/ResultsDatabase.h"
 #include "store/ScopedTransaction.h"
 #include "store/StartupLoad.h"
+#include "store/StoredDayLabel.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(StoredDayUse)
 
 namespace {
 const QDate today(2024, 5, 10);
@@ -197,8 +200,8 @@ private slots:
     void dialect();
     void dateFunctions_data();
     void dateFunctions();
-    void relativeDateLabels_data();
-    void relativeDateLabels();
+    void storedDayLabels_data();
+    void storedDayLabels();
     void scopedTransaction_data();
     void scopedTransaction();
     void transactionInsideAnotherCannotBegin();
@@ -290,29 +293,42 @@ void TestStore::dateFunctions()
     QCOMPARE(results, yearMonthDay);
 }
 
-void TestStore::relativeDateLabels_data()
+void TestStore::storedDayLabels_data()
 {
     QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<StoredDayUse>("use");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("today") << 0 << u"9:05:01"_s;
-    QTest::newRow("t-1") << 1 << u"昨天"_s;
-    QTest::newRow("t-2") << 2 << u"前天"_s;
-    QTest::newRow("t-3") << 3 << u"三天前"_s;
-    QTest::newRow("t-4") << 4 << u"2024/5/6"_s;
-    QTest::newRow("t-5") << 5 << u"2024/5/5"_s;
-    QTest::newRow("t-6") << 6 << u"2024/5/4"_s;
-    QTest::newRow("t-7") << 7 << u"一周前"_s;
-    QTest::newRow("t-8") << 8 << u"2024/5/2"_s;
-    QTest::newRow("t-40") << 40 << u"2024/3/31"_s;
-    QTest::newRow("tomorrow") << -1 << QString();
+    const auto load = StoredDayUse::StartupLoad;
+    const auto again = StoredDayUse::FoundAgain;
+    QTest::newRow("load, today") << 0 << load << u"9:05:01"_s;
+    QTest::newRow("load, t-1") << 1 << load << u"昨天"_s;
+    QTest::newRow("load, t-2") << 2 << load << u"前天"_s;
+    QTest::newRow("load, t-3") << 3 << load << u"三天前"_s;
+    QTest::newRow("load, t-4") << 4 << load << u"2024/5/6"_s;
+    QTest::newRow("load, t-5") << 5 << load << u"2024/5/5"_s;
+    QTest::newRow("load, t-6") << 6 << load << u"2024/5/4"_s;
+    QTest::newRow("load, t-7") << 7 << load << u"一周前"_s;
+    QTest::newRow("load, t-8") << 8 << load << u"2024/5/2"_s;
+    QTest::newRow("load, t-40") << 40 << load << u"2024/3/31"_s;
+    QTest::newRow("load, tomorrow") << -1 << load << QString();
+    QTest::newRow("found again, today") << 0 << again << u"9:05:01"_s;
+    QTest::newRow("found again, t-1") << 1 << again << u"昨天"_s;
+    QTest::newRow("found again, t-2") << 2 << again << u"前天"_s;
+    QTest::newRow("found again, t-3") << 3 << again << u"2024/5/7"_s;
+    QTest::newRow("found again, t-7") << 7 << again << u"2024/5/3"_s;
+    QTest::newRow("found again, t-40") << 40 << again << u"2024/3/31"_s;
+    QTest::newRow("found again, tomorrow") << -1 << again << u"9:05:01"_s;
 }
 
-void TestStore::relativeDateLabels()
+void TestStore::storedDayLabels()
 {
     QFETCH(int, daysAgo);
+    QFETCH(StoredDayUse, use);
     QFETCH(QString, label);
-    QCOMPARE(relativeDateLabel(today.addDays(-daysAgo), today, u"9:05:01"_s), label);
+    QCOMPARE(storedDayLabel(today.addDays(-daysAgo), today, u"9:05:01"_s, use), label);
+    // A stored date that could not be read is labelled as today's, by both.
+    QCOMPARE(storedDayLabel(QDate(), today, u"9:05:01"_s, use), u"9:05:01"_s);
 }
 
 void TestStore::scopedTransaction_data()
