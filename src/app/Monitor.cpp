@@ -179,20 +179,17 @@ void Monitor::applyStartupRows()
 {
     // Loaded rows are the first entries of their queues, so the workers' duplicate checks know them and
     // the intakes start behind them.
-    for (const auto& row : std::as_const(m_startup.watchedUserRows)) {
-        m_watchedUserGrid.appendHit(row.cells, row.record, row.state);
+    for (const auto& row : std::as_const(m_startup.watchedUserRows))
         m_watchedUserHits.append(row.record);
-    }
-    for (const auto& row : std::as_const(m_startup.titleRows))
-        m_titleGrid.appendHit(row.cells, row.record, row.state);
-    for (const auto& row : std::as_const(m_startup.contentRows)) {
-        m_contentGrid.appendHit(row.cells, row.record, row.state);
+    for (const auto& row : std::as_const(m_startup.contentRows))
         m_contentHits.append(row.record);
-    }
-    for (const auto& row : std::as_const(m_startup.microblogRows)) {
-        m_microblogGrid.appendHit(row.cells, row.record, row.state);
+    for (const auto& row : std::as_const(m_startup.microblogRows))
         m_microblogHits.append(row.record);
-    }
+    // The grids take the loaded rows over as they are.
+    m_watchedUserGrid.appendHits(std::move(m_startup.watchedUserRows));
+    m_titleGrid.appendHits(std::move(m_startup.titleRows));
+    m_contentGrid.appendHits(std::move(m_startup.contentRows));
+    m_microblogGrid.appendHits(std::move(m_startup.microblogRows));
     m_watchedUserCursor = m_watchedUserHits.size();
     m_contentCursor = m_contentHits.size();
     m_microblogCursor = m_microblogHits.size();

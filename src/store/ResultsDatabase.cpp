@@ -94,6 +94,8 @@ DatabaseError statementError(const QString& statement, const QSqlError& error)
 QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QList<QVariant>& values = {})
 {
     QSqlQuery query(db);
+    // Every reader goes through its rows once: no copy of the rows read is kept.
+    query.setForwardOnly(true);
     // An unchecked failed prepare shows up later only as "Parameter count mismatch".
     if (!query.prepare(toSqliteDialect(statement)))
         throw statementError(statement, query.lastError());
@@ -130,16 +132,69 @@ QString text(const QSqlQuery& query, const QString& column)
     return query.value(column).toString();
 }
 
+QString text(const QSqlQuery& query, int column)
+{
+    return query.value(column).toString();
+}
+
 // char(n) columns are fixed width in the program's eyes: readers trim them.
 QString trimmed(const QSqlQuery& query, const QString& column)
 {
     return text(query, column).trimmed();
 }
 
-QDate foundDate(const QSqlQuery& query)
+QString trimmed(const QSqlQuery& query, int column)
 {
-    return DateFormats::parseStoredDate(text(query, u"发现日期"_s));
+    return text(query, column).trimmed();
 }
+
+// Rows come day by day: each day's text is parsed once, not once per row.
+class StoredDates final {
+public:
+    QDate parse(const QString& text)
+    {
+        if (text != m_text) {
+            m_text = text;
+            m_date = DateFormats::parseStoredDate(text);
+        }
+        return m_date;
+    }
+
+private:
+    QString m_text;
+    QDate m_date;
+};
+
+// Column positions are looked up once per query, not by name for every value of every row.
+struct HitColumns {
+    int title, link, site, foundTime, foundDate, kind, keywords, readMark;
+
+    explicit HitColumns(const QSqlRecord& record)
+        : title(record.indexOf(u"帖子标题"_s))
+        , link(record.indexOf(u"帖子链接"_s))
+        , site(record.indexOf(u"所在网站"_s))
+        , foundTime(record.indexOf(u"发现时间"_s))
+        , foundDate(record.indexOf(u"发现日期"_s))
+        , kind(record.indexOf(u"标志"_s))
+        , keywords(record.indexOf(u"关键字"_s))
+        , readMark(record.indexOf(u"读取否"_s))
+    {}
+};
+
+struct WatchedUserPostColumns {
+    int user, title, link, site, foundTime, foundDate, readMark, key;
+
+    explicit WatchedUserPostColumns(const QSqlRecord& record)
+        : user(record.indexOf(u"用户"_s))
+        , title(record.indexOf(u"帖子标题"_s))
+        , link(record.indexOf(u"帖子链接"_s))
+        , site(record.indexOf(u"所在网站"_s))
+        , foundTime(record.indexOf(u"发现时间"_s))
+        , foundDate(record.indexOf(u"发现日期"_s))
+        , readMark(record.indexOf(u"读取否"_s))
+        , key(record.indexOf(u"重点"_s))
+    {}
+};
 
 template <typename Row, typename ReadRow> QList<Row> readRows(QSqlQuery query, ReadRow readRow)
 {
@@ -149,6 +204,16 @@ template <typename Row, typename ReadRow> QList<Row> readRows(QSqlQuery query, R
     return rows;
 }
 
+// Hands every row of the query to take, read through the columns looked up once.
+template <typename Columns, typename ReadRow, typename Take>
+void forEachRow(QSqlQuery query, ReadRow readRow, Take take)
+{
+    const Columns columns(query.record());
+    StoredDates dates;
+    while (query.next())
+        take(readRow(query, columns, dates));
+}
+
 std::optional<QString> firstValue(QSqlQuery query, const QString& column)
 {
     if (!query.next())
@@ -156,31 +221,31 @@ std::optional<QString> firstValue(QSqlQuery query, const QString& column)
     return text(query, column);
 }
 
-FoundPost foundPost(const QSqlQuery& query)
+FoundPost foundPost(const QSqlQuery& query, const HitColumns& at, StoredDates& dates)
 {
     return {
-        .title = trimmed(query, u"帖子标题"_s),
-        .link = trimmed(query, u"帖子链接"_s),
-        .site = trimmed(query, u"所在网站"_s),
-        .foundTime = trimmed(query, u"发现时间"_s),
-        .foundDate = foundDate(query),
-        .kind = trimmed(query, u"标志"_s),
-        .keywords = trimmed(query, u"关键字"_s),
-        .readMark = trimmed(query, u"读取否"_s),
+        .title = trimmed(query, at.title),
+        .link = trimmed(query, at.link),
+        .site = trimmed(query, at.site),
+        .foundTime = trimmed(query, at.foundTime),
+        .foundDate = dates.parse(text(query, at.foundDate)),
+        .kind = trimmed(query, at.kind),
+        .keywords = trimmed(query, at.keywords),
+        .readMark = trimmed(query, at.readMark),
     };
 }
 
-WatchedUserPost watchedUserPost(const QSqlQuery& query)
+WatchedUserPost watchedUserPost(const QSqlQuery& query, const WatchedUserPostColumns& at, StoredDates& dates)
 {
     return {
-        .user = trimmed(query, u"用户"_s),
-        .title = trimmed(query, u"帖子标题"_s),
-        .link = trimmed(query, u"帖子链接"_s),
-        .site = trimmed(query, u"所在网站"_s),
-        .foundTime = trimmed(query, u"发现时间"_s),
-        .foundDate = foundDate(query),
-        .readMark = trimmed(query, u"读取否"_s),
-        .key = trimmed(query, u"重点"_s),
+        .user = trimmed(query, at.user),
+        .title = trimmed(query, at.title),
+        .link = trimmed(query, at.link),
+        .site = trimmed(query, at.site),
+        .foundTime = trimmed(query, at.foundTime),
+        .foundDate = dates.parse(text(query, at.foundDate)),
+        .readMark = trimmed(query, at.readMark),
+        .key = trimmed(query, at.key),
     };
 }
 
@@ -324,12 +389,14 @@ QList<WatchedUser> ResultsDatabase::watchedUsers()
 
 QList<WatchedUserPost> ResultsDatabase::watchedUserPosts(DateWindow window)
 {
-    return readRows<WatchedUserPost>(
+    QList<WatchedUserPost> posts;
+    forEachRow<WatchedUserPostColumns>(
         runForWindow(
             connection(), u"select * from personr where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
             u"select * from personr where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
             window),
-        watchedUserPost);
+        watchedUserPost, [&posts](WatchedUserPost&& post) { posts.append(std::move(post)); });
+    return posts;
 }
 
 bool ResultsDatabase::ensureReadMarkColumn()
@@ -341,14 +408,14 @@ bool ResultsDatabase::ensureReadMarkColumn()
     return true;
 }
 
-QList<FoundPost> ResultsDatabase::hits(DateWindow window)
+void ResultsDatabase::forEachHit(DateWindow window, const std::function<void(const FoundPost&)>& take)
 {
-    return readRows<FoundPost>(
+    forEachRow<HitColumns>(
         runForWindow(
             connection(), u"select * from data where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
             u"select * from data where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
             window),
-        foundPost);
+        foundPost, take);
 }
 
 std::optional<QString> ResultsDatabase::smsPhone()
@@ -373,7 +440,8 @@ std::optional<FoundPost> ResultsDatabase::findHit(const HitKey& key)
     QSqlQuery query = selectHit(connection(), key);
     if (!query.next())
         return std::nullopt;
-    return foundPost(query);
+    StoredDates dates;
+    return foundPost(query, HitColumns(query.record()), dates);
 }
 
 bool ResultsDatabase::markHitRead(const HitKey& key)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -65,8 +66,9 @@ public:
     QList<WatchedUserPost> watchedUserPosts(DateWindow window);
     // Adds 读取否 to data when missing; true when it was added.
     bool ensureReadMarkColumn();
-    QList<FoundPost> hits(DateWindow window); // newest first
-    std::optional<QString> smsPhone();        // 手机号码 of the first sj row, untrimmed
+    // Hands each hit of the window to take, newest first, without keeping the rows.
+    void forEachHit(DateWindow window, const std::function<void(const FoundPost&)>& take);
+    std::optional<QString> smsPhone(); // 手机号码 of the first sj row, untrimmed
 
     // The stored hit with this link, if any ("select * from data where 帖子链接=:pk1").
     std::optional<FoundPost> findHitByLink(const QString& link);

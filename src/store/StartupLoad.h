@@ -17,11 +17,7 @@ struct RestartSetting {
     bool isOn() const { return onOff != QLatin1String("0"); }
 };
 
-template <typename Record> struct LoadedRow {
-    HitCells cells;
-    Record record;
-    RowState state = RowState::New;
-};
+template <typename Record> using LoadedRow = HitRow<Record>;
 
 // What the start-up load found. It is filled step by step, so after an error it holds what loaded until then.
 struct StartupContent {
@@ -42,6 +38,8 @@ struct StartupContent {
 
 // Display window setting "1" to "5" on the given day; any other value is taken as "1" (today).
 DateWindow displayWindow(const QString& setting, QDate today);
+// The long time "H:mm:ss" of a stored "HH:mm:ss", as the grids and records show it.
+QString longTimeOfStored(const QString& storedTime);
 
 // Opens or creates zxly.dat at path and loads the hits of the display window. Never throws: a failure ends the
 // load with a log line, keeping what loaded until then.

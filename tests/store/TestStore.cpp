@@ -1,3 +1,4 @@
+#include "base/platform/DateFormats.h"
 #include "store/Dialect.h"
 #include "store/ResultsDatabase.h"
 #include "store/ScopedTransaction.h"
@@ -5,6 +6,7 @@
 #include "store/StoredDayLabel.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -202,6 +204,8 @@ private slots:
     void dateFunctions();
     void storedDayLabels_data();
     void storedDayLabels();
+    void longTimesOfStoredTimes_data();
+    void longTimesOfStoredTimes();
     void scopedTransaction_data();
     void scopedTransaction();
     void transactionInsideAnotherCannotBegin();
@@ -216,6 +220,7 @@ private slots:
     void interruptedCreationLeavesNoTables();
     void schemaStepsBringFileForward();
     void failedSchemaStepLeavesItsVersion();
+    void loadedRowsFillGridAtOnce();
     void hitRowStates_data();
     void hitRowStates();
     void watchedUserRows_data();
@@ -329,6 +334,31 @@ void TestStore::storedDayLabels()
     QCOMPARE(storedDayLabel(today.addDays(-daysAgo), today, u"9:05:01"_s, use), label);
     // A stored date that could not be read is labelled as today's, by both.
     QCOMPARE(storedDayLabel(QDate(), today, u"9:05:01"_s, use), u"9:05:01"_s);
+}
+
+void TestStore::longTimesOfStoredTimes_data()
+{
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("morning") << u"09:05:01"_s;
+    QTest::newRow("midnight") << u"00:00:00"_s;
+    QTest::newRow("afternoon") << u"12:30:05"_s;
+    QTest::newRow("last second") << u"23:59:59"_s;
+    QTest::newRow("hour 24") << u"24:00:00"_s;
+    QTest::newRow("minute 60") << u"12:60:00"_s;
+    QTest::newRow("second 60") << u"12:00:60"_s;
+    QTest::newRow("short fields") << u"9:5:1"_s;
+    QTest::newRow("trailing blank") << u"09:05:01 "_s;
+    QTest::newRow("other separators") << u"09.05.01"_s;
+    QTest::newRow("full-width digits") << u"０９:０５:０１"_s;
+    QTest::newRow("empty") << QString();
+}
+
+// Whatever the form, the long time is what the general parse and format make of it.
+void TestStore::longTimesOfStoredTimes()
+{
+    QFETCH(QString, stored);
+    QCOMPARE(longTimeOfStored(stored), DateFormats::longTime(DateFormats::parseStoredTime(stored)));
 }
 
 void TestStore::scopedTransaction_data()
@@ -863,6 +893,48 @@ void TestStore::failedSchemaStepLeavesItsVersion()
     QCOMPARE(schemaVersion(reader), 0);
     reader = {};
     QSqlDatabase::removeDatabase(u"reader"_s);
+}
+
+// The rows of a load go into a grid in one insertion and show as if appended one by one.
+void TestStore::loadedRowsFillGridAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    QList<Statement> statements;
+    for (int i = 0; i < 4; ++i)
+        statements.append({insertHit,
+                           {u"帖子%1"_s.arg(i), u"http://a/%1"_s.arg(i), u"天涯"_s, QTime(8, i), today.addDays(-i),
+                            u"0"_s, i == 2 ? u"甲,乙"_s : u"甲"_s, i == 3 ? u"1"_s : u"0"_s}});
+    writeCurrentFile(path, statements);
+    const StartupContent content = load(path, settings(u"5"_s));
+    QCOMPARE(content.titleRows.size(), 4);
+
+    HitGrid<TitleRow> oneByOne;
+    HitGrid<TitleRow> atOnce;
+    const LoadedRow<TitleRow> earlier{{u" 先前"_s, u"丙"_s, u"7:00:00"_s, u"猫扑"_s},
+                                      {u"先前"_s, u"http://b/1"_s, u"7:00:00"_s, u"猫扑"_s},
+                                      RowState::Highlighted};
+    for (HitGrid<TitleRow>* grid : {&oneByOne, &atOnce})
+        grid->appendHit(earlier.cells, earlier.record, earlier.state);
+    for (const LoadedRow<TitleRow>& row : content.titleRows)
+        oneByOne.appendHit(row.cells, row.record, row.state);
+    QSignalSpy inserted(&atOnce, &QAbstractItemModel::rowsInserted);
+
+    atOnce.appendHits(QList(content.titleRows));
+
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(atOnce.rowCount(), oneByOne.rowCount());
+    for (int row = 0; row < oneByOne.rowCount(); ++row) {
+        for (int column = 0; column < HitGridModel::ColumnCount; ++column)
+            QCOMPARE(atOnce.cell(row, column), oneByOne.cell(row, column));
+        QCOMPARE(atOnce.rowState(row), oneByOne.rowState(row));
+        QCOMPARE(atOnce.record(row) ? atOnce.record(row)->link : QString(),
+                 oneByOne.record(row) ? oneByOne.record(row)->link : QString());
+    }
+    QCOMPARE(atOnce.cell(1, 3), u"8:00:00"_s);
+    QCOMPARE(atOnce.cell(4, 3), u"三天前"_s);
+    QCOMPARE(atOnce.rowState(3), RowState::Highlighted);
+    QCOMPARE(atOnce.rowState(4), RowState::Read);
 }
 
 QTEST_GUILESS_MAIN(TestStore)
