@@ -1,5 +1,6 @@
 #include "actions/ResultActions.h"
 
+#include "base/log/LogCategories.h"
 #include "base/platform/Dialogs.h"
 #include "base/platform/FileNames.h"
 #include "base/platform/LinkOpener.h"
@@ -45,7 +46,8 @@ void sendtoyq(ResultsDatabase& database, Dialogs& dialogs, const FoundPost& reco
                                      .link = record.link.trimmed(),
                                      .foundTime = record.foundTime,
                                      .foundDate = record.foundDate});
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
+        qCWarning(lcStore) << "briefing item not stored:" << error.what();
         dialogs.inform(u"发送到舆情简报失败。"_s);
     }
 }
@@ -105,8 +107,9 @@ void ResultActions::markRead(const HitKey& key)
 {
     try {
         m_services.database.markHitRead(key);
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
         // The row shows read for this run; the browser opens the post all the same.
+        qCWarning(lcStore) << "read mark not stored:" << error.what();
     }
 }
 
@@ -117,7 +120,8 @@ std::optional<FoundPost> ResultActions::storedRecord(Grid grid, int row, const Q
         return std::nullopt;
     try {
         return m_services.database.findHit(post->key);
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
+        qCWarning(lcStore) << "stored hit not read:" << error.what();
         m_services.dialogs.inform(failureText);
         return std::nullopt;
     }

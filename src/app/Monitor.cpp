@@ -139,10 +139,10 @@ void Monitor::downloadDirectoryAtCreation()
 void Monitor::createSearches()
 {
     const SearchServices services{m_config.snapshot(), m_switches, m_builtin, m_database, m_smsQueue, m_alerts};
-    m_watchedUsers = std::make_unique<WatchedUserSearch>(m_startup.watchedUserRows);
-    m_titles = std::make_unique<TitleSearch>(services, m_startup.titleRows, this);
-    m_contents = std::make_unique<ContentSearch>(services, *m_titles, m_startup.contentRows, this);
-    m_microblogs = std::make_unique<MicroblogSearch>(m_startup.microblogRows);
+    m_watchedUsers = std::make_unique<WatchedUserSearch>(std::move(m_startup.watchedUserRows));
+    m_titles = std::make_unique<TitleSearch>(services, std::move(m_startup.titleRows), this);
+    m_contents = std::make_unique<ContentSearch>(services, *m_titles, std::move(m_startup.contentRows), this);
+    m_microblogs = std::make_unique<MicroblogSearch>(std::move(m_startup.microblogRows));
 }
 
 void Monitor::createUploader()

@@ -12,6 +12,7 @@ struct ContentHit {
     QString link;
     QString charset; // "1" UTF-8 page, else "0"
 };
+Q_DECLARE_TYPEINFO(ContentHit, Q_RELOCATABLE_TYPE); // grid rows grow in place
 
 // A microblog keyword found on a microblog page.
 struct MicroblogHit {
@@ -24,6 +25,7 @@ struct MicroblogHit {
     QString charset;
     QString multiTerm; // "1" when keywords contains ",", else "0"
 };
+Q_DECLARE_TYPEINFO(MicroblogHit, Q_RELOCATABLE_TYPE);
 
 // A post written by a watched forum user.
 struct WatchedUserHit {
@@ -33,3 +35,4 @@ struct WatchedUserHit {
     QString keyFlag; // 重点
     QString link;
 };
+Q_DECLARE_TYPEINFO(WatchedUserHit, Q_RELOCATABLE_TYPE);

@@ -32,7 +32,7 @@ QString HitGridModel::cell(int row, int column) const
 {
     if (isEmptyRow(row))
         return {};
-    const HitCells& cells = m_cells[row];
+    const HitCells& cells = cellsAt(row);
     switch (column) {
     case 0:
         return QString::number(row + 1);
@@ -51,14 +51,14 @@ QString HitGridModel::cell(int row, int column) const
 
 RowState HitGridModel::rowState(int row) const
 {
-    return isEmptyRow(row) ? RowState::New : m_states[row];
+    return isEmptyRow(row) ? RowState::New : stateAt(row);
 }
 
 void HitGridModel::setRowState(int row, RowState state)
 {
-    if (isEmptyRow(row) || m_states[row] == state)
+    if (isEmptyRow(row) || stateAt(row) == state)
         return;
-    m_states[row] = state;
+    stateAt(row) = state;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {RowStateRole});
 }
 
@@ -66,18 +66,19 @@ void HitGridModel::setFoundCell(int row, const QString& text)
 {
     if (isEmptyRow(row))
         return;
-    m_cells[row].found = text;
+    cellsAt(row).found = text;
     emit dataChanged(index(row, 3), index(row, 3), {Qt::DisplayRole});
 }
 
-void HitGridModel::appendCells(const HitCells& cells, RowState state)
+void HitGridModel::beginAppend(int count)
 {
-    // The new hit takes the place of the first empty row; the grid keeps two empty rows below it.
-    const int newRow = hitCount() + EmptyRows;
-    beginInsertRows({}, newRow, newRow);
-    m_cells.append(cells);
-    m_states.append(state);
+    const int firstNew = hitCount() + EmptyRows;
+    beginInsertRows({}, firstNew, firstNew + count - 1);
+}
+
+void HitGridModel::endAppend(int count)
+{
     endInsertRows();
-    const int filled = hitCount() - 1;
-    emit dataChanged(index(filled, 0), index(filled, ColumnCount - 1));
+    const int lastFilled = hitCount() - 1;
+    emit dataChanged(index(lastFilled - count + 1, 0), index(lastFilled, ColumnCount - 1));
 }

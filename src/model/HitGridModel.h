@@ -5,7 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
-#include <vector>
+#include <ranges>
+#include <utility>
 
 // The cells of one hit row after the sequence number.
 struct HitCells {
@@ -14,6 +15,17 @@ struct HitCells {
     QString found;    // column 3: time of today, or a relative day
     QString site;     // column 4
 };
+Q_DECLARE_TYPEINFO(HitCells, Q_RELOCATABLE_TYPE);
+
+// One hit row of a grid: its cells, the record behind them and its state.
+template <typename Record> struct HitRow {
+    HitCells cells;
+    Record record;
+    RowState state = RowState::New;
+};
+// A grid's rows grow in place, without copying what they hold.
+template <typename Record>
+class QTypeInfo<HitRow<Record>> : public QTypeInfoMerger<HitRow<Record>, HitCells, Record, RowState> {};
 
 // Rows of one result grid: the hits in the order they were added, then two empty rows, each with its
 // RowState (one state stands for the five equal per-cell codes of a row).
@@ -32,7 +44,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    int hitCount() const { return static_cast<int>(m_cells.size()); }
+    int hitCount() const { return static_cast<int>(storedHits()); }
     bool isEmptyRow(int row) const { return row < 0 || row >= hitCount(); }
     QString cell(int row, int column) const;
     RowState rowState(int row) const;
@@ -40,11 +52,17 @@ public:
     void setFoundCell(int row, const QString& text);
 
 protected:
-    void appendCells(const HitCells& cells, RowState state);
+    // The rows are kept by the typed grid below, each beside its record.
+    virtual qsizetype storedHits() const = 0;
+    virtual const HitCells& cellsAt(int row) const = 0;
+    virtual HitCells& cellsAt(int row) = 0;
+    virtual RowState stateAt(int row) const = 0;
+    virtual RowState& stateAt(int row) = 0;
 
-private:
-    QList<HitCells> m_cells;
-    QList<RowState> m_states;
+    // Around storing count hits behind the others: they take the places of the empty rows, and two empty rows
+    // stay below them. A view hears of one insertion however many hits come.
+    void beginAppend(int count);
+    void endAppend(int count);
 };
 
 // A grid with the record of each row kept beside its cells (entry i is row i).
@@ -54,12 +72,33 @@ public:
 
     void appendHit(const HitCells& cells, Record record, RowState state)
     {
-        m_records.push_back(std::move(record));
-        appendCells(cells, state);
+        beginAppend(1);
+        m_rows.append({cells, std::move(record), state});
+        endAppend(1);
     }
-    const std::vector<Record>& records() const { return m_records; }
-    const Record* record(int row) const { return isEmptyRow(row) ? nullptr : &m_records[static_cast<size_t>(row)]; }
+    // Rows loaded together, as if appended one by one; the grid keeps them as they are, without a copy.
+    void appendHits(QList<HitRow<Record>>&& rows)
+    {
+        if (rows.isEmpty())
+            return;
+        const int count = static_cast<int>(rows.size());
+        beginAppend(count);
+        if (m_rows.isEmpty())
+            m_rows = std::move(rows);
+        else
+            m_rows.append(std::move(rows));
+        endAppend(count);
+    }
+    auto records() const { return m_rows | std::views::transform(&HitRow<Record>::record); }
+    const Record* record(int row) const { return isEmptyRow(row) ? nullptr : &m_rows[row].record; }
+
+protected:
+    qsizetype storedHits() const override { return m_rows.size(); }
+    const HitCells& cellsAt(int row) const override { return m_rows[row].cells; }
+    HitCells& cellsAt(int row) override { return m_rows[row].cells; }
+    RowState stateAt(int row) const override { return m_rows[row].state; }
+    RowState& stateAt(int row) override { return m_rows[row].state; }
 
 private:
-    std::vector<Record> m_records;
+    QList<HitRow<Record>> m_rows;
 };

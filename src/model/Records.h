@@ -41,6 +41,7 @@ struct TitleRow {
     QString foundTime; // long time format
     QString site;
 };
+Q_DECLARE_TYPEINFO(TitleRow, Q_RELOCATABLE_TYPE); // grid rows grow in place
 
 // One row of table citybase: a forum of the service's directory.
 struct DirectoryForum {

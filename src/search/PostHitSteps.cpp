@@ -10,22 +10,9 @@
 #include "model/UploadQueue.h"
 #include "search/title/TitleMatcher.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredDayLabel.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// Column 3 of a hit that was stored before: its own day, unless it is today's.
-QString storedDayLabel(QDate stored, QDate today, const QString& foundTime)
-{
-    if (stored == today.addDays(-1))
-        return u"昨天"_s;
-    if (stored == today.addDays(-2))
-        return u"前天"_s;
-    if (stored.isValid() && stored < today)
-        return DateFormats::shortDate(stored);
-    return foundTime;
-}
-} // namespace
 
 namespace PostHitSteps {
 
@@ -35,7 +22,8 @@ void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, Post
     alert.storedBefore = true;
     alert.kind = read ? PostPopupKind::StoredRead : PostPopupKind::StoredUnread;
     grid.setRowState(row, read ? RowState::Read : RowState::History);
-    grid.setFoundCell(row, storedDayLabel(stored.foundDate, Clock::today(), grid.cell(row, 3)));
+    grid.setFoundCell(row,
+                      storedDayLabel(stored.foundDate, Clock::today(), grid.cell(row, 3), StoredDayUse::FoundAgain));
 }
 
 QString storedKeywords(const QString& site, const QString& keywords)

@@ -56,8 +56,6 @@ void ForumDirectoryTree::takeDownload()
 bool ForumDirectoryTree::storeDownload(const std::optional<ForumDirectory>& directory)
 {
     try {
-        m_database.clearForumDirectory();
-        m_lists = {};
         if (!directory)
             return false;
         storeForumDirectory(m_database, *directory, m_lists);

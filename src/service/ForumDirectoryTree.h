@@ -43,10 +43,10 @@ public:
 
     // True when this call built the tree. Throws DatabaseError; the next call then tries again.
     bool buildOnce();
-    // "更新数据": the directory is downloaded off this thread. Its answer is taken on this object's thread: the
-    // three tables are emptied, the download is stored and the tree rebuilt, then updated(). A failed download or
-    // store gives updateFailed(): the tree stays as it was, and rows stored before the failure remain. A call
-    // while a download is under way does nothing.
+    // "更新数据": the directory is downloaded off this thread. Its answer is taken on this object's thread: it takes
+    // the place of the three tables' rows in one transaction and the tree is rebuilt, then updated(). A failed
+    // download or store gives updateFailed(): the tree and the tables stay as they were. A call while a download
+    // is under way does nothing.
     void update();
     bool isUpdating() const { return m_download != nullptr; }
     const DirectoryTree& tree() const { return m_tree; }

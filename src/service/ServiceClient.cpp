@@ -108,18 +108,9 @@ void ServiceClient::senddata(const QString& collectionServer, const FoundPost& r
 
 void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists)
 {
-    for (const QString& city : directory.cities) {
-        database.insertCity(city);
-        lists.cities.append(city);
-    }
-    for (const QString& category : directory.categories) {
-        database.insertForumCategory(category);
-        lists.categories.append(category);
-    }
-    for (const DirectoryForum& forum : directory.forums) {
-        database.insertDirectoryForum(forum);
-        lists.forums.append(forum);
-    }
+    // The download is whole before the tables are touched, so the transaction never waits on the network.
+    database.replaceForumDirectory(directory.cities, directory.categories, directory.forums);
+    lists = directory;
 }
 
 void getcityadress(const ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists)

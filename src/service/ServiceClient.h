@@ -50,9 +50,9 @@ private:
     const std::atomic<bool>* m_stop = nullptr;
 };
 
-// The database part of getcityadress: stores a downloaded directory in the tables city, cityleibie and citybase
-// and appends every stored entry to the lists, which mirror the tables. Throws DatabaseError; what was stored
-// before stays.
+// The database part of getcityadress: a downloaded directory takes the place of the rows of the tables city,
+// cityleibie and citybase in one transaction, and the lists, which mirror the tables, are set to it. Throws
+// DatabaseError: the tables then keep their old rows and the lists are left as they were.
 void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists);
 // Empties the lists, downloads the directory and stores it. Throws FetchError or DatabaseError.
 void getcityadress(const ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists);

@@ -2,12 +2,14 @@
 
 #include "base/platform/DateFormats.h"
 #include "store/Dialect.h"
+#include "store/ScopedTransaction.h"
 
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -31,8 +33,19 @@ const QString createCityleibie = u"create table cityleibie(ID Counter Primary Ke
 const QString createCitybase =
     u"create table citybase(ID Counter Primary Key,名称 char(255),网址 char(255),省份 char(50),类别 char(20))"_s;
 
-const QStringList newFileTables = {createData, createSj,   createPersonrNew, createPersonNew, createJbzl,
-                                   createRun,  createCity, createCityleibie, createCitybase};
+// A new file's tables, in the order they are made.
+struct NewFileTable {
+    QString name;
+    QString statement;
+};
+const NewFileTable newFileTables[] = {
+    {u"data"_s, createData},          {u"sj"_s, createSj},
+    {u"personr"_s, createPersonrNew}, {u"person"_s, createPersonNew},
+    {u"jbzl"_s, createJbzl},          {u"run"_s, createRun},
+    {u"city"_s, createCity},          {u"cityleibie"_s, createCityleibie},
+    {u"citybase"_s, createCitybase},
+};
+const QStringList directoryTables = {u"city"_s, u"cityleibie"_s, u"citybase"_s};
 
 // What an older file may lack, in the order it is added; person and personr then carry 网站标题.
 struct OlderFileAddition {
@@ -47,16 +60,19 @@ const OlderFileAddition olderFileAdditions[] = {
     {u"city"_s, {createCity, createCityleibie, createCitybase}},
 };
 
-// Every hit is looked up by its link, and lists are read by day: these must not scan the table.
-const QStringList dataIndexes = {
-    u"create index if not exists data_link on data(帖子链接)"_s,
-    u"create index if not exists data_found_date on data(发现日期)"_s,
-    u"create index if not exists data_keywords on data(关键字)"_s,
+// The project's own schema changes, in order: step n brings a file from user_version n-1 to n. A step is never
+// changed once released; a later change is a new step.
+const QStringList schemaSteps[] = {
+    // Every hit is looked up by its link, and lists are read by day: these must not scan the tables.
+    {
+        u"create index if not exists data_link on data(帖子链接)"_s,
+        u"create index if not exists data_found_date on data(发现日期)"_s,
+        u"create index if not exists data_keywords on data(关键字)"_s,
+        u"create index if not exists personr_link on personr(帖子链接)"_s,
+        u"create index if not exists personr_user on personr(用户)"_s,
+    },
 };
-const QStringList personrIndexes = {
-    u"create index if not exists personr_link on personr(帖子链接)"_s,
-    u"create index if not exists personr_user on personr(用户)"_s,
-};
+static_assert(std::size(schemaSteps) == ResultsDatabase::latestSchemaVersion);
 
 QVariant boundValue(const QVariant& value)
 {
@@ -78,6 +94,8 @@ DatabaseError statementError(const QString& statement, const QSqlError& error)
 QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QList<QVariant>& values = {})
 {
     QSqlQuery query(db);
+    // Every reader goes through its rows once: no copy of the rows read is kept.
+    query.setForwardOnly(true);
     // An unchecked failed prepare shows up later only as "Parameter count mismatch".
     if (!query.prepare(toSqliteDialect(statement)))
         throw statementError(statement, query.lastError());
@@ -114,16 +132,69 @@ QString text(const QSqlQuery& query, const QString& column)
     return query.value(column).toString();
 }
 
+QString text(const QSqlQuery& query, int column)
+{
+    return query.value(column).toString();
+}
+
 // char(n) columns are fixed width in the program's eyes: readers trim them.
 QString trimmed(const QSqlQuery& query, const QString& column)
 {
     return text(query, column).trimmed();
 }
 
-QDate foundDate(const QSqlQuery& query)
+QString trimmed(const QSqlQuery& query, int column)
 {
-    return DateFormats::parseStoredDate(text(query, u"发现日期"_s));
+    return text(query, column).trimmed();
 }
+
+// Rows come day by day: each day's text is parsed once, not once per row.
+class StoredDates final {
+public:
+    QDate parse(const QString& text)
+    {
+        if (text != m_text) {
+            m_text = text;
+            m_date = DateFormats::parseStoredDate(text);
+        }
+        return m_date;
+    }
+
+private:
+    QString m_text;
+    QDate m_date;
+};
+
+// Column positions are looked up once per query, not by name for every value of every row.
+struct HitColumns {
+    int title, link, site, foundTime, foundDate, kind, keywords, readMark;
+
+    explicit HitColumns(const QSqlRecord& record)
+        : title(record.indexOf(u"帖子标题"_s))
+        , link(record.indexOf(u"帖子链接"_s))
+        , site(record.indexOf(u"所在网站"_s))
+        , foundTime(record.indexOf(u"发现时间"_s))
+        , foundDate(record.indexOf(u"发现日期"_s))
+        , kind(record.indexOf(u"标志"_s))
+        , keywords(record.indexOf(u"关键字"_s))
+        , readMark(record.indexOf(u"读取否"_s))
+    {}
+};
+
+struct WatchedUserPostColumns {
+    int user, title, link, site, foundTime, foundDate, readMark, key;
+
+    explicit WatchedUserPostColumns(const QSqlRecord& record)
+        : user(record.indexOf(u"用户"_s))
+        , title(record.indexOf(u"帖子标题"_s))
+        , link(record.indexOf(u"帖子链接"_s))
+        , site(record.indexOf(u"所在网站"_s))
+        , foundTime(record.indexOf(u"发现时间"_s))
+        , foundDate(record.indexOf(u"发现日期"_s))
+        , readMark(record.indexOf(u"读取否"_s))
+        , key(record.indexOf(u"重点"_s))
+    {}
+};
 
 template <typename Row, typename ReadRow> QList<Row> readRows(QSqlQuery query, ReadRow readRow)
 {
@@ -133,6 +204,16 @@ template <typename Row, typename ReadRow> QList<Row> readRows(QSqlQuery query, R
     return rows;
 }
 
+// Hands every row of the query to take, read through the columns looked up once.
+template <typename Columns, typename ReadRow, typename Take>
+void forEachRow(QSqlQuery query, ReadRow readRow, Take take)
+{
+    const Columns columns(query.record());
+    StoredDates dates;
+    while (query.next())
+        take(readRow(query, columns, dates));
+}
+
 std::optional<QString> firstValue(QSqlQuery query, const QString& column)
 {
     if (!query.next())
@@ -140,31 +221,31 @@ std::optional<QString> firstValue(QSqlQuery query, const QString& column)
     return text(query, column);
 }
 
-FoundPost foundPost(const QSqlQuery& query)
+FoundPost foundPost(const QSqlQuery& query, const HitColumns& at, StoredDates& dates)
 {
     return {
-        .title = trimmed(query, u"帖子标题"_s),
-        .link = trimmed(query, u"帖子链接"_s),
-        .site = trimmed(query, u"所在网站"_s),
-        .foundTime = trimmed(query, u"发现时间"_s),
-        .foundDate = foundDate(query),
-        .kind = trimmed(query, u"标志"_s),
-        .keywords = trimmed(query, u"关键字"_s),
-        .readMark = trimmed(query, u"读取否"_s),
+        .title = trimmed(query, at.title),
+        .link = trimmed(query, at.link),
+        .site = trimmed(query, at.site),
+        .foundTime = trimmed(query, at.foundTime),
+        .foundDate = dates.parse(text(query, at.foundDate)),
+        .kind = trimmed(query, at.kind),
+        .keywords = trimmed(query, at.keywords),
+        .readMark = trimmed(query, at.readMark),
     };
 }
 
-WatchedUserPost watchedUserPost(const QSqlQuery& query)
+WatchedUserPost watchedUserPost(const QSqlQuery& query, const WatchedUserPostColumns& at, StoredDates& dates)
 {
     return {
-        .user = trimmed(query, u"用户"_s),
-        .title = trimmed(query, u"帖子标题"_s),
-        .link = trimmed(query, u"帖子链接"_s),
-        .site = trimmed(query, u"所在网站"_s),
-        .foundTime = trimmed(query, u"发现时间"_s),
-        .foundDate = foundDate(query),
-        .readMark = trimmed(query, u"读取否"_s),
-        .key = trimmed(query, u"重点"_s),
+        .user = trimmed(query, at.user),
+        .title = trimmed(query, at.title),
+        .link = trimmed(query, at.link),
+        .site = trimmed(query, at.site),
+        .foundTime = trimmed(query, at.foundTime),
+        .foundDate = dates.parse(text(query, at.foundDate)),
+        .readMark = trimmed(query, at.readMark),
+        .key = trimmed(query, at.key),
     };
 }
 
@@ -173,6 +254,61 @@ QSqlQuery selectHit(const QSqlDatabase& db, const HitKey& key)
     if (key.title)
         return run(db, u"select * from data where (帖子链接=:pk1) and (帖子标题=:pk2)"_s, {key.link, *key.title});
     return run(db, u"select * from data where 帖子链接=:pk1"_s, {key.link});
+}
+
+int userVersion(const QSqlDatabase& db)
+{
+    QSqlQuery query = run(db, u"PRAGMA user_version"_s);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+// A pragma takes no bound value; the version is the program's own number.
+void setUserVersion(const QSqlDatabase& db, int version)
+{
+    run(db, u"PRAGMA user_version = "_s + QString::number(version));
+}
+
+// All in one transaction, at the latest version: a creation that stops half-way leaves a file without tables,
+// which the next start takes for new.
+void createNewFile(const QSqlDatabase& db)
+{
+    ScopedTransaction transaction(db);
+    for (const NewFileTable& table : newFileTables)
+        run(db, table.statement);
+    for (const QStringList& step : schemaSteps)
+        runAll(db, step);
+    setUserVersion(db, ResultsDatabase::latestSchemaVersion);
+    transaction.commit();
+}
+
+// What an existing file lacks, in one transaction: first what older versions of the program did not have, added
+// as it always was; then any table still missing, as a new file has it, which only a creation stopped half-way
+// by an earlier build can have left out.
+void completeTables(const QSqlDatabase& db, const QStringList& existing)
+{
+    ScopedTransaction transaction(db);
+    for (const OlderFileAddition& addition : olderFileAdditions) {
+        if (!existing.contains(addition.table))
+            runAll(db, addition.statements);
+    }
+    const QStringList present = tableNames(db);
+    for (const NewFileTable& table : newFileTables) {
+        if (!present.contains(table.name))
+            run(db, table.statement);
+    }
+    transaction.commit();
+}
+
+// Step by step, each in its own transaction with the version it reaches: a step that fails leaves the file at
+// the version before it, and the next start tries again. A file of a newer build is left as it is.
+void upgradeSchema(const QSqlDatabase& db)
+{
+    for (int version = userVersion(db); version < ResultsDatabase::latestSchemaVersion; ++version) {
+        ScopedTransaction transaction(db);
+        runAll(db, schemaSteps[version]);
+        setUserVersion(db, version + 1);
+        transaction.commit();
+    }
 }
 
 // 重点 is kept as stored: the program compares it with "1" only.
@@ -197,30 +333,25 @@ ResultsDatabase::OpenResult ResultsDatabase::openOrCreate(const QString& path)
 {
     QSqlDatabase db = connection();
     try {
-        OpenResult result;
-        result.created = !QFileInfo::exists(path);
         db.setDatabaseName(path);
         if (!db.open())
             throw DatabaseError(QString(path + u": "_s + db.lastError().text()).toStdString());
-        bool dataExists = true;
-        if (result.created) {
-            runAll(db, newFileTables);
-        } else {
-            const QStringList tables = tableNames(db);
-            for (const OlderFileAddition& addition : olderFileAdditions) {
-                if (!tables.contains(addition.table))
-                    runAll(db, addition.statements);
-            }
-            result.cityTableExisted = tables.contains(u"city"_s);
-            result.directoryTablesAdded = !result.cityTableExisted;
-            dataExists = tables.contains(u"data"_s);
-        }
         run(db, u"PRAGMA journal_mode=WAL"_s);
         if (!registerDateFunctions(db))
             throw DatabaseError("the database driver is not SQLite");
-        if (dataExists)
-            runAll(db, dataIndexes);
-        runAll(db, personrIndexes);
+        OpenResult result;
+        const QStringList tables = tableNames(db);
+        // Opening a missing file makes an empty one, and an interrupted creation leaves one: both are new.
+        result.created = tables.isEmpty();
+        if (result.created) {
+            createNewFile(db);
+            return result;
+        }
+        completeTables(db, tables);
+        result.cityTableExisted = tables.contains(u"city"_s);
+        result.directoryTablesAdded =
+            !std::ranges::all_of(directoryTables, [&tables](const QString& table) { return tables.contains(table); });
+        upgradeSchema(db);
         return result;
     } catch (const DatabaseError&) {
         db.close();
@@ -258,12 +389,14 @@ QList<WatchedUser> ResultsDatabase::watchedUsers()
 
 QList<WatchedUserPost> ResultsDatabase::watchedUserPosts(DateWindow window)
 {
-    return readRows<WatchedUserPost>(
+    QList<WatchedUserPost> posts;
+    forEachRow<WatchedUserPostColumns>(
         runForWindow(
             connection(), u"select * from personr where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
             u"select * from personr where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
             window),
-        watchedUserPost);
+        watchedUserPost, [&posts](WatchedUserPost&& post) { posts.append(std::move(post)); });
+    return posts;
 }
 
 bool ResultsDatabase::ensureReadMarkColumn()
@@ -275,14 +408,14 @@ bool ResultsDatabase::ensureReadMarkColumn()
     return true;
 }
 
-QList<FoundPost> ResultsDatabase::hits(DateWindow window)
+void ResultsDatabase::forEachHit(DateWindow window, const std::function<void(const FoundPost&)>& take)
 {
-    return readRows<FoundPost>(
+    forEachRow<HitColumns>(
         runForWindow(
             connection(), u"select * from data where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
             u"select * from data where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
             window),
-        foundPost);
+        foundPost, take);
 }
 
 std::optional<QString> ResultsDatabase::smsPhone()
@@ -307,7 +440,8 @@ std::optional<FoundPost> ResultsDatabase::findHit(const HitKey& key)
     QSqlQuery query = selectHit(connection(), key);
     if (!query.next())
         return std::nullopt;
-    return foundPost(query);
+    StoredDates dates;
+    return foundPost(query, HitColumns(query.record()), dates);
 }
 
 bool ResultsDatabase::markHitRead(const HitKey& key)
@@ -374,4 +508,18 @@ void ResultsDatabase::clearForumDirectory()
     exec(u"delete * from city"_s);
     exec(u"delete * from cityleibie"_s);
     exec(u"delete * from citybase"_s);
+}
+
+void ResultsDatabase::replaceForumDirectory(const QStringList& cities, const QStringList& categories,
+                                            const QList<DirectoryForum>& forums)
+{
+    ScopedTransaction transaction(connection());
+    clearForumDirectory();
+    for (const QString& city : cities)
+        insertCity(city);
+    for (const QString& category : categories)
+        insertForumCategory(category);
+    for (const DirectoryForum& forum : forums)
+        insertDirectoryForum(forum);
+    transaction.commit();
 }

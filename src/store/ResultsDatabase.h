@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -36,9 +37,9 @@ struct HitKey {
 class ResultsDatabase final {
 public:
     struct OpenResult {
-        bool created = false; // a new file was made with all nine tables
+        bool created = false; // a new file was made with all nine tables (a file without tables counts as new)
         bool cityTableExisted = false;
-        bool directoryTablesAdded = false; // city, cityleibie and citybase were created now
+        bool directoryTablesAdded = false; // city, cityleibie or citybase was created now
     };
 
     explicit ResultsDatabase(QString connectionName = QStringLiteral("zxly"));
@@ -47,8 +48,11 @@ public:
     ResultsDatabase& operator=(const ResultsDatabase&) = delete;
 
     static QString fileName() { return QStringLiteral("zxly.dat"); }
+    // PRAGMA user_version of a file with every schema step of this build.
+    static constexpr int latestSchemaVersion = 1;
 
-    // Opens the file, creating it with every table, or adds the tables an older file lacks.
+    // Opens the file, creating it with every table, or adds the tables an older or half-made file lacks; then
+    // brings its schema to the latest version.
     OpenResult openOrCreate(const QString& path);
     bool isOpen() const;
     QSqlDatabase connection() const;
@@ -62,8 +66,9 @@ public:
     QList<WatchedUserPost> watchedUserPosts(DateWindow window);
     // Adds 读取否 to data when missing; true when it was added.
     bool ensureReadMarkColumn();
-    QList<FoundPost> hits(DateWindow window); // newest first
-    std::optional<QString> smsPhone();        // 手机号码 of the first sj row, untrimmed
+    // Hands each hit of the window to take, newest first, without keeping the rows.
+    void forEachHit(DateWindow window, const std::function<void(const FoundPost&)>& take);
+    std::optional<QString> smsPhone(); // 手机号码 of the first sj row, untrimmed
 
     // The stored hit with this link, if any ("select * from data where 帖子链接=:pk1").
     std::optional<FoundPost> findHitByLink(const QString& link);
@@ -84,6 +89,9 @@ public:
     QStringList directoryForumNames(const QString& city, const QString& category);
     std::optional<DirectoryForum> findDirectoryForum(const QString& name);
     void clearForumDirectory();
+    // A download replaces the three tables' rows in one transaction: after a failure they hold the old ones.
+    void replaceForumDirectory(const QStringList& cities, const QStringList& categories,
+                               const QList<DirectoryForum>& forums);
 
 private:
     QString m_connectionName;

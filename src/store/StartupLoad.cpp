@@ -1,7 +1,9 @@
 #include "store/StartupLoad.h"
 
+#include "base/log/LogCategories.h"
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
+#include "store/StoredDayLabel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,25 +26,74 @@ QString watchedUserSummary(const QList<WatchedUser>& users)
     return Text::shortenGbk(summary, summaryMaxBytes, summaryMaxBytes);
 }
 
-QString longTimeOf(const QString& storedTime)
+bool isDigit(QChar c)
 {
-    return DateFormats::longTime(DateFormats::parseStoredTime(storedTime));
+    return c >= u'0' && c <= u'9';
 }
 
-HitCells hitCells(const QString& title, const QString& column2, QDate foundDate, const QString& foundTime,
-                  const QString& site, QDate today)
+int twoDigits(const QString& text, qsizetype at)
 {
-    return {u" "_s + title, column2, relativeDateLabel(foundDate, today, longTimeOf(foundTime)), site};
+    return (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0');
 }
 
-LoadedRow<WatchedUserHit> watchedUserRow(const WatchedUserPost& post, QDate today)
+// "HH:mm:ss" with every field in range: the form every row stored by the program has.
+bool isWellFormedStoredTime(const QString& text)
+{
+    if (text.size() != 8 || text[2] != u':' || text[5] != u':')
+        return false;
+    for (const qsizetype at : {0, 1, 3, 4, 6, 7}) {
+        if (!isDigit(text[at]))
+            return false;
+    }
+    return twoDigits(text, 0) < 24 && twoDigits(text, 3) < 60 && twoDigits(text, 6) < 60;
+}
+
+// Rows come day by day: the label of a day before today is made once for all its rows. The others are not kept:
+// today's label is the row's own time, and so is that of a day that could not be read.
+class DayLabels final {
+public:
+    explicit DayLabels(QDate today)
+        : m_today(today)
+    {}
+
+    QString label(QDate found, const QString& time)
+    {
+        if (!found.isValid() || found >= m_today)
+            return storedDayLabel(found, m_today, time, StoredDayUse::StartupLoad);
+        if (found != m_day) {
+            m_day = found;
+            m_label = storedDayLabel(found, m_today, time, StoredDayUse::StartupLoad);
+        }
+        return m_label;
+    }
+
+private:
+    QDate m_today;
+    QDate m_day;
+    QString m_label;
+};
+
+// What every row of one load shares.
+struct RowMaking {
+    const AppSettings& settings;
+    QDate today;
+    DayLabels days{today};
+};
+
+HitCells hitCells(const QString& title, const QString& column2, const QString& found, const QString& site)
+{
+    return {u" "_s + title, column2, found, site};
+}
+
+LoadedRow<WatchedUserHit> watchedUserRow(const WatchedUserPost& post, RowMaking& making)
 {
     RowState state = RowState::New;
     if (post.readMark == u"1"_s)
         state = RowState::Read;
     else if (post.key == u"1"_s)
         state = RowState::Highlighted;
-    return {hitCells(post.title, post.user, post.foundDate, post.foundTime, post.site, today),
+    const QString found = making.days.label(post.foundDate, longTimeOfStored(post.foundTime));
+    return {hitCells(post.title, post.user, found, post.site),
             {post.user, post.site, post.title, post.key, post.link},
             state};
 }
@@ -72,38 +123,40 @@ bool readInOtherGrids(const FoundPost& post)
     return post.readMark != u"0"_s;
 }
 
-LoadedRow<TitleRow> titleRow(const FoundPost& post, const AppSettings& settings, QDate today)
+// The long time is made once per row: the record and, for today, the label share it.
+LoadedRow<TitleRow> titleRow(const FoundPost& post, const QString& time, RowMaking& making)
 {
-    return {hitCells(post.title, post.keywords, post.foundDate, post.foundTime, post.site, today),
-            {post.title, post.link, longTimeOf(post.foundTime), post.site},
-            hitState(readInTitleGrid(post), post, settings, todayOrHistory(post, today))};
+    return {hitCells(post.title, post.keywords, making.days.label(post.foundDate, time), post.site),
+            {post.title, post.link, time, post.site},
+            hitState(readInTitleGrid(post), post, making.settings, todayOrHistory(post, making.today))};
 }
 
 // The matched terms and the charset of a stored content hit are not kept: placeholders stand in.
-LoadedRow<ContentHit> contentRow(const FoundPost& post, const AppSettings& settings, QDate today)
+LoadedRow<ContentHit> contentRow(const FoundPost& post, const QString& time, RowMaking& making)
 {
-    return {hitCells(post.title, post.keywords, post.foundDate, post.foundTime, post.site, today),
+    return {hitCells(post.title, post.keywords, making.days.label(post.foundDate, time), post.site),
             {post.title, u"1"_s, post.site, post.link, u"1"_s},
-            hitState(readInOtherGrids(post), post, settings, todayOrHistory(post, today))};
+            hitState(readInOtherGrids(post), post, making.settings, todayOrHistory(post, making.today))};
 }
 
-LoadedRow<MicroblogHit> microblogRow(const FoundPost& post, const AppSettings& settings, QDate today)
+LoadedRow<MicroblogHit> microblogRow(const FoundPost& post, const QString& time, RowMaking& making)
 {
     const QString multiTerm = post.keywords.contains(u',') ? u"1"_s : u"0"_s;
-    return {hitCells(Text::elide(post.title, microblogTitleMaxChars), post.keywords, post.foundDate, post.foundTime,
-                     post.site, today),
-            {post.link, post.title, post.keywords, post.site, longTimeOf(post.foundTime), u"1"_s, u"0"_s, multiTerm},
-            hitState(readInOtherGrids(post), post, settings, RowState::New)};
+    return {hitCells(Text::elide(post.title, microblogTitleMaxChars), post.keywords,
+                     making.days.label(post.foundDate, time), post.site),
+            {post.link, post.title, post.keywords, post.site, time, u"1"_s, u"0"_s, multiTerm},
+            hitState(readInOtherGrids(post), post, making.settings, RowState::New)};
 }
 
-void appendHit(StartupContent& content, const FoundPost& post, const AppSettings& settings, QDate today)
+void appendHit(StartupContent& content, const FoundPost& post, RowMaking& making)
 {
+    const QString time = longTimeOfStored(post.foundTime);
     if (post.kind == u"0"_s)
-        content.titleRows.append(titleRow(post, settings, today));
+        content.titleRows.append(titleRow(post, time, making));
     else if (post.kind == u"1"_s)
-        content.contentRows.append(contentRow(post, settings, today));
+        content.contentRows.append(contentRow(post, time, making));
     else if (post.kind == u"2"_s)
-        content.microblogRows.append(microblogRow(post, settings, today));
+        content.microblogRows.append(microblogRow(post, time, making));
 }
 
 void load(StartupContent& content, ResultsDatabase& db, const QString& path, const AppSettings& settings, QDate today)
@@ -114,18 +167,18 @@ void load(StartupContent& content, ResultsDatabase& db, const QString& path, con
     content.directoryDownloadNeeded = opened.created || opened.directoryTablesAdded;
 
     const DateWindow window = displayWindow(settings.displayWindow, today);
+    RowMaking making{settings, today};
     // A new file holds no restart setting, no watched users and none of their posts.
     if (!opened.created) {
         content.restart = restartSetting(db.firstRunParameter());
         content.watchedUsers = db.watchedUsers();
         content.watchedUserSummary = watchedUserSummary(content.watchedUsers);
         for (const WatchedUserPost& post : db.watchedUserPosts(window))
-            content.watchedUserRows.append(watchedUserRow(post, today));
+            content.watchedUserRows.append(watchedUserRow(post, making));
     }
 
     db.ensureReadMarkColumn();
-    for (const FoundPost& post : db.hits(window))
-        appendHit(content, post, settings, today);
+    db.forEachHit(window, [&](const FoundPost& post) { appendHit(content, post, making); });
 
     content.smsPhone = db.smsPhone();
     content.smsTableRead = true;
@@ -137,25 +190,13 @@ DateWindow displayWindow(DisplayWindow setting, QDate today)
     return {today.addDays(-daysBack(setting)), today};
 }
 
-QString relativeDateLabel(QDate found, QDate today, const QString& foundTimeText)
+QString longTimeOfStored(const QString& storedTime)
 {
-    const qint64 daysAgo = found.daysTo(today);
-    if (daysAgo < 0)
-        return {};
-    switch (daysAgo) {
-    case 0:
-        return foundTimeText;
-    case 1:
-        return u"昨天"_s;
-    case 2:
-        return u"前天"_s;
-    case 3:
-        return u"三天前"_s;
-    case 7:
-        return u"一周前"_s;
-    default:
-        return DateFormats::shortDate(found);
-    }
+    // Rows of a large window are nearly all well formed, and then the long form only drops a leading zero; any
+    // other text goes through the general parse.
+    if (isWellFormedStoredTime(storedTime))
+        return storedTime.startsWith(u'0') ? storedTime.sliced(1) : storedTime;
+    return DateFormats::longTime(DateFormats::parseStoredTime(storedTime));
 }
 
 StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSettings& settings, QDate today)
@@ -164,8 +205,9 @@ StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSetti
     try {
         load(content, db, path, settings, today);
         content.completed = true;
-    } catch (const std::exception&) {
-        // Any failure, DatabaseError or other, ends the load silently: the program starts with what loaded so far.
+    } catch (const std::exception& error) {
+        // Any failure, DatabaseError or other, ends the load: the program starts with what loaded so far.
+        qCWarning(lcStore) << "start-up load of" << path << "stopped:" << error.what();
     }
     return content;
 }

@@ -17,11 +17,7 @@ struct RestartSetting {
     bool isOn() const { return onOff != QLatin1String("0"); }
 };
 
-template <typename Record> struct LoadedRow {
-    HitCells cells;
-    Record record;
-    RowState state = RowState::New;
-};
+template <typename Record> using LoadedRow = HitRow<Record>;
 
 // What the start-up load found. It is filled step by step, so after an error it holds what loaded until then.
 struct StartupContent {
@@ -42,8 +38,9 @@ struct StartupContent {
 
 // The days a display window shows, ending on the given day.
 DateWindow displayWindow(DisplayWindow setting, QDate today);
-// Column 3 of a stored hit: the time for today, else 昨天, 前天, 三天前, 一周前 or the short date.
-QString relativeDateLabel(QDate found, QDate today, const QString& foundTimeText);
+// The long time "H:mm:ss" of a stored "HH:mm:ss", as the grids and records show it.
+QString longTimeOfStored(const QString& storedTime);
 
-// Opens or creates zxly.dat at path and loads the hits of the display window. Never throws.
+// Opens or creates zxly.dat at path and loads the hits of the display window. Never throws: a failure ends the
+// load with a log line, keeping what loaded until then.
 StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSettings& settings, QDate today);

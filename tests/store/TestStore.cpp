@@ -1,8 +1,12 @@
+#include "base/platform/DateFormats.h"
 #include "store/Dialect.h"
 #include "store/ResultsDatabase.h"
+#include "store/ScopedTransaction.h"
 #include "store/StartupLoad.h"
+#include "store/StoredDayLabel.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +17,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(DisplayWindow)
+Q_DECLARE_METATYPE(StoredDayUse)
 
 namespace {
 const QDate today(2024, 5, 10);
@@ -59,6 +64,36 @@ bool writeOlderFile(const QString& path, const QStringList& statements)
     return written;
 }
 
+// The tables and the schema version of a file, read through a connection of its own.
+QStringList tablesIn(const QString& path)
+{
+    QStringList tables;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(u"select name from sqlite_master where type='table' and name not like 'sqlite_%'"_s, db);
+            while (query.next())
+                tables.append(query.value(0).toString());
+        }
+    }
+    QSqlDatabase::removeDatabase(u"reader"_s);
+    return tables;
+}
+
+// What a creation by an earlier build left when it stopped part of the way: its first tables, in its order.
+const QStringList creationOrder = {
+    u"create table data(ID integer primary key autoincrement,帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),关键字 char(255),读取否 char(1))"_s,
+    u"create table sj(ID integer primary key autoincrement,手机号码 char(11))"_s,
+    u"create table personr(ID integer primary key autoincrement,用户 char(255),帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),读取否 char(1),重点 char(1))"_s,
+    u"create table person(ID integer primary key autoincrement,用户 char(255),所在网站 char(255),重点 char(1))"_s,
+    u"create table jbzl(ID integer primary key autoincrement,标题 char(255),所在网站 char(255),链接 char(255),发现时间 datetime,发现日期 datetime)"_s,
+    u"create table run(ID integer primary key autoincrement,参数 char(10))"_s,
+    u"create table city(ID integer primary key autoincrement,城市 char(50))"_s,
+    u"create table cityleibie(ID integer primary key autoincrement,类别 char(50))"_s,
+    u"create table citybase(ID integer primary key autoincrement,名称 char(255),网址 char(255),省份 char(50),类别 char(20))"_s,
+};
+
 // Creates a current file and stores rows the way the intakes and settings windows do.
 void writeCurrentFile(const QString& path, const QList<Statement>& statements)
 {
@@ -96,6 +131,44 @@ QStringList firstColumn(const QSqlDatabase& db, const QString& statement)
 // Lookups by link, day and keyword must not scan the tables.
 const QStringList indexedTables = {u"data"_s, u"data"_s, u"data"_s, u"personr"_s, u"personr"_s};
 
+int schemaVersion(const QSqlDatabase& db)
+{
+    const QStringList version = firstColumn(db, u"PRAGMA user_version"_s);
+    return version.size() == 1 ? version.first().toInt() : -1;
+}
+
+QStringList indexNames(const QSqlDatabase& db)
+{
+    return firstColumn(
+        db, u"select name from sqlite_master where type='index' and name not like 'sqlite_%' order by name"_s);
+}
+
+const QStringList nineTables = {u"city"_s,   u"citybase"_s, u"cityleibie"_s, u"data"_s, u"jbzl"_s,
+                                u"person"_s, u"personr"_s,  u"run"_s,        u"sj"_s};
+
+// A hit of today stored through the program's own insert, then read back by a new start.
+QStringList titlesAfterStoringOne(const QString& path)
+{
+    {
+        ResultsDatabase db(u"writer"_s);
+        db.openOrCreate(path);
+        db.insertHit({.title = u"城管执法"_s,
+                      .link = u"http://a/1"_s,
+                      .site = u"天涯"_s,
+                      .foundTime = u"09:30:05"_s,
+                      .foundDate = today,
+                      .kind = u"0"_s,
+                      .keywords = u"城管"_s,
+                      .readMark = u"0"_s});
+    }
+    ResultsDatabase db;
+    const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+    QStringList titles;
+    for (const LoadedRow<TitleRow>& row : content.titleRows)
+        titles.append(row.record.title);
+    return titles;
+}
+
 QStringList tablesOfIndexes(const QSqlDatabase& db)
 {
     return firstColumn(db, u"select tbl_name from sqlite_master where type='index' order by tbl_name"_s);
@@ -131,14 +204,25 @@ private slots:
     void dialect();
     void dateFunctions_data();
     void dateFunctions();
-    void relativeDateLabels_data();
-    void relativeDateLabels();
+    void storedDayLabels_data();
+    void storedDayLabels();
+    void longTimesOfStoredTimes_data();
+    void longTimesOfStoredTimes();
+    void scopedTransaction_data();
+    void scopedTransaction();
+    void transactionInsideAnotherCannotBegin();
     void displayWindows_data();
     void displayWindows();
     void missingFileIsCreatedWithNineTables();
     void olderFileGainsMissingTables_data();
     void olderFileGainsMissingTables();
     void olderFileLoadsDisplayWindowNewestFirst();
+    void halfMadeFileIsCompleted_data();
+    void halfMadeFileIsCompleted();
+    void interruptedCreationLeavesNoTables();
+    void schemaStepsBringFileForward();
+    void failedSchemaStepLeavesItsVersion();
+    void loadedRowsFillGridAtOnce();
     void hitRowStates_data();
     void hitRowStates();
     void watchedUserRows_data();
@@ -216,29 +300,103 @@ void TestStore::dateFunctions()
     QCOMPARE(results, yearMonthDay);
 }
 
-void TestStore::relativeDateLabels_data()
+void TestStore::storedDayLabels_data()
 {
     QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<StoredDayUse>("use");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("today") << 0 << u"9:05:01"_s;
-    QTest::newRow("t-1") << 1 << u"昨天"_s;
-    QTest::newRow("t-2") << 2 << u"前天"_s;
-    QTest::newRow("t-3") << 3 << u"三天前"_s;
-    QTest::newRow("t-4") << 4 << u"2024/5/6"_s;
-    QTest::newRow("t-5") << 5 << u"2024/5/5"_s;
-    QTest::newRow("t-6") << 6 << u"2024/5/4"_s;
-    QTest::newRow("t-7") << 7 << u"一周前"_s;
-    QTest::newRow("t-8") << 8 << u"2024/5/2"_s;
-    QTest::newRow("t-40") << 40 << u"2024/3/31"_s;
-    QTest::newRow("tomorrow") << -1 << QString();
+    const auto load = StoredDayUse::StartupLoad;
+    const auto again = StoredDayUse::FoundAgain;
+    QTest::newRow("load, today") << 0 << load << u"9:05:01"_s;
+    QTest::newRow("load, t-1") << 1 << load << u"昨天"_s;
+    QTest::newRow("load, t-2") << 2 << load << u"前天"_s;
+    QTest::newRow("load, t-3") << 3 << load << u"三天前"_s;
+    QTest::newRow("load, t-4") << 4 << load << u"2024/5/6"_s;
+    QTest::newRow("load, t-5") << 5 << load << u"2024/5/5"_s;
+    QTest::newRow("load, t-6") << 6 << load << u"2024/5/4"_s;
+    QTest::newRow("load, t-7") << 7 << load << u"一周前"_s;
+    QTest::newRow("load, t-8") << 8 << load << u"2024/5/2"_s;
+    QTest::newRow("load, t-40") << 40 << load << u"2024/3/31"_s;
+    QTest::newRow("load, tomorrow") << -1 << load << QString();
+    QTest::newRow("found again, today") << 0 << again << u"9:05:01"_s;
+    QTest::newRow("found again, t-1") << 1 << again << u"昨天"_s;
+    QTest::newRow("found again, t-2") << 2 << again << u"前天"_s;
+    QTest::newRow("found again, t-3") << 3 << again << u"2024/5/7"_s;
+    QTest::newRow("found again, t-7") << 7 << again << u"2024/5/3"_s;
+    QTest::newRow("found again, t-40") << 40 << again << u"2024/3/31"_s;
+    QTest::newRow("found again, tomorrow") << -1 << again << u"9:05:01"_s;
 }
 
-void TestStore::relativeDateLabels()
+void TestStore::storedDayLabels()
 {
     QFETCH(int, daysAgo);
+    QFETCH(StoredDayUse, use);
     QFETCH(QString, label);
-    QCOMPARE(relativeDateLabel(today.addDays(-daysAgo), today, u"9:05:01"_s), label);
+    QCOMPARE(storedDayLabel(today.addDays(-daysAgo), today, u"9:05:01"_s, use), label);
+    // A stored date that could not be read is labelled as today's, by both.
+    QCOMPARE(storedDayLabel(QDate(), today, u"9:05:01"_s, use), u"9:05:01"_s);
+}
+
+void TestStore::longTimesOfStoredTimes_data()
+{
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("morning") << u"09:05:01"_s;
+    QTest::newRow("midnight") << u"00:00:00"_s;
+    QTest::newRow("afternoon") << u"12:30:05"_s;
+    QTest::newRow("last second") << u"23:59:59"_s;
+    QTest::newRow("hour 24") << u"24:00:00"_s;
+    QTest::newRow("minute 60") << u"12:60:00"_s;
+    QTest::newRow("second 60") << u"12:00:60"_s;
+    QTest::newRow("short fields") << u"9:5:1"_s;
+    QTest::newRow("trailing blank") << u"09:05:01 "_s;
+    QTest::newRow("other separators") << u"09.05.01"_s;
+    QTest::newRow("full-width digits") << u"０９:０５:０１"_s;
+    QTest::newRow("empty") << QString();
+}
+
+// Whatever the form, the long time is what the general parse and format make of it.
+void TestStore::longTimesOfStoredTimes()
+{
+    QFETCH(QString, stored);
+    QCOMPARE(longTimeOfStored(stored), DateFormats::longTime(DateFormats::parseStoredTime(stored)));
+}
+
+void TestStore::scopedTransaction_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("committed") << true << QStringList{u"1"_s, u"2"_s};
+    QTest::newRow("left without a commit") << false << QStringList();
+}
+
+void TestStore::scopedTransaction()
+{
+    QFETCH(bool, committed);
+    QFETCH(QStringList, stored);
+
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    {
+        ScopedTransaction transaction(db.connection());
+        db.exec(u"insert into run(参数) values(:pk1)"_s, {u"1"_s});
+        db.exec(u"insert into run(参数) values(:pk1)"_s, {u"2"_s});
+        if (committed)
+            transaction.commit();
+    }
+    QCOMPARE(firstColumn(db.connection(), u"select 参数 from run order by ID"_s), stored);
+}
+
+void TestStore::transactionInsideAnotherCannotBegin()
+{
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    ScopedTransaction outer(db.connection());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, ScopedTransaction(db.connection()));
 }
 
 void TestStore::displayWindows_data()
@@ -289,6 +447,7 @@ void TestStore::missingFileIsCreatedWithNineTables()
     QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
     QCOMPARE(tablesOfIndexes(connection), indexedTables);
     QCOMPARE(firstColumn(connection, u"PRAGMA journal_mode"_s), QStringList{u"wal"_s});
+    QCOMPARE(schemaVersion(connection), ResultsDatabase::latestSchemaVersion);
 
     // The counter column must number the rows, and the date functions must work on stored dates.
     db.exec(insertHit, {u"标题"_s, u"http://a/1"_s, u"天涯"_s, QTime(8, 0), today, u"0"_s, u"甲"_s, u"0"_s});
@@ -336,6 +495,7 @@ void TestStore::olderFileGainsMissingTables()
     QVERIFY(connection.record(u"personr"_s).contains(u"网站标题"_s));
     QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
     QCOMPARE(tablesOfIndexes(connection), indexedTables);
+    QCOMPARE(schemaVersion(connection), ResultsDatabase::latestSchemaVersion);
 }
 
 void TestStore::olderFileLoadsDisplayWindowNewestFirst()
@@ -619,9 +779,10 @@ void TestStore::failureKeepsWhatLoadedBefore()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(ResultsDatabase::fileName());
-    // Without a data table the load stops at the read-mark check, after the watched users.
+    // A watched users' post table without its date column stops the load at their posts, after the users.
     QVERIFY(writeOlderFile(
         path, {u"create table person(ID integer primary key,用户 char(255),所在网站 char(255),重点 char(1))"_s,
+               u"create table personr(ID integer primary key,用户 char(255),帖子链接 char(255))"_s,
                u"insert into person(用户,所在网站,重点) values('张三','天涯','1')"_s}));
 
     const StartupContent content = load(path, settings(u"1"_s));
@@ -631,6 +792,149 @@ void TestStore::failureKeepsWhatLoadedBefore()
     QCOMPARE(content.watchedUsers.size(), 1);
     QCOMPARE(content.watchedUserSummary, u"张三(天涯)、"_s);
     QVERIFY(!content.smsTableRead);
+}
+
+void TestStore::halfMadeFileIsCompleted_data()
+{
+    QTest::addColumn<int>("tablesMade");
+    QTest::addColumn<bool>("cityTableExisted");
+
+    QTest::newRow("an empty file") << 0 << false;
+    QTest::newRow("data only") << 1 << false;
+    QTest::newRow("up to personr") << 3 << false;
+    QTest::newRow("up to city") << 7 << true;
+    QTest::newRow("up to cityleibie") << 8 << true;
+}
+
+void TestStore::halfMadeFileIsCompleted()
+{
+    QFETCH(int, tablesMade);
+    QFETCH(bool, cityTableExisted);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(writeOlderFile(path, creationOrder.first(tablesMade)));
+    {
+        ResultsDatabase db;
+        const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+
+        QVERIFY(content.completed);
+        QVERIFY(content.directoryDownloadNeeded);
+        QCOMPARE(content.directoryTablesFlag, cityTableExisted);
+        QCOMPARE(userTables(db.connection()), nineTables);
+        QCOMPARE(tablesOfIndexes(db.connection()), indexedTables);
+        QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
+    }
+    QCOMPARE(titlesAfterStoringOne(path), QStringList{u"城管执法"_s});
+}
+
+void TestStore::interruptedCreationLeavesNoTables()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    // A view in the place of the last table: the creation fails at its last statement.
+    QVERIFY(writeOlderFile(path, {u"create view citybase as select 1 as 名称"_s}));
+    {
+        ResultsDatabase db;
+        const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+        QVERIFY(!content.databaseOpen);
+        QVERIFY(!content.completed);
+    }
+    QCOMPARE(tablesIn(path), QStringList());
+
+    QVERIFY(writeOlderFile(path, {u"drop view citybase"_s}));
+    {
+        ResultsDatabase db;
+        const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+        QVERIFY(content.completed);
+        QVERIFY(content.directoryDownloadNeeded);
+        QCOMPARE(userTables(db.connection()), nineTables);
+        QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
+    }
+    QCOMPARE(titlesAfterStoringOne(path), QStringList{u"城管执法"_s});
+}
+
+void TestStore::schemaStepsBringFileForward()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    // A complete file of a build before the numbered steps: version 0, none of the indexes.
+    QVERIFY(writeOlderFile(path, creationOrder));
+    ResultsDatabase db;
+
+    const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+
+    QVERIFY(content.completed);
+    QVERIFY(!content.directoryDownloadNeeded);
+    QCOMPARE(tablesOfIndexes(db.connection()), indexedTables);
+    QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
+}
+
+void TestStore::failedSchemaStepLeavesItsVersion()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    // Without 关键字 the index on it cannot be made: the first step fails after its first two indexes.
+    QStringList tables = creationOrder;
+    tables.first().replace(u",关键字 char(255)"_s, QString());
+    QVERIFY(writeOlderFile(path, tables));
+    {
+        ResultsDatabase db;
+        const StartupContent content = getcount(db, path, settings(u"1"_s), today);
+        QVERIFY(!content.databaseOpen);
+    }
+    QSqlDatabase reader = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
+    reader.setDatabaseName(path);
+    QVERIFY(reader.open());
+    QCOMPARE(indexNames(reader), QStringList());
+    QCOMPARE(schemaVersion(reader), 0);
+    reader = {};
+    QSqlDatabase::removeDatabase(u"reader"_s);
+}
+
+// The rows of a load go into a grid in one insertion and show as if appended one by one.
+void TestStore::loadedRowsFillGridAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(ResultsDatabase::fileName());
+    QList<Statement> statements;
+    for (int i = 0; i < 4; ++i)
+        statements.append({insertHit,
+                           {u"帖子%1"_s.arg(i), u"http://a/%1"_s.arg(i), u"天涯"_s, QTime(8, i), today.addDays(-i),
+                            u"0"_s, i == 2 ? u"甲,乙"_s : u"甲"_s, i == 3 ? u"1"_s : u"0"_s}});
+    writeCurrentFile(path, statements);
+    const StartupContent content = load(path, settings(u"5"_s));
+    QCOMPARE(content.titleRows.size(), 4);
+
+    HitGrid<TitleRow> oneByOne;
+    HitGrid<TitleRow> atOnce;
+    const LoadedRow<TitleRow> earlier{{u" 先前"_s, u"丙"_s, u"7:00:00"_s, u"猫扑"_s},
+                                      {u"先前"_s, u"http://b/1"_s, u"7:00:00"_s, u"猫扑"_s},
+                                      RowState::Highlighted};
+    for (HitGrid<TitleRow>* grid : {&oneByOne, &atOnce})
+        grid->appendHit(earlier.cells, earlier.record, earlier.state);
+    for (const LoadedRow<TitleRow>& row : content.titleRows)
+        oneByOne.appendHit(row.cells, row.record, row.state);
+    QSignalSpy inserted(&atOnce, &QAbstractItemModel::rowsInserted);
+
+    atOnce.appendHits(QList(content.titleRows));
+
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(atOnce.rowCount(), oneByOne.rowCount());
+    for (int row = 0; row < oneByOne.rowCount(); ++row) {
+        for (int column = 0; column < HitGridModel::ColumnCount; ++column)
+            QCOMPARE(atOnce.cell(row, column), oneByOne.cell(row, column));
+        QCOMPARE(atOnce.rowState(row), oneByOne.rowState(row));
+        QCOMPARE(atOnce.record(row) ? atOnce.record(row)->link : QString(),
+                 oneByOne.record(row) ? oneByOne.record(row)->link : QString());
+    }
+    QCOMPARE(atOnce.cell(1, 3), u"8:00:00"_s);
+    QCOMPARE(atOnce.cell(4, 3), u"三天前"_s);
+    QCOMPARE(atOnce.rowState(3), RowState::Highlighted);
+    QCOMPARE(atOnce.rowState(4), RowState::Read);
 }
 
 QTEST_GUILESS_MAIN(TestStore)

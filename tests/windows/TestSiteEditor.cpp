@@ -533,7 +533,8 @@ void TestSiteEditor::updatingTheDirectory_data()
     QTest::addColumn<QStringList>("tree");
     QTest::addColumn<int>("forums");
     QTest::newRow("downloaded") << true << u"数据更新成功。"_s << downloadedTree << 1;
-    QTest::newRow("service down") << false << u"数据更新失败，请稍候重试！"_s << storedTree << 0;
+    QTest::newRow("service down, the stored directory stays")
+        << false << u"数据更新失败，请稍候重试！"_s << storedTree << int(storedForumRows.size());
 }
 
 void TestSiteEditor::updatingTheDirectory()

@@ -23,10 +23,10 @@ FetchSettings postFetchSettings(const BuiltinSettings& builtin)
 } // namespace
 
 ContentSearch::ContentSearch(const SearchServices& services, TitleSearch& titles,
-                             const QList<LoadedRow<ContentHit>>& storedRows, QObject* parent)
+                             QList<LoadedRow<ContentHit>> storedRows, QObject* parent)
     : SearchModule("Timer3", intakeIntervalMs, parent)
 {
-    m_cursor = showStoredHits(storedRows, m_grid, m_hits);
+    m_cursor = showStoredHits(std::move(storedRows), m_grid, m_hits);
     m_matcher =
         std::make_unique<ContentMatcher>(ContentMatcher::Sources{titles.scanner().candidates(), m_hits, services.config,
                                                                  services.switches, services.builtin},

@@ -22,7 +22,7 @@ class ContentSearch final : public SearchModule {
 public:
     // The stored rows of the display window are the grid's first rows and the first hits, so they are not
     // read again and the intake starts behind them.
-    ContentSearch(const SearchServices& services, TitleSearch& titles, const QList<LoadedRow<ContentHit>>& storedRows,
+    ContentSearch(const SearchServices& services, TitleSearch& titles, QList<LoadedRow<ContentHit>> storedRows,
                   QObject* parent = nullptr);
     ~ContentSearch() override;
 

@@ -8,8 +8,8 @@
 // hits, so the intake starts behind them. Its scanner and intake join it here.
 class MicroblogSearch final {
 public:
-    explicit MicroblogSearch(const QList<LoadedRow<MicroblogHit>>& storedRows)
-        : m_cursor(showStoredHits(storedRows, m_grid, m_hits))
+    explicit MicroblogSearch(QList<LoadedRow<MicroblogHit>> storedRows)
+        : m_cursor(showStoredHits(std::move(storedRows), m_grid, m_hits))
     {}
     Q_DISABLE_COPY_MOVE(MicroblogSearch)
 

@@ -20,14 +20,14 @@ FetchSettings boardFetchSettings(const BuiltinSettings& builtin)
 }
 } // namespace
 
-TitleSearch::TitleSearch(const SearchServices& services, const QList<LoadedRow<TitleRow>>& storedRows, QObject* parent)
+TitleSearch::TitleSearch(const SearchServices& services, QList<LoadedRow<TitleRow>> storedRows, QObject* parent)
     : SearchModule("Timer1", intakeIntervalMs, parent)
     , m_scanner(
           std::make_unique<BoardScanner>(BoardScanner::Sources{services.config, services.switches, services.builtin},
                                          boardFetchSettings(services.builtin)))
 {
     // The intake takes the grid's rows at its making as rows already shown.
-    showStoredRows(storedRows, m_grid);
+    showStoredRows(std::move(storedRows), m_grid);
     m_intake = std::make_unique<TitleIntake>(TitleIntake::Context{*m_scanner, services.config, services.switches,
                                                                   services.builtin, services.database, m_grid,
                                                                   services.sms, m_uploads});

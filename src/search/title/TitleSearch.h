@@ -19,8 +19,7 @@ class TitleSearch final : public SearchModule {
 
 public:
     // The stored rows of the display window are the grid's first rows.
-    TitleSearch(const SearchServices& services, const QList<LoadedRow<TitleRow>>& storedRows,
-                QObject* parent = nullptr);
+    TitleSearch(const SearchServices& services, QList<LoadedRow<TitleRow>> storedRows, QObject* parent = nullptr);
     ~TitleSearch() override;
 
     std::vector<Worker*> workers() override;

@@ -7,8 +7,8 @@
 // hits, so the intake starts behind them. Its finder and intake join it here.
 class WatchedUserSearch final {
 public:
-    explicit WatchedUserSearch(const QList<LoadedRow<WatchedUserHit>>& storedRows)
-        : m_cursor(showStoredHits(storedRows, m_grid, m_hits))
+    explicit WatchedUserSearch(QList<LoadedRow<WatchedUserHit>> storedRows)
+        : m_cursor(showStoredHits(std::move(storedRows), m_grid, m_hits))
     {}
     Q_DISABLE_COPY_MOVE(WatchedUserSearch)
 
