@@ -79,7 +79,7 @@ void AlertCenter::postAlert(PostVariant variant, const PostAlertInput& hit)
     PostAlertView view;
     view.spokesperson = isSpokespersonSite(hit.site);
     view.picture = hit.kind == PostPopupKind::New ? PostPicture::NewPost : PostPicture::StoredPost;
-    const QString title = Text::elide(hit.title.trimmed(), postTitleChars);
+    const QString title = Text::elide(Text::trimBlanks(hit.title), postTitleChars);
     view.text = announce(hit.site, postTail(variant, title, hit.keywords, view.spokesperson));
     m_links[slot(AlertKind::Post)] = hit.link.trimmed();
     emit postAlertRaised(view);

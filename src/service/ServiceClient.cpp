@@ -51,9 +51,9 @@ QStringList uploadFields(const UploadRow& row)
 
 UploadRow senddataRow(const FoundPost& record)
 {
-    return {u"title="_s + record.title.trimmed(), u"link="_s + record.link.trimmed(),
-            u"web="_s + record.site.trimmed(),    u"gjz="_s + record.keywords.trimmed(),
-            u"flag="_s + record.kind.trimmed(),   u"leibie=0"_s};
+    return {u"title="_s + Text::trimBlanks(record.title), u"link="_s + Text::trimBlanks(record.link),
+            u"web="_s + Text::trimBlanks(record.site),    u"gjz="_s + Text::trimBlanks(record.keywords),
+            u"flag="_s + Text::trimBlanks(record.kind),   u"leibie=0"_s};
 }
 
 void postToCollectionServer(PageFetcher& client, const QString& collectionServer, const UploadRow& row)

@@ -1,6 +1,7 @@
 #include "store/ResultsDatabase.h"
 
 #include "base/platform/DateFormats.h"
+#include "base/text/Text.h"
 #include "store/Dialect.h"
 #include "store/ScopedTransaction.h"
 
@@ -137,15 +138,16 @@ QString text(const QSqlQuery& query, int column)
     return query.value(column).toString();
 }
 
-// char(n) columns are fixed width in the program's eyes: readers trim them.
+// char(n) columns are fixed width in the program's eyes: readers trim them, as the program trims (a title
+// indented with full-width blanks keeps them).
 QString trimmed(const QSqlQuery& query, const QString& column)
 {
-    return text(query, column).trimmed();
+    return Text::trimBlanks(text(query, column));
 }
 
 QString trimmed(const QSqlQuery& query, int column)
 {
-    return text(query, column).trimmed();
+    return Text::trimBlanks(text(query, column));
 }
 
 // Rows come day by day: each day's text is parsed once, not once per row.

@@ -1,3 +1,5 @@
+#include "base/log/LogCategories.h"
+#include "base/log/LogFile.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DataDirectory.h"
 #include "base/platform/LinkOpener.h"
@@ -25,6 +27,7 @@ private slots:
     void builtinDefaultsAndOverrides();
     void clockCanBePinned();
     void dialogKinds();
+    void logFileKeepsOneOlderFileAtItsCap();
 };
 
 void TestPlatform::dataDirectoryLookupOrder()
@@ -161,6 +164,29 @@ void TestPlatform::dialogKinds()
     QCOMPARE(dialogs.shown[1].icon, Dialogs::Icon::Question);
     QCOMPARE(dialogs.shown[2].caption, QStringLiteral("错误"));
     QCOMPARE(dialogs.shown[2].icon, Dialogs::Icon::Error);
+}
+
+// The log never grows past twice its cap: a full file becomes the one older file and a new one starts.
+void TestPlatform::logFileKeepsOneOlderFileAtItsCap()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(LogFile::fileName());
+    constexpr qint64 cap = 1000;
+    LogFile::install(path, cap);
+    for (int line = 0; line < 100; ++line)
+        qCWarning(lcApp) << "line" << line;
+    LogFile::uninstall();
+
+    QFile current(path);
+    QFile older(path + u".1");
+    QVERIFY(current.open(QIODevice::ReadOnly));
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QVERIFY(older.size() >= cap);
+    QVERIFY(current.size() < cap + 200);
+    const QByteArray text = older.readAll() + current.readAll();
+    QVERIFY(text.contains("warning vestrel.app: line 99"));
+    QVERIFY(!text.contains("line 0\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -1,5 +1,7 @@
 #include "search/title/TitleMatcher.h"
 
+#include "base/text/Text.h"
+
 using namespace Qt::StringLiterals;
 
 TitleMatcher::TitleMatcher(QString spokespersonHost)
@@ -11,7 +13,7 @@ void TitleMatcher::setRules(const QList<KeywordRule>& rules)
     m_rules.clear();
     m_rules.reserve(static_cast<std::size_t>(rules.size()));
     for (const KeywordRule& rule : rules) {
-        PreparedRule prepared{.terms = matchTerms(rule), .restriction = rule.restriction.trimmed()};
+        PreparedRule prepared{.terms = matchTerms(rule), .restriction = Text::trimBlanks(rule.restriction)};
         prepared.allSites = prepared.restriction == u"1";
         m_rules.push_back(std::move(prepared));
     }
