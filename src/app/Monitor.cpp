@@ -13,8 +13,6 @@
 #include "service/UploadSender.h"
 
 #include <QDir>
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 namespace {
 void setUpTimer(QTimer& timer, const char* name, int intervalMs, bool activeAtCreation)
@@ -23,19 +21,6 @@ void setUpTimer(QTimer& timer, const char* name, int intervalMs, bool activeAtCr
     timer.setInterval(intervalMs);
     if (activeAtCreation)
         timer.start();
-}
-
-// Runs a request on the pool and hands its result to the UI thread.
-template <typename Request, typename Done>
-void runOffUiThread(QThreadPool& pool, QObject* receiver, Request request, Done done)
-{
-    using Result = std::invoke_result_t<Request>;
-    auto* watcher = new QFutureWatcher<Result>(receiver);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, [watcher, done] {
-        done(watcher->future());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(&pool, std::move(request)));
 }
 } // namespace
 
@@ -92,12 +77,11 @@ void Monitor::getbase()
 // The cookie table is the microblog scanner's; the scanner starts once it has arrived or failed.
 void Monitor::getyqcookie()
 {
-    runOffUiThread(
-        m_serviceCalls, this, [this] { return stoppableServiceClient().getyqcookie(); },
-        [this](const QFuture<CookieTable>& table) {
-            m_cookieTable = table.result();
-            emit cookieTableArrived();
-        });
+    m_serviceCalls.start([this] { return stoppableServiceClient().getyqcookie(); },
+                         [this](CookieTable table) {
+                             m_cookieTable = std::move(table);
+                             emit cookieTableArrived();
+                         });
 }
 
 // A client of the run's own, on the pool's thread, that quitting interrupts.
@@ -124,13 +108,21 @@ void Monitor::getcount()
 // "更新数据".
 void Monitor::downloadDirectoryAtCreation()
 {
-    runOffUiThread(
-        m_serviceCalls, this, [this] { return stoppableServiceClient().yqgetadress(); },
-        [this](const QFuture<ForumDirectory>& directory) {
+    m_serviceCalls.start(
+        [this]() -> std::optional<ForumDirectory> {
             try {
-                storeForumDirectory(m_database, directory.result(), m_forumDirectory);
-            } catch (const std::exception& error) {
-                qCWarning(lcService) << "the forum directory of the new database was not stored:" << error.what();
+                return stoppableServiceClient().yqgetadress();
+            } catch (const FetchError& error) {
+                qCWarning(lcService) << "the forum directory of the new database was not downloaded:" << error.what();
+                return std::nullopt;
+            }
+        },
+        [this](const std::optional<ForumDirectory>& directory) {
+            try {
+                if (directory)
+                    storeForumDirectory(m_database, *directory, m_forumDirectory);
+            } catch (const DatabaseError& error) {
+                qCWarning(lcStore) << "the forum directory of the new database was not stored:" << error.what();
             }
             emit directoryDownloadEnded();
         });
@@ -246,5 +238,5 @@ void Monitor::shutdown()
     for (const auto& thread : m_threads)
         thread->join();
     m_threads.clear();
-    m_serviceCalls.waitForDone();
+    m_serviceCalls.join();
 }

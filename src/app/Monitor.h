@@ -2,6 +2,7 @@
 
 #include "alerts/AlertCenter.h"
 #include "alerts/SmsQueue.h"
+#include "base/work/BackgroundCalls.h"
 #include "config/BuiltinSettings.h"
 #include "config/ConfigStore.h"
 #include "model/SearchSwitches.h"
@@ -12,7 +13,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -131,8 +131,8 @@ private:
     QTimer m_microblogIntake;   // Timer10
     QTimer m_tickerScrolling;   // Timer11
 
-    QThreadPool m_serviceCalls;          // the start-up service requests
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
+    BackgroundCalls m_serviceCalls;      // the start-up service requests
     std::vector<std::unique_ptr<PollingThread>> m_threads;
     bool m_shown = false;
     bool m_workersStarted = false;
