@@ -25,9 +25,12 @@ void PollingThread::requestStop()
     m_wake.notify_all();
 }
 
+// QThread::wait() learns of the end through a lock a race checker cannot see; taking the mutex that the loop
+// released last makes the end visible to it too.
 void PollingThread::join()
 {
     wait();
+    std::lock_guard lock(m_mutex);
 }
 
 void PollingThread::stop()
@@ -42,6 +45,7 @@ void PollingThread::run()
         m_worker.busy() = 0;
         m_worker.runPass();
     }
+    std::lock_guard lock(m_mutex);
     m_worker.busy() = 0;
 }
 
