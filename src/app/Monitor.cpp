@@ -7,6 +7,7 @@
 #include "base/work/PollingThread.h"
 #include "base/work/Worker.h"
 #include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogScanner.h"
 #include "search/microblog/MicroblogSearch.h"
 #include "search/title/TitleSearch.h"
 #include "search/watchedusers/WatchedUserSearch.h"
@@ -33,7 +34,7 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
 {
     for (QObject* timer :
          std::initializer_list<QObject*>{&m_watchedUserIntake, &m_restartCountdown, &m_ranking, &m_smsSending,
-                                         &m_newsTicker, &m_workerStart, &m_microblogIntake, &m_tickerScrolling})
+                                         &m_newsTicker, &m_workerStart, &m_tickerScrolling})
         timer->setParent(this);
     setUpTimer(m_watchedUserIntake, "Timer2", 1000, false);
     setUpTimer(m_restartCountdown, "Timer5", 1000, false);
@@ -41,7 +42,6 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     setUpTimer(m_smsSending, "Timer7", 1000, false);
     setUpTimer(m_newsTicker, "Timer8", 1000, true);
     setUpTimer(m_workerStart, "Timer9", 1000, false);
-    setUpTimer(m_microblogIntake, "Timer10", 1000, false);
     setUpTimer(m_tickerScrolling, "Timer11", 10, false);
     connect(&m_workerStart, &QTimer::timeout, this, &Monitor::startWorkers);
     connectConfigurationChanges();
@@ -80,6 +80,8 @@ void Monitor::getyqcookie()
     m_serviceCalls.start([this] { return stoppableServiceClient().getyqcookie(); },
                          [this](CookieTable table) {
                              m_cookieTable = std::move(table);
+                             m_cookieTableArrived = true;
+                             startMicroblogScanner();
                              emit cookieTableArrived();
                          });
 }
@@ -134,7 +136,7 @@ void Monitor::createSearches()
     m_watchedUsers = std::make_unique<WatchedUserSearch>(std::move(m_startup.watchedUserRows));
     m_titles = std::make_unique<TitleSearch>(services, std::move(m_startup.titleRows), this);
     m_contents = std::make_unique<ContentSearch>(services, *m_titles, std::move(m_startup.contentRows), this);
-    m_microblogs = std::make_unique<MicroblogSearch>(std::move(m_startup.microblogRows));
+    m_microblogs = std::make_unique<MicroblogSearch>(services, std::move(m_startup.microblogRows), this);
 }
 
 void Monitor::createUploader()
@@ -172,7 +174,8 @@ void Monitor::firstShow()
     m_shown = true;
     m_titles->intakeTimer().resume();
     m_contents->intakeTimer().resume();
-    for (QTimer* timer : {&m_smsSending, &m_workerStart, &m_microblogIntake, &m_watchedUserIntake})
+    m_microblogs->intakeTimer().resume();
+    for (QTimer* timer : {&m_smsSending, &m_workerStart, &m_watchedUserIntake})
         timer->start();
     if (m_startup.restart.isOn())
         m_restartCountdown.start();
@@ -201,12 +204,29 @@ void Monitor::startWorkers()
     if (m_workersStarted || m_shutDown)
         return;
     m_workersStarted = true;
-    for (Worker* worker : allWorkers()) {
-        auto thread = std::make_unique<PollingThread>(*worker);
-        thread->start();
-        m_threads.push_back(std::move(thread));
-    }
+    for (Worker* worker : allWorkers())
+        startThread(*worker);
+    startMicroblogScanner();
     emit workersStarted();
+}
+
+void Monitor::startThread(Worker& worker)
+{
+    auto thread = std::make_unique<PollingThread>(worker);
+    thread->start();
+    m_threads.push_back(std::move(thread));
+}
+
+// The scanner chooses its cookies from the start-up cookie table, so it waits for the table (or its failure) and
+// for the start of the other workers, whichever comes last.
+void Monitor::startMicroblogScanner()
+{
+    if (!m_workersStarted || !m_cookieTableArrived || m_microblogScannerStarted || m_shutDown)
+        return;
+    m_microblogScannerStarted = true;
+    m_microblogs->scanner().setCookieTable(m_cookieTable);
+    for (Worker* worker : m_microblogs->workers())
+        startThread(*worker);
 }
 
 EditingPause Monitor::keywordEditingPause()
@@ -217,6 +237,11 @@ EditingPause Monitor::keywordEditingPause()
 EditingPause Monitor::siteEditingPause()
 {
     return EditingPause(m_switches, {forumListReaders(), {}, {&m_titles->intakeTimer()}});
+}
+
+EditingPause Monitor::microblogEditingPause()
+{
+    return EditingPause(m_switches, {m_microblogs->workers(), {}, {}});
 }
 
 void Monitor::shutdown()
@@ -230,6 +255,8 @@ void Monitor::shutdown()
         m_titles->intakeTimer().halt();
     if (m_contents)
         m_contents->intakeTimer().halt();
+    if (m_microblogs)
+        m_microblogs->intakeTimer().halt();
     // Every thread and request is asked first, so the transfers in flight end together; no worker may outlive
     // the queues and switches it uses.
     m_stopping = true;

@@ -69,6 +69,8 @@ public:
     EditingPause keywordEditingPause();
     // The site editor holds the forum-list readers; the title intake runs again when it closes.
     EditingPause siteEditingPause();
+    // The microblog settings hold the microblog scanner alone; the other searches run on.
+    EditingPause microblogEditingPause();
 
     // Fetched once at start, off the UI thread; empty until cookieTableArrived (and after a failure).
     const CookieTable& cookieTable() const { return m_cookieTable; }
@@ -100,6 +102,8 @@ private:
     void downloadDirectoryAtCreation();
     std::vector<Worker*> forumListReaders();
     std::vector<Worker*> allWorkers();
+    void startThread(Worker& worker);
+    void startMicroblogScanner();
 
     QString m_dataDir;
     BuiltinSettings m_builtin;
@@ -128,7 +132,6 @@ private:
     QTimer m_smsSending;        // Timer7
     QTimer m_newsTicker;        // Timer8
     QTimer m_workerStart;       // Timer9: starts the workers, once
-    QTimer m_microblogIntake;   // Timer10
     QTimer m_tickerScrolling;   // Timer11
 
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
@@ -136,5 +139,7 @@ private:
     std::vector<std::unique_ptr<PollingThread>> m_threads;
     bool m_shown = false;
     bool m_workersStarted = false;
+    bool m_cookieTableArrived = false;
+    bool m_microblogScannerStarted = false;
     bool m_shutDown = false;
 };

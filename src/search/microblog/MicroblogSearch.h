@@ -1,26 +1,45 @@
 #pragma once
 
+#include "base/work/HitQueue.h"
 #include "model/Findings.h"
+#include "model/HitGridModel.h"
 #include "model/UploadQueue.h"
-#include "search/StoredRows.h"
+#include "search/SearchModule.h"
+#include "service/ServiceResponses.h"
+#include "store/StartupLoad.h"
 
-// The microblog search's hits: the stored rows of the display window are the grid's first rows and the first
-// hits, so the intake starts behind them. Its scanner and intake join it here.
-class MicroblogSearch final {
-public:
-    explicit MicroblogSearch(QList<LoadedRow<MicroblogHit>> storedRows)
-        : m_cursor(showStoredHits(std::move(storedRows), m_grid, m_hits))
-    {}
+#include <memory>
+
+class MicroblogScanner;
+
+// The microblog search: TListThread reads the monitored microblog pages, Timer10 takes its hits into the
+// microblog grid.
+class MicroblogSearch final : public SearchModule {
+    Q_OBJECT
     Q_DISABLE_COPY_MOVE(MicroblogSearch)
 
+public:
+    // The stored rows of the display window are the grid's first rows and the first hits, so the scanner does
+    // not record their texts again and the intake starts behind them.
+    MicroblogSearch(const SearchServices& services, QList<LoadedRow<MicroblogHit>> storedRows,
+                    QObject* parent = nullptr);
+    ~MicroblogSearch() override;
+
+    std::vector<Worker*> workers() override;
+
+    MicroblogScanner& scanner() { return *m_scanner; }
     HitGrid<MicroblogHit>& grid() { return m_grid; }
     HitQueue<MicroblogHit>& hits() { return m_hits; }
     std::size_t cursor() const { return m_cursor; }
     UploadQueue& uploads() { return m_uploads; }
+
+protected:
+    void tick() override;
 
 private:
     HitGrid<MicroblogHit> m_grid;
     HitQueue<MicroblogHit> m_hits;
     std::size_t m_cursor = 0;
     UploadQueue m_uploads;
+    std::unique_ptr<MicroblogScanner> m_scanner;
 };
