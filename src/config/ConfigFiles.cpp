@@ -1,6 +1,7 @@
 #include "config/ConfigFiles.h"
 
 #include "base/text/Text.h"
+#include "config/MicroblogServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,9 +43,10 @@ ListFile ruleList()
 ListFile microblogPageList()
 {
     const QStringList defaults = {
-        formatSiteRecord(
-            {u"新浪微博"_s, u"http://weibo.com/"_s, u"http://weibo.com"_s, u"新浪微博-随时随地分享身边的新鲜事儿"_s}),
-        formatSiteRecord({u"腾讯微博"_s, u"http://t.qq.com/"_s, u"http://t.qq.com"_s, u"腾讯微博-大家在说"_s}),
+        formatSiteRecord({u"新浪微博"_s, MicroblogServices::sinaStartPage(),
+                          u"http://"_s + MicroblogServices::sinaHost(), u"新浪微博-随时随地分享身边的新鲜事儿"_s}),
+        formatSiteRecord({u"腾讯微博"_s, MicroblogServices::tencentStartPage(),
+                          u"http://"_s + MicroblogServices::tencentHost(), u"腾讯微博-大家在说"_s}),
     };
     return {ConfigFiles::microblogPagesFile(), defaults, u"注意：监控微博网址丢失，请启用备份！"_s,
             [](const QStringList& lines, Configuration& config) {

@@ -46,7 +46,7 @@ void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings
     const QString title = Text::trimBlanks(hit.title);
     const QString link = Text::trimBlanks(hit.link);
     const QString site = Text::trimBlanks(hit.site);
-    const QString keywords = storedKeywords(site, Text::trimBlanks(hit.keywords));
+    const QString keywords = Text::trimBlanks(hit.keywords);
     database.insertHit({.title = title,
                         .link = link,
                         .site = site,
@@ -73,7 +73,14 @@ PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& datab
     if (const std::optional<FoundPost> stored = database.findHitByLink(Text::trimBlanks(hit.link)))
         markStoredBefore(grid, row, *stored, alert);
     else
-        storeNew(database, uploads, settings, hit, foundAt);
+        storeNew(database, uploads, settings,
+                 {.title = hit.title,
+                  .link = hit.link,
+                  .site = hit.site,
+                  .keywords = storedKeywords(hit.site, Text::trimBlanks(hit.keywords)),
+                  .kind = hit.kind,
+                  .charset = hit.charset},
+                 foundAt);
     return alert;
 }
 

@@ -12,7 +12,8 @@ struct AppSettings;
 struct FoundPost;
 struct PostAlertInput;
 
-// What the title intake and the content intake do alike with a post hit.
+// What the intakes do alike with a hit: the title and content intakes with a post, the microblog intake with a
+// microblog text.
 namespace PostHitSteps {
 
 // A hit whose link is stored already: its row shows it as history (or as read) with the day it was first
@@ -32,7 +33,8 @@ struct NewPostHit {
     QString charset; // of the page the hit came from
 };
 
-// Stores the hit as unread and, with direct sending on, queues it for the collection server.
+// Stores the hit as unread, its keywords as they are, and, with direct sending on, queues it for the collection
+// server.
 void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
               QTime foundAt);
 

@@ -7,6 +7,7 @@
 #include "base/platform/Product.h"
 #include "search/content/ContentIntake.h"
 #include "search/content/ContentSearch.h"
+#include "search/microblog/MicroblogIntake.h"
 #include "search/microblog/MicroblogSearch.h"
 #include "search/title/TitleIntake.h"
 #include "search/title/TitleSearch.h"
@@ -166,6 +167,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     connectTitleIntake();
     connectResultActions();
     connectContentIntake();
+    connectMicroblogIntake();
     showTab(0);
 
     connect(&m_monitor, &Monitor::workersStarted, this, &MainWindow::showPausedSearches);
@@ -230,6 +232,13 @@ void MainWindow::connectContentIntake()
     connect(&intake, &ContentIntake::readingStatusChanged, m_tabs[1].status, &QLabel::setText);
     connect(&intake, &ContentIntake::readCountChanged, m_contentStatusLabel, &QLabel::setText);
     connect(&intake, &ContentIntake::hitRowAdded, this, [this](int row) { m_tabs[1].grid->selectRow(row + 1); });
+}
+
+void MainWindow::connectMicroblogIntake()
+{
+    MicroblogIntake& intake = m_monitor.microblogs().intake();
+    connect(&intake, &MicroblogIntake::storingStatusChanged, m_tabs[2].status, &QLabel::setText);
+    connect(&intake, &MicroblogIntake::hitRowAdded, this, [this](int row) { m_tabs[2].grid->selectRow(row + 1); });
 }
 
 void MainWindow::buildResultMenus()

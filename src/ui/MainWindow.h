@@ -80,6 +80,7 @@ private:
     void openResultMenu(const ResultTab& tab, const QPoint& position);
     void connectTitleIntake();
     void connectContentIntake();
+    void connectMicroblogIntake();
     void showStartupTexts();
     void showPausedSearches();
     void centre();

@@ -6,14 +6,20 @@
 #include "base/work/Worker.h"
 #include "config/ConfigFiles.h"
 #include "model/Findings.h"
+#include "search/microblog/MicroblogTexts.h"
 #include "service/ServiceResponses.h"
 
 #include <memory>
+#include <optional>
 
 struct SearchSwitches;
 
 // TListThread: pass after pass it reads every monitored microblog page and records each microblog keyword found
 // in the page's visible text, with the short text around it and a link to it, as a microblog hit.
+//
+// A page is read with the first cookie of the service's table that fits its address; a page without one is
+// read with a placeholder cookie, but only once a service's start page has been met without a cookie: until
+// then such pages are passed over.
 class MicroblogScanner final : public Worker {
 public:
     struct Sources {
@@ -32,9 +38,29 @@ public:
     std::chrono::milliseconds pause() const override { return std::chrono::milliseconds(200); }
     const char* threadName() const override { return "TListThread"; }
 
+    // "1" Sina, "2" Tencent, "3" any other service.
+    static QString serviceKind(const QString& pageUrl);
+
 private:
+    struct PageRead {
+        QByteArray body;
+        bool signedIn = false;
+    };
+
+    void scanPage(const SiteRecord& page, const QList<MicroblogKeyword>& keywords);
+    std::optional<PageRead> readPage(const QString& url);
+    QByteArray fetchWithTableCookie(const QString& url, const QString& cookie);
+    QByteArray fetchWithPlaceholder(const QString& url);
+    std::optional<QString> tableCookie(const QString& url) const;
+    void noteStartPageMet(const QString& url);
+    void newFetcher();
+    KnownTexts& knownTexts();
+
     Sources m_sources;
     FetchSettings m_fetchSettings;
     std::unique_ptr<PageFetcher> m_fetcher;
     CookieTable m_cookieTable;
+    bool m_sinaStartPageMet = false;
+    bool m_tencentStartPageMet = false;
+    std::optional<KnownTexts> m_known; // filled from the hits at the first pass, then kept by this thread
 };

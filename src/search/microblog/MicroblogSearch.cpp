@@ -1,7 +1,9 @@
 #include "search/microblog/MicroblogSearch.h"
 
+#include "alerts/AlertCenter.h"
 #include "config/BuiltinSettings.h"
 #include "search/StoredRows.h"
+#include "search/microblog/MicroblogIntake.h"
 #include "search/microblog/MicroblogScanner.h"
 
 namespace {
@@ -26,6 +28,9 @@ MicroblogSearch::MicroblogSearch(const SearchServices& services, QList<LoadedRow
     m_cursor = showStoredHits(std::move(storedRows), m_grid, m_hits);
     m_scanner = std::make_unique<MicroblogScanner>(
         MicroblogScanner::Sources{m_hits, services.config, services.switches}, pageFetchSettings(services.builtin));
+    m_intake = std::make_unique<MicroblogIntake>(MicroblogIntake::Context{
+        m_hits, m_cursor, services.config, services.switches, services.database, m_grid, services.sms, m_uploads});
+    connect(m_intake.get(), &MicroblogIntake::alertRequested, &services.alerts, &AlertCenter::microblogAlert);
 }
 
 MicroblogSearch::~MicroblogSearch() = default;
@@ -35,4 +40,7 @@ std::vector<Worker*> MicroblogSearch::workers()
     return {m_scanner.get()};
 }
 
-void MicroblogSearch::tick() {}
+void MicroblogSearch::tick()
+{
+    m_intake->tick();
+}

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class MicroblogIntake;
 class MicroblogScanner;
 
 // The microblog search: TListThread reads the monitored microblog pages, Timer10 takes its hits into the
@@ -28,6 +29,7 @@ public:
     std::vector<Worker*> workers() override;
 
     MicroblogScanner& scanner() { return *m_scanner; }
+    MicroblogIntake& intake() { return *m_intake; }
     HitGrid<MicroblogHit>& grid() { return m_grid; }
     HitQueue<MicroblogHit>& hits() { return m_hits; }
     std::size_t cursor() const { return m_cursor; }
@@ -42,4 +44,5 @@ private:
     std::size_t m_cursor = 0;
     UploadQueue m_uploads;
     std::unique_ptr<MicroblogScanner> m_scanner;
+    std::unique_ptr<MicroblogIntake> m_intake;
 };

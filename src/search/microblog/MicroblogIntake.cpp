@@ -1,0 +1,89 @@
+#include "search/microblog/MicroblogIntake.h"
+
+#include "alerts/SmsQueue.h"
+#include "base/log/LogCategories.h"
+#include "base/platform/Clock.h"
+#include "base/platform/DateFormats.h"
+#include "base/text/Text.h"
+#include "config/ConfigFiles.h"
+#include "model/SearchSwitches.h"
+#include "model/UploadQueue.h"
+#include "search/PostHitSteps.h"
+#include "store/ResultsDatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int statusMaxBytes = 40;
+constexpr int statusKeptBytes = 37;
+constexpr int smsTextChars = 50;
+constexpr int gridTextChars = 30;
+} // namespace
+
+MicroblogIntake::MicroblogIntake(Context context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+{}
+
+void MicroblogIntake::tick()
+{
+    if (!m_context.switches.microblog)
+        return;
+    const std::optional<MicroblogHit> hit = m_context.hits.at(m_context.cursor);
+    if (!hit)
+        return;
+    // A hit that fails (the database, above all) is dropped, so one bad entry cannot block those behind it.
+    try {
+        takeHit(*hit);
+    } catch (const std::exception& error) {
+        qCWarning(lcSearch) << "a microblog hit was dropped:" << error.what();
+    }
+    ++m_context.cursor;
+}
+
+void MicroblogIntake::takeHit(const MicroblogHit& hit)
+{
+    const QTime now = Clock::now().time();
+    const QString foundTime = DateFormats::longTime(now);
+    storeIfNew(hit, now);
+    queueSms(hit, foundTime);
+    showRow(hit, foundTime);
+    emit alertRequested({Text::trimBlanks(hit.text), Text::trimBlanks(hit.keywords), Text::trimBlanks(hit.site),
+                         Text::trimBlanks(hit.link), hit.serviceKind});
+}
+
+// A text is stored once per link: found again on another page, it is stored again.
+void MicroblogIntake::storeIfNew(const MicroblogHit& hit, QTime now)
+{
+    const QString text = Text::trimBlanks(hit.text);
+    const QString link = Text::trimBlanks(hit.link);
+    if (m_context.database.findHit({link, text}))
+        return;
+    emit storingStatusChanged(
+        Text::shortenGbk(QString(u"正在加入《"_s + text + u"》的微博内容"_s), statusMaxBytes, statusKeptBytes));
+    PostHitSteps::storeNew(m_context.database, m_context.uploads, m_context.config.get()->settings,
+                           {text, link, hit.site, hit.keywords, u"2"_s, hit.charset}, now);
+}
+
+// Stored and new hits alike, once per link in a run: the texts of a signed-in page, which all link to the page,
+// raise one message.
+void MicroblogIntake::queueSms(const MicroblogHit& hit, const QString& foundTime)
+{
+    if (!m_context.sms.wants(SmsQueue::Kind::Microblog))
+        return;
+    const QString text = Text::elide(Text::trimBlanks(hit.text), smsTextChars);
+    m_context.sms.enqueue(
+        SmsQueue::Kind::Microblog, Text::trimBlanks(hit.link),
+        PostHitSteps::smsText(foundTime, hit.site, text, u"微博内容含关键字:"_s, hit.keywords, hit.link));
+}
+
+// Unlike the post grids, a text stored before keeps the state of a new hit and the time of now.
+void MicroblogIntake::showRow(const MicroblogHit& hit, const QString& foundTime)
+{
+    const bool highlighted = hit.multiTerm == u"1" && m_context.config.get()->settings.redMarking;
+    const int row = m_context.grid.hitCount();
+    m_context.grid.appendHit({u" "_s + Text::elide(Text::trimBlanks(hit.text), gridTextChars),
+                              Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
+                             hit, highlighted ? RowState::Highlighted : RowState::New);
+    emit hitRowAdded(row);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "alerts/AlertCenter.h"
+#include "base/work/HitQueue.h"
+#include "base/work/Snapshot.h"
+#include "model/Findings.h"
+#include "model/HitGridModel.h"
+
+#include <QObject>
+#include <QTime>
+
+class ResultsDatabase;
+class SmsQueue;
+class UploadQueue;
+struct Configuration;
+struct SearchSwitches;
+
+// The microblog-hit intake (Timer10): takes the scanner's hits one per tick into the database, the upload and
+// SMS queues, the microblog grid and the microblog pop-up.
+class MicroblogIntake final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MicroblogIntake)
+
+public:
+    struct Context {
+        const HitQueue<MicroblogHit>& hits;
+        std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
+        const Snapshot<Configuration>& config;
+        const SearchSwitches& switches;
+        ResultsDatabase& database;
+        HitGrid<MicroblogHit>& grid;
+        SmsQueue& sms;
+        UploadQueue& uploads;
+    };
+
+    explicit MicroblogIntake(Context context, QObject* parent = nullptr);
+
+    // One tick of Timer10 (the caller switches the timer off and on around it).
+    void tick();
+
+signals:
+    void storingStatusChanged(const QString& text); // Label40
+    void hitRowAdded(int row);
+    void alertRequested(const MicroblogAlertInput& alert);
+
+private:
+    void takeHit(const MicroblogHit& hit);
+    void storeIfNew(const MicroblogHit& hit, QTime now);
+    void queueSms(const MicroblogHit& hit, const QString& foundTime);
+    void showRow(const MicroblogHit& hit, const QString& foundTime);
+
+    Context m_context;
+};

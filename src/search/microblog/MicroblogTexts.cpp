@@ -1,0 +1,201 @@
+#include "search/microblog/MicroblogTexts.h"
+
+#include "base/text/Text.h"
+
+#include <QHash>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qsizetype textLength = 40;
+constexpr int none = -1;
+
+bool startsAt(const QString& text, qsizetype at, QLatin1StringView word)
+{
+    return QStringView(text).sliced(at).startsWith(word);
+}
+
+// What every occurrence of a keyword asks of the page, gathered in one forward pass.
+class PageMarks final {
+public:
+    explicit PageMarks(const QString& text)
+        : m_lastAngle(std::size_t(text.size()), none)
+        , m_imageLink(std::size_t(text.size()), none)
+    {
+        int lastAngle = none;
+        int lastHref = none;
+        int imageLink = none;
+        int httpSeen = 0;
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            const QChar c = text[at];
+            if (c == u'<' || c == u'>')
+                lastAngle = int(at);
+            if ((startsAt(text, at, "http"_L1) || startsAt(text, at, "HTTP"_L1)) && ++httpSeen == 2)
+                m_secondHttp = at;
+            // An image source ties the text after it to the last link that opened before it.
+            if (startsAt(text, at, "src="_L1))
+                imageLink = lastHref;
+            if (startsAt(text, at, "href="_L1))
+                lastHref = int(at);
+            m_lastAngle[std::size_t(at)] = lastAngle;
+            m_imageLink[std::size_t(at)] = imageLink;
+        }
+    }
+
+    // The start of the text run that holds position at: right after a ">" with no "<" between; none inside a tag.
+    qsizetype runStart(const QString& text, qsizetype at) const
+    {
+        const int angle = m_lastAngle[std::size_t(at)];
+        return angle != none && text[angle] == u'>' ? angle + 1 : none;
+    }
+    bool behindSecondHttp(qsizetype at) const { return m_secondHttp != none && at >= m_secondHttp; }
+    // The "href=" of the link of an occurrence on a page that is not signed in; none when there is none.
+    int imageLink(qsizetype at) const { return m_imageLink[std::size_t(at)]; }
+
+private:
+    std::vector<int> m_lastAngle;
+    std::vector<int> m_imageLink;
+    qsizetype m_secondHttp = none;
+};
+
+// The first 40 characters of the text run from start, which ends before the next "<".
+QString shortText(const QString& text, qsizetype start)
+{
+    const qsizetype end = std::min(text.size(), start + textLength);
+    qsizetype length = 0;
+    while (start + length < end && text[start + length] != u'<')
+        ++length;
+    return text.sliced(start, length);
+}
+
+// The quoted address after "href=": up to the next double quote that does not follow "=" directly.
+std::optional<QString> hrefTarget(const QString& text, qsizetype href)
+{
+    const qsizetype start = href + 5;
+    for (qsizetype at = start; at < text.size(); ++at) {
+        if (text[at] == u'"' && text[at - 1] != u'=') {
+            QStringView target = QStringView(text).sliced(start, at - start);
+            if (target.startsWith(u'"'))
+                target = target.sliced(1);
+            return Text::trimBlanks(target);
+        }
+    }
+    return std::nullopt;
+}
+
+bool holdsAllTerms(const QString& text, const QStringList& terms)
+{
+    if (terms.size() < 2)
+        return true;
+    for (const QString& term : terms) {
+        if (!text.contains(term))
+            return false;
+    }
+    return true;
+}
+
+class PageScan final {
+public:
+    PageScan(const MicroblogPage& page, KnownTexts& known)
+        : m_page(page)
+        , m_marks(page.text)
+        , m_known(known)
+    {}
+
+    void find(const MicroblogKeyword& keyword, QList<MicroblogText>& found)
+    {
+        const QString& searchTerm = keyword.terms.constFirst();
+        const QString& text = m_page.text;
+        for (qsizetype at = text.indexOf(searchTerm); at != none; at = text.indexOf(searchTerm, at + 1)) {
+            if (std::optional<MicroblogText> hit = occurrence(keyword, at))
+                found.append(std::move(*hit));
+        }
+    }
+
+private:
+    std::optional<MicroblogText> occurrence(const MicroblogKeyword& keyword, qsizetype at)
+    {
+        const qsizetype start = m_marks.runStart(m_page.text, at);
+        if (start == none || !m_marks.behindSecondHttp(at))
+            return std::nullopt;
+        const QString text = shortText(m_page.text, start);
+        if (!holdsAllTerms(text, keyword.terms))
+            return std::nullopt;
+        const std::optional<QString> link = linkOf(at);
+        if (!link)
+            return std::nullopt;
+        const QString trimmed = Text::trimBlanks(text);
+        if (!m_known.add(trimmed))
+            return std::nullopt;
+        return MicroblogText{*link, trimmed, keyword.text, keyword.multiTermMarker()};
+    }
+
+    std::optional<QString> linkOf(qsizetype at)
+    {
+        if (m_page.signedIn)
+            return Text::trimBlanks(m_page.url);
+        const int href = m_marks.imageLink(at);
+        if (href == none)
+            return std::nullopt;
+        // Many texts share one link: each "href=" is read once.
+        const auto cached = m_links.constFind(href);
+        if (cached != m_links.cend())
+            return *cached;
+        std::optional<QString> link = hrefTarget(m_page.text, href);
+        if (link)
+            link = completeMicroblogLink(*link, m_page.linkPrefix);
+        m_links.insert(href, link);
+        return link;
+    }
+
+    const MicroblogPage& m_page;
+    PageMarks m_marks;
+    KnownTexts& m_known;
+    QHash<int, std::optional<QString>> m_links;
+};
+} // namespace
+
+MicroblogKeyword MicroblogKeyword::parse(const QString& keyword)
+{
+    MicroblogKeyword parsed;
+    parsed.terms = keyword.split(u' ', Qt::SkipEmptyParts);
+    parsed.text = parsed.terms.size() > 1 ? parsed.terms.join(u',') : keyword;
+    return parsed;
+}
+
+QString MicroblogKeyword::multiTermMarker() const
+{
+    return text.contains(u',') ? u"1"_s : u"0"_s;
+}
+
+bool KnownTexts::add(const QString& text)
+{
+    const qsizetype before = m_texts.size();
+    m_texts.insert(text);
+    return m_texts.size() != before;
+}
+
+QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<MicroblogKeyword>& keywords,
+                                        KnownTexts& known)
+{
+    QList<MicroblogText> found;
+    if (page.text.isEmpty())
+        return found;
+    PageScan scan(page, known);
+    for (const MicroblogKeyword& keyword : keywords) {
+        if (!keyword.terms.isEmpty() && page.text.contains(keyword.terms.constFirst()))
+            scan.find(keyword, found);
+    }
+    return found;
+}
+
+QString completeMicroblogLink(const QString& link, const QString& linkPrefix)
+{
+    if (link.contains(u"http://"_s))
+        return link;
+    const QString prefix = Text::trimBlanks(linkPrefix);
+    if (link.startsWith(u'/'))
+        return prefix + link;
+    return prefix + u'/' + link;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// A microblog keyword: terms separated by single blanks; the first term is the one searched for, the others
+// must stand in the same short text.
+struct MicroblogKeyword {
+    QStringList terms;
+    QString text; // the keyword itself for one term, else the terms joined by ","
+
+    static MicroblogKeyword parse(const QString& keyword);
+    // "1" when the keyword text holds a ",", else "0".
+    QString multiTermMarker() const;
+};
+
+// One microblog page as the scanner read it.
+struct MicroblogPage {
+    QString text;
+    QString url;
+    QString linkPrefix;
+    bool signedIn = false; // read with a cookie of the service's table: every text links to the page itself
+};
+
+// A short text of a page that holds a keyword.
+struct MicroblogText {
+    QString link;
+    QString text; // trimmed, at most 40 characters
+    QString keywords;
+    QString multiTerm;
+
+    bool operator==(const MicroblogText&) const = default;
+};
+
+// The texts recorded so far in a run: a text is recorded once, whatever page or keyword it comes from.
+class KnownTexts final {
+public:
+    // True, and the text is known from now on, when it was not known yet.
+    bool add(const QString& text);
+
+private:
+    QSet<QString> m_texts;
+};
+
+// The texts of the page that hold one of the keywords, in keyword order and, for each keyword, page order. An
+// occurrence counts only in the visible text behind the page's second "http", and needs a link: the page's own
+// when signed in, else the nearest earlier "href=" that an image "src=" follows.
+//
+// The page's marks are gathered in one forward pass, so a long page with many occurrences stays linear.
+QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<MicroblogKeyword>& keywords,
+                                        KnownTexts& known);
+
+// The link of a page that is not signed in, completed with its prefix when it is relative.
+QString completeMicroblogLink(const QString& link, const QString& linkPrefix);
