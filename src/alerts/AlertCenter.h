@@ -39,6 +39,7 @@ struct MicroblogAlertInput {
     QString link;
     QString serviceKind; // "1", "2" or "3"
 };
+Q_DECLARE_METATYPE(MicroblogAlertInput)
 
 struct WatchedUserAlertInput {
     QString user;

@@ -42,11 +42,12 @@ ListFile ruleList()
 // The two microblog services' public start pages.
 ListFile microblogPageList()
 {
+    const MicroblogServices services = MicroblogServices::defaults();
     const QStringList defaults = {
-        formatSiteRecord({u"新浪微博"_s, MicroblogServices::sinaStartPage(),
-                          u"http://"_s + MicroblogServices::sinaHost(), u"新浪微博-随时随地分享身边的新鲜事儿"_s}),
-        formatSiteRecord({u"腾讯微博"_s, MicroblogServices::tencentStartPage(),
-                          u"http://"_s + MicroblogServices::tencentHost(), u"腾讯微博-大家在说"_s}),
+        formatSiteRecord({u"新浪微博"_s, services.sinaStartPage, u"http://"_s + services.sinaHost,
+                          u"新浪微博-随时随地分享身边的新鲜事儿"_s}),
+        formatSiteRecord(
+            {u"腾讯微博"_s, services.tencentStartPage, u"http://"_s + services.tencentHost, u"腾讯微博-大家在说"_s}),
     };
     return {ConfigFiles::microblogPagesFile(), defaults, u"注意：监控微博网址丢失，请启用备份！"_s,
             [](const QStringList& lines, Configuration& config) {

@@ -3,22 +3,16 @@
 #include <QString>
 
 // The two microblog services of the default page list. The microblog scanner recognises their pages by these
-// addresses and host names.
-namespace MicroblogServices {
-inline QString sinaStartPage()
-{
-    return QStringLiteral("http://weibo.com/");
-}
-inline QString tencentStartPage()
-{
-    return QStringLiteral("http://t.qq.com/");
-}
-inline QString sinaHost()
-{
-    return QStringLiteral("weibo.com");
-}
-inline QString tencentHost()
-{
-    return QStringLiteral("t.qq.com");
-}
-} // namespace MicroblogServices
+// start pages and host names.
+struct MicroblogServices {
+    QString sinaStartPage;
+    QString tencentStartPage;
+    QString sinaHost;
+    QString tencentHost;
+
+    static MicroblogServices defaults()
+    {
+        return {QStringLiteral("http://weibo.com/"), QStringLiteral("http://t.qq.com/"), QStringLiteral("weibo.com"),
+                QStringLiteral("t.qq.com")};
+    }
+};

@@ -9,9 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
-MicroblogScanner::MicroblogScanner(Sources sources, FetchSettings fetchSettings)
+MicroblogScanner::MicroblogScanner(Sources sources, FetchSettings fetchSettings, MicroblogServices services)
     : m_sources(sources)
     , m_fetchSettings(std::move(fetchSettings))
+    , m_services(std::move(services))
 {
     newFetcher();
 }
@@ -24,12 +25,12 @@ void MicroblogScanner::newFetcher()
     m_fetcher->watchStop(stopFlag());
 }
 
-QString MicroblogScanner::serviceKind(const QString& pageUrl)
+QString MicroblogScanner::serviceKind(const QString& pageUrl) const
 {
-    const QString tencent = MicroblogServices::tencentHost();
+    const QString tencent = m_services.tencentHost;
     if (pageUrl.contains(tencent) || pageUrl.contains(tencent.toUpper()))
         return u"2"_s;
-    if (pageUrl.contains(MicroblogServices::sinaHost()))
+    if (pageUrl.contains(m_services.sinaHost))
         return u"1"_s;
     return u"3"_s;
 }
@@ -104,7 +105,7 @@ QByteArray MicroblogScanner::fetchWithPlaceholder(const QString& url)
 // never gets one.
 std::optional<QString> MicroblogScanner::tableCookie(const QString& url) const
 {
-    if (url == MicroblogServices::tencentStartPage())
+    if (url == m_services.tencentStartPage)
         return std::nullopt;
     for (const CookieEntry& entry : m_cookieTable) {
         if (!entry.fragment.isEmpty() && url.contains(entry.fragment) && url != entry.fragment)
@@ -116,9 +117,9 @@ std::optional<QString> MicroblogScanner::tableCookie(const QString& url) const
 // Only the first start page met counts: once one is, the pages without a cookie are read.
 void MicroblogScanner::noteStartPageMet(const QString& url)
 {
-    if (url == MicroblogServices::sinaStartPage())
+    if (url == m_services.sinaStartPage)
         m_sinaStartPageMet = true;
-    if (url == MicroblogServices::tencentStartPage())
+    if (url == m_services.tencentStartPage)
         m_tencentStartPageMet = true;
 }
 

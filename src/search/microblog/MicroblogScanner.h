@@ -5,6 +5,7 @@
 #include "base/work/Snapshot.h"
 #include "base/work/Worker.h"
 #include "config/ConfigFiles.h"
+#include "config/MicroblogServices.h"
 #include "model/Findings.h"
 #include "search/microblog/MicroblogTexts.h"
 #include "service/ServiceResponses.h"
@@ -28,7 +29,8 @@ public:
         const SearchSwitches& switches;
     };
 
-    MicroblogScanner(Sources sources, FetchSettings fetchSettings);
+    MicroblogScanner(Sources sources, FetchSettings fetchSettings,
+                     MicroblogServices services = MicroblogServices::defaults());
     ~MicroblogScanner() override;
 
     // The service's cookie table, set once before the thread starts and only read after.
@@ -38,15 +40,14 @@ public:
     std::chrono::milliseconds pause() const override { return std::chrono::milliseconds(200); }
     const char* threadName() const override { return "TListThread"; }
 
-    // "1" Sina, "2" Tencent, "3" any other service.
-    static QString serviceKind(const QString& pageUrl);
-
 private:
     struct PageRead {
         QByteArray body;
         bool signedIn = false;
     };
 
+    // "1" Sina, "2" Tencent, "3" any other service.
+    QString serviceKind(const QString& pageUrl) const;
     void scanPage(const SiteRecord& page, const QList<MicroblogKeyword>& keywords);
     std::optional<PageRead> readPage(const QString& url);
     QByteArray fetchWithTableCookie(const QString& url, const QString& cookie);
@@ -58,6 +59,7 @@ private:
 
     Sources m_sources;
     FetchSettings m_fetchSettings;
+    MicroblogServices m_services;
     std::unique_ptr<PageFetcher> m_fetcher;
     CookieTable m_cookieTable;
     bool m_sinaStartPageMet = false;

@@ -1,0 +1,154 @@
+#include "search/microblog/MicroblogTexts.h"
+#include "support/LiteralMicroblogTexts.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString prefix = u"http://mb.example"_s;
+// A style sheet and an avatar link with its image: two "http" and the "href=" that the texts after it link to.
+const QString avatar =
+    u"<link href=\"http://mb.example/s.css\"><a href=\"/u/1\"><img src=\"http://img.example/a.png\"></a>"_s;
+
+QList<MicroblogText> find(const QString& text, const QStringList& keywords, bool signedIn = false)
+{
+    QList<MicroblogKeyword> parsed;
+    for (const QString& keyword : keywords)
+        parsed.append(MicroblogKeyword::parse(keyword));
+    KnownTexts known;
+    return findMicroblogTexts({text, u"http://mb.example/hall"_s, prefix, signedIn}, parsed, known);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<MicroblogText>)
+
+class TestMicroblogTexts final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textsOfPages_data();
+    void textsOfPages();
+    void keywordParsing();
+    void textKnownFromAnEarlierPageIsNotFoundAgain();
+    void sameAsTheLiteralWalkOnRandomPages();
+};
+
+void TestMicroblogTexts::textsOfPages_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QList<MicroblogText>>("expected");
+
+    const QString link = u"http://mb.example/u/1"_s;
+    const QString forty = u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"_s;
+    QTest::newRow("text after the avatar") << avatar + u"<p> 市长来了 </p>"_s << QStringList{u"市长"_s} << false
+                                           << QList<MicroblogText>{{link, u"市长来了"_s, u"市长"_s, u"0"_s}};
+    QTest::newRow("inside a tag") << avatar + u"<p title=\"市长\">无</p>"_s << QStringList{u"市长"_s} << false
+                                  << QList<MicroblogText>{};
+    QTest::newRow("before the second http") << u"<p>市长</p><a href=\"/x\"><img src=\"http://i/a.png\"></a>http://"_s
+                                            << QStringList{u"市长"_s} << false << QList<MicroblogText>{};
+    QTest::newRow("long run cut to 40, keyword behind")
+        << avatar + u"<p>"_s + forty + u"市长来了</p>"_s << QStringList{u"市长"_s} << false
+        << QList<MicroblogText>{{link, forty, u"市长"_s, u"0"_s}};
+    QTest::newRow("two terms within 40") << avatar + u"<p>市长说拆迁</p>"_s << QStringList{u"市长 拆迁"_s} << false
+                                         << QList<MicroblogText>{{link, u"市长说拆迁"_s, u"市长,拆迁"_s, u"1"_s}};
+    QTest::newRow("second term behind 40") << avatar + u"<p>市长"_s + forty + u"拆迁</p>"_s
+                                           << QStringList{u"市长 拆迁"_s} << false << QList<MicroblogText>{};
+    QTest::newRow("same text twice") << avatar + u"<p>市长来了</p><p>市长来了</p>"_s << QStringList{u"市长"_s} << false
+                                     << QList<MicroblogText>{{link, u"市长来了"_s, u"市长"_s, u"0"_s}};
+    QTest::newRow("one text, two keywords")
+        << avatar + u"<p>市长说拆迁</p>"_s << QStringList{u"市长"_s, u"拆迁"_s} << false
+        << QList<MicroblogText>{{link, u"市长说拆迁"_s, u"市长"_s, u"0"_s}};
+    QTest::newRow("relative link without slash")
+        << u"<a href=\"u/2\"><img src=\"http://i/a.png\"></a>http<p>市长</p>"_s << QStringList{u"市长"_s} << false
+        << QList<MicroblogText>{{u"http://mb.example/u/2"_s, u"市长"_s, u"市长"_s, u"0"_s}};
+    QTest::newRow("absolute link") << u"<a href=\"http://t.example/9\"><img src=\"http://i/a.png\"></a><p>市长</p>"_s
+                                   << QStringList{u"市长"_s} << false
+                                   << QList<MicroblogText>{{u"http://t.example/9"_s, u"市长"_s, u"市长"_s, u"0"_s}};
+    QTest::newRow("the link an image follows")
+        << avatar + u"<a href=\"/other\">看</a><p>市长</p>"_s << QStringList{u"市长"_s} << false
+        << QList<MicroblogText>{{link, u"市长"_s, u"市长"_s, u"0"_s}};
+    QTest::newRow("no image link") << u"http http <a href=\"/x\">看</a><p>市长</p>"_s << QStringList{u"市长"_s} << false
+                                   << QList<MicroblogText>{};
+    QTest::newRow("no closing quote") << u"http http <a href=x><img src=y><p>市长</p>"_s << QStringList{u"市长"_s}
+                                      << false << QList<MicroblogText>{};
+    QTest::newRow("signed in links to the page")
+        << u"http http <p>市长</p>"_s << QStringList{u"市长"_s} << true
+        << QList<MicroblogText>{{u"http://mb.example/hall"_s, u"市长"_s, u"市长"_s, u"0"_s}};
+    QTest::newRow("upper-case HREF does not count")
+        << u"<a HREF=\"/x\"><img src=\"http://i/a.png\"></a>http<p>市长</p>"_s << QStringList{u"市长"_s} << false
+        << QList<MicroblogText>{};
+}
+
+void TestMicroblogTexts::textsOfPages()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, keywords);
+    QFETCH(bool, signedIn);
+    QFETCH(QList<MicroblogText>, expected);
+    QCOMPARE(find(page, keywords, signedIn), expected);
+}
+
+void TestMicroblogTexts::keywordParsing()
+{
+    const MicroblogKeyword one = MicroblogKeyword::parse(u"市长"_s);
+    QCOMPARE(one.terms, QStringList{u"市长"_s});
+    QCOMPARE(one.multiTermMarker(), u"0"_s);
+    const MicroblogKeyword three = MicroblogKeyword::parse(u"市长 拆迁 补偿"_s);
+    QCOMPARE(three.text, u"市长,拆迁,补偿"_s);
+    QCOMPARE(three.multiTermMarker(), u"1"_s);
+}
+
+void TestMicroblogTexts::textKnownFromAnEarlierPageIsNotFoundAgain()
+{
+    KnownTexts known;
+    QVERIFY(known.add(u"市长来了"_s));
+    const QList<MicroblogText> found = findMicroblogTexts(
+        {avatar + u"<p>市长来了</p><p>市长走了</p>"_s, {}, prefix, false}, {MicroblogKeyword::parse(u"市长"_s)}, known);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().text, u"市长走了"_s);
+    QVERIFY(!known.add(u"市长走了"_s));
+}
+
+// Pages of random pieces: tags with and without links, images, "http", texts of known words.
+void TestMicroblogTexts::sameAsTheLiteralWalkOnRandomPages()
+{
+    const QStringList pieces = {u"<p>"_s,
+                                u"</p>"_s,
+                                u"<a href=\"/u/"_s,
+                                u"\">"_s,
+                                u"</a>"_s,
+                                u"<img src=\"x\">"_s,
+                                u"http://"_s,
+                                u"HTTP"_s,
+                                u"市长"_s,
+                                u"拆迁"_s,
+                                u"来了"_s,
+                                u" "_s,
+                                u"src="_s,
+                                u"href=\""_s,
+                                u"=\""_s,
+                                u"\""_s,
+                                u">"_s,
+                                u"<"_s,
+                                u"一二三四五六七八九十"_s};
+    const QStringList keywords = {u"市长"_s, u"拆迁 来了"_s, u"来了"_s, u"市长 拆迁"_s};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 400; ++round) {
+        QString page;
+        const int length = int(random.bounded(20, 200));
+        for (int i = 0; i < length; ++i)
+            page += pieces[int(random.bounded(pieces.size()))];
+        const bool signedIn = random.bounded(4) == 0;
+        QStringList literalKnown;
+        const QList<MicroblogText> expected =
+            Literal::findTexts({page, u"http://mb.example/hall"_s, prefix, signedIn}, keywords, literalKnown);
+        QCOMPARE(find(page, keywords, signedIn), expected);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMicroblogTexts)
+#include "TestMicroblogTexts.moc"
