@@ -13,7 +13,7 @@ constexpr int none = -1;
 
 bool startsAt(const QString& text, qsizetype at, QLatin1StringView word)
 {
-    return QStringView(text).sliced(at).startsWith(word);
+    return text[at] == QLatin1Char(word.front()) && QStringView(text).sliced(at).startsWith(word);
 }
 
 // What every occurrence of a keyword asks of the page, gathered in one forward pass.
@@ -99,7 +99,6 @@ class PageScan final {
 public:
     PageScan(const MicroblogPage& page, KnownTexts& known)
         : m_page(page)
-        , m_marks(page.text)
         , m_known(known)
     {}
 
@@ -114,10 +113,19 @@ public:
     }
 
 private:
+    // Gathered at the first occurrence: most pages hold no keyword at all.
+    const PageMarks& marks()
+    {
+        if (!m_marks)
+            m_marks.emplace(m_page.text);
+        return *m_marks;
+    }
+
     std::optional<MicroblogText> occurrence(const MicroblogKeyword& keyword, qsizetype at)
     {
-        const qsizetype start = m_marks.runStart(m_page.text, at);
-        if (start == none || !m_marks.behindSecondHttp(at))
+        const PageMarks& pageMarks = marks();
+        const qsizetype start = pageMarks.runStart(m_page.text, at);
+        if (start == none || !pageMarks.behindSecondHttp(at))
             return std::nullopt;
         const QString text = shortText(m_page.text, start);
         if (!holdsAllTerms(text, keyword.terms))
@@ -135,7 +143,7 @@ private:
     {
         if (m_page.signedIn)
             return Text::trimBlanks(m_page.url);
-        const int href = m_marks.imageLink(at);
+        const int href = marks().imageLink(at);
         if (href == none)
             return std::nullopt;
         // Many texts share one link: each "href=" is read once.
@@ -150,7 +158,7 @@ private:
     }
 
     const MicroblogPage& m_page;
-    PageMarks m_marks;
+    std::optional<PageMarks> m_marks;
     KnownTexts& m_known;
     QHash<int, std::optional<QString>> m_links;
 };
@@ -184,7 +192,7 @@ QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<M
         return found;
     PageScan scan(page, known);
     for (const MicroblogKeyword& keyword : keywords) {
-        if (!keyword.terms.isEmpty() && page.text.contains(keyword.terms.constFirst()))
+        if (!keyword.terms.isEmpty())
             scan.find(keyword, found);
     }
     return found;
