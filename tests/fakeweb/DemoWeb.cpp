@@ -1,6 +1,8 @@
 // A demo web of forum boards on 127.0.0.1 for trying the program without the outside world: three boards
-// (GBK, GBK gzipped, UTF-8) where a new post appears every few seconds, a search page, a news home page and
-// the service endpoints. Prints "PORT <n>" as its first line; with --write-sites it first writes the site list.
+// (GBK, GBK gzipped, UTF-8) where a new post appears every few seconds, two microblog halls (UTF-8, GBK) where
+// each new post is also told, a search page, a news home page and the service endpoints, whose cookie table
+// signs the halls in. Prints "PORT <n>" as its first line; with --write-sites and --write-microblog-pages it
+// first writes the site lists.
 
 #include "base/text/Text.h"
 #include "config/ConfigFiles.h"
@@ -35,6 +37,21 @@ struct Board {
     QByteArray listPath() const { return "/bbs/" + slug + "/list.html"; }
     QString siteName() const { return u"演示论坛-"_s + title; }
 };
+
+struct MicroblogHall {
+    QByteArray path;
+    QString name;
+    bool utf8 = false;
+};
+
+const QList<MicroblogHall>& microblogHalls()
+{
+    static const QList<MicroblogHall> all = {
+        {"/mb/sina/hall", u"演示微博大厅"_s, true},
+        {"/mb/qq/hall", u"演示微博广场"_s, false},
+    };
+    return all;
+}
 
 struct Post {
     int id = 0;
@@ -201,6 +218,19 @@ public:
         return htmlReply(html, board.utf8, board.gzip);
     }
 
+    // A microblog hall: the newest posts told in short texts, each under its author's avatar link.
+    FakeReply microblogHall(const MicroblogHall& hall) const
+    {
+        QString html = htmlHead(hall.utf8, hall.name) +
+                       u"<body>\n<link rel=\"canonical\" href=\"http://weibo.demo/hall\">\n<div class=\"feed\">\n"_s;
+        for (const Post& post : newestPosts(20))
+            html += u"<div class=\"item\"><a href=\"/mb/u/"_s + QString::number(post.id) +
+                    u"\"><img src=\"http://img.demo/avatar.png\"></a><p>"_s + post.author.toHtmlEscaped() +
+                    u"：听说"_s + post.title.toHtmlEscaped() + u" ("_s + post.postedAt.toString(u"HH:mm:ss"_s) +
+                    u")</p></div>\n"_s;
+        return htmlReply(html + u"</div>\n</body>\n</html>\n"_s, hall.utf8, false);
+    }
+
     // The demo ranks nothing: every query finds the newest posts.
     FakeReply searchPage() const
     {
@@ -292,6 +322,8 @@ void serveForum(FakeWeb& web, DemoForum& forum)
         web.serve(boards().at(i).listPath(), [&forum, i](const FakeRequest&) { return forum.boardPage(i); });
     web.servePrefix("/demo/t/", [&forum](const FakeRequest& request) { return forum.postPage(request); });
     web.serve("/s", [&forum](const FakeRequest&) { return forum.searchPage(); });
+    for (const MicroblogHall& hall : microblogHalls())
+        web.serve(hall.path, [&forum, &hall](const FakeRequest&) { return forum.microblogHall(hall); });
 }
 
 void serveNewsAndService(FakeWeb& web)
@@ -299,7 +331,9 @@ void serveNewsAndService(FakeWeb& web)
     web.serve("/news/", newsHome());
     web.servePrefix("/news/", newsArticle);
     web.serve("/yq/yqgetadress.asp", serviceDirectory(web.baseUrl()));
-    web.serve("/yq/yqgetcookie.asp", htmlReply(u"<html><body text=\"#000000\"></body></html>"_s, false, false));
+    web.serve("/yq/yqgetcookie.asp",
+              htmlReply(u"<html><body text=\"#000000\">/mb/brwxjslcdpqxl1demo=1brwxjslcdpqxl2</body></html>"_s, false,
+                        false));
     web.servePrefix("/yq/", [](const FakeRequest&) { return FakeReply::page("ok"); });
     for (const QByteArray script : {"yqsenddata.asp", "yzsj.asp", "zjsj.asp", "addsj.asp"})
         web.serveForm("/yq/" + script, FakeReply::page("ok"));
@@ -311,6 +345,15 @@ bool writeSites(const QString& path, const QString& baseUrl)
     for (const Board& board : boards())
         lines.append(formatSiteRecord(
             SiteRecord{board.siteName(), baseUrl + QString::fromLatin1(board.listPath()), baseUrl, board.title}));
+    return writeGbkLines(path, lines);
+}
+
+bool writeMicroblogPages(const QString& path, const QString& baseUrl)
+{
+    QStringList lines;
+    for (const MicroblogHall& hall : microblogHalls())
+        lines.append(
+            formatSiteRecord(SiteRecord{hall.name, baseUrl + QString::fromLatin1(hall.path), baseUrl, hall.name}));
     return writeGbkLines(path, lines);
 }
 
@@ -332,7 +375,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption sitesOption(u"write-sites"_s, u"Write the demo boards as a site list to FILE."_s,
                                          u"FILE"_s);
     const QCommandLineOption intervalOption(u"interval-ms"_s, u"A new post every N milliseconds."_s, u"N"_s, u"5000"_s);
-    parser.addOptions({portOption, sitesOption, intervalOption});
+    const QCommandLineOption microblogOption(
+        u"write-microblog-pages"_s, u"Write the demo microblog halls as a microblog page list to FILE."_s, u"FILE"_s);
+    parser.addOptions({portOption, sitesOption, microblogOption, intervalOption});
     parser.process(app);
 
     try {
@@ -343,6 +388,10 @@ int main(int argc, char* argv[])
         serveNewsAndService(web);
         if (parser.isSet(sitesOption) && !writeSites(parser.value(sitesOption), web.baseUrl())) {
             std::fprintf(stderr, "vestrel-demoweb: cannot write %s\n", qUtf8Printable(parser.value(sitesOption)));
+            return 1;
+        }
+        if (parser.isSet(microblogOption) && !writeMicroblogPages(parser.value(microblogOption), web.baseUrl())) {
+            std::fprintf(stderr, "vestrel-demoweb: cannot write %s\n", qUtf8Printable(parser.value(microblogOption)));
             return 1;
         }
         printLine(u"PORT "_s + QString::number(web.port()));
