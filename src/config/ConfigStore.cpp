@@ -21,11 +21,16 @@ template <typename Change> void ConfigStore::publishChanged(Change change)
     m_snapshot.publish(std::move(next));
 }
 
+bool ConfigStore::logFailedWrite(bool written, const QString& fileName) const
+{
+    if (!written)
+        qCWarning(lcConfig) << "cannot write" << m_files.path(fileName);
+    return written;
+}
+
 bool ConfigStore::saveRules(const QStringList& ruleLines)
 {
-    const bool written = m_files.writeRules(ruleLines);
-    if (!written)
-        qCWarning(lcConfig) << "cannot write" << m_files.path(ConfigFiles::rulesFile());
+    const bool written = logFailedWrite(m_files.writeRules(ruleLines), ConfigFiles::rulesFile());
     publishChanged([&ruleLines](Configuration& config) {
         config.ruleLines = ruleLines;
         config.rules = rulesOfLines(ruleLines);
@@ -36,13 +41,28 @@ bool ConfigStore::saveRules(const QStringList& ruleLines)
 
 bool ConfigStore::saveSites(const QStringList& siteLines, WalkRestart restart)
 {
-    const bool written = m_files.writeSites(siteLines);
-    if (!written)
-        qCWarning(lcConfig) << "cannot write" << m_files.path(ConfigFiles::sitesFile());
+    const bool written = logFailedWrite(m_files.writeSites(siteLines), ConfigFiles::sitesFile());
     publishChanged([&siteLines](Configuration& config) {
         config.siteLines = siteLines;
         config.sites = parseSiteRecords(siteLines);
     });
     emit sitesChanged(restart);
+    return written;
+}
+
+bool ConfigStore::saveMicroblogKeywords(const QStringList& keywords)
+{
+    const bool written = logFailedWrite(m_files.writeMicroblogKeywords(keywords), ConfigFiles::microblogKeywordsFile());
+    publishChanged([&keywords](Configuration& config) { config.microblogKeywords = keywords; });
+    return written;
+}
+
+bool ConfigStore::saveMicroblogPages(const QStringList& lines)
+{
+    const bool written = logFailedWrite(m_files.writeMicroblogPages(lines), ConfigFiles::microblogPagesFile());
+    publishChanged([&lines](Configuration& config) {
+        config.microblogPageLines = lines;
+        config.microblogPages = parseSiteRecords(lines);
+    });
     return written;
 }

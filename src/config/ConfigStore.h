@@ -8,7 +8,7 @@
 
 // The configuration of a run. Workers take the current snapshot once per pass; every change is written to its
 // file and published as a new snapshot, and the signals tell the searches what changed.
-class ConfigStore final : public QObject, public RuleStore, public SiteStore {
+class ConfigStore final : public QObject, public RuleStore, public SiteStore, public MicroblogStore {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ConfigStore)
 
@@ -22,6 +22,8 @@ public:
     const Snapshot<Configuration>& snapshot() const { return m_snapshot; }
     bool saveRules(const QStringList& ruleLines) override;
     bool saveSites(const QStringList& siteLines, WalkRestart restart) override;
+    bool saveMicroblogKeywords(const QStringList& keywords) override;
+    bool saveMicroblogPages(const QStringList& lines) override;
 
 signals:
     void rulesChanged();
@@ -29,6 +31,8 @@ signals:
 
 private:
     template <typename Change> void publishChanged(Change change);
+    // Logs a file that could not be written; the result passes through.
+    bool logFailedWrite(bool written, const QString& fileName) const;
 
     ConfigFiles m_files;
     Snapshot<Configuration> m_snapshot;

@@ -30,3 +30,19 @@ public:
 protected:
     ~SiteStore() = default;
 };
+
+// What the microblog settings may do with the configuration: read it and replace the microblog keywords and pages.
+// The microblog scanner reads them from its snapshot once per pass, so no signal follows.
+class MicroblogStore {
+public:
+    virtual std::shared_ptr<const Configuration> current() const = 0;
+    // wbgjz.dat is rewritten with these keywords, one a line, and they change for every reader. They change even
+    // when the file cannot be written (false).
+    virtual bool saveMicroblogKeywords(const QStringList& keywords) = 0;
+    // wbbasex.dat is rewritten with these lines and the pages change for every reader, even when the file cannot be
+    // written (false).
+    virtual bool saveMicroblogPages(const QStringList& lines) = 0;
+
+protected:
+    ~MicroblogStore() = default;
+};

@@ -10,6 +10,44 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr QStringView addressScheme = u"http://";
 
+// What the editor of a list says in its boxes.
+struct ListWording {
+    QString addressCaption; // refused or unchecked addresses
+    QString notWebCaption;
+    QString noAddress;
+    QString siteCaption; // refused new sites
+    QString noPrefix;
+    QString noName;
+    QString deletionCaption;
+    QString deletedPage;
+};
+
+const ListWording& wordingOf(PageList list)
+{
+    static const ListWording boards{u"错误"_s,
+                                    u"错误"_s,
+                                    u"必须输入要监控的网站地址!"_s,
+                                    u"错误"_s,
+                                    u"必须输入要监控的网站地址的前缀!"_s,
+                                    u"必须输入要监控的网站的中文名称！"_s,
+                                    u"提示"_s,
+                                    u"页面"_s};
+    static const ListWording microblogs{u"微博设置错误"_s,
+                                        u"博大厅设置错误"_s,
+                                        u"必须输入要监控的微博地址!"_s,
+                                        u"设置微博错误"_s,
+                                        u"必须输入要监控的微博地址的前缀!"_s,
+                                        u"必须输入要监控的微博中文名称！"_s,
+                                        u"微博操作提示"_s,
+                                        u"微博页面"_s};
+    return list == PageList::Microblogs ? microblogs : boards;
+}
+
+Dialogs::Message errorBox(const QString& caption, const QString& text)
+{
+    return {caption, text, Dialogs::Icon::Error};
+}
+
 // Every run of blanks and control characters (line breaks above all) becomes one blank; none is left at the ends.
 QString oneLine(QStringView text)
 {
@@ -42,38 +80,49 @@ QList<SiteListRow> siteListRows(const QStringList& lines)
     return rows;
 }
 
-QString deletionQuestion(const SiteListRow& row)
+Dialogs::Message deletionQuestion(const SiteListRow& row, PageList list)
 {
-    return u"确实要删除正在监控的《"_s + row.name + u"》\""_s + row.title + u"\" 页面吗？"_s;
+    const ListWording& wording = wordingOf(list);
+    return {wording.deletionCaption,
+            u"确实要删除正在监控的《"_s + row.name + u"》\""_s + row.title + u"\" "_s + wording.deletedPage + u"吗？"_s,
+            Dialogs::Icon::Question};
 }
 
-std::optional<QString> refusalOfNewAddress(const QString& address, const QStringList& lines)
+std::optional<Dialogs::Message> refusalOfNewAddress(const QString& address, const QStringList& lines, PageList list)
 {
+    const ListWording& wording = wordingOf(list);
     const QString trimmed = Text::trimBlanks(address);
     if (trimmed.isEmpty())
-        return u"必须输入要监控的网站地址!"_s;
+        return errorBox(wording.addressCaption, wording.noAddress);
     if (!trimmed.startsWith(addressScheme))
-        return u"您输入的不是网址，网址应以http://打头,请重新输入！"_s;
+        return errorBox(wording.notWebCaption, u"您输入的不是网址，网址应以http://打头,请重新输入！"_s);
     for (const QString& line : lines) {
         if (line.contains(trimmed))
-            return u"输入的网址已存在,请重新输入!"_s;
+            return errorBox(wording.addressCaption, u"输入的网址已存在,请重新输入!"_s);
     }
     return std::nullopt;
 }
 
-QString proposedLinkPrefix(const QString& address)
+Dialogs::Message brokenCheckMessage(PageList list)
 {
-    if (!address.sliced(std::min(address.size(), addressScheme.size())).contains(u'/'))
-        return address;
-    return address.left(address.lastIndexOf(u'/'));
+    return errorBox(wordingOf(list).addressCaption, u"验证网址失败,请重新输入!"_s);
 }
 
-std::optional<SiteRefusal> refusalOfNewSite(const NewSite& site)
+QString proposedLinkPrefix(const QString& address, PageList list)
 {
+    const qsizetype pathStart = address.indexOf(u'/', std::min(address.size(), addressScheme.size()));
+    if (pathStart < 0)
+        return address;
+    return address.left(list == PageList::Microblogs ? pathStart : address.lastIndexOf(u'/'));
+}
+
+std::optional<SiteRefusal> refusalOfNewSite(const NewSite& site, PageList list)
+{
+    const ListWording& wording = wordingOf(list);
     if (Text::trimBlanks(site.prefix).isEmpty())
-        return SiteRefusal{u"必须输入要监控的网站地址的前缀!"_s, SiteField::Prefix};
+        return SiteRefusal{errorBox(wording.siteCaption, wording.noPrefix), SiteField::Prefix};
     if (Text::trimBlanks(site.name).isEmpty())
-        return SiteRefusal{u"必须输入要监控的网站的中文名称！"_s, SiteField::Name};
+        return SiteRefusal{errorBox(wording.siteCaption, wording.noName), SiteField::Name};
     return std::nullopt;
 }
 

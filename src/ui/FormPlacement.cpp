@@ -15,6 +15,13 @@ QLabel* placeLabel(QWidget* parent, const QString& text, const QRect& bounds)
     return label;
 }
 
+QLabel* placeColouredLabel(QWidget* parent, const QString& text, const QRect& bounds, const char* colour)
+{
+    QLabel* label = placeLabel(parent, text, bounds);
+    label->setStyleSheet(QStringLiteral("color: ") + QLatin1String(colour) + u';');
+    return label;
+}
+
 QLineEdit* placeLineEdit(QWidget* parent, const char* name, const QRect& bounds)
 {
     auto* edit = new QLineEdit(parent);

@@ -23,6 +23,7 @@
 #include "ui/TrayIcon.h"
 #include "ui/WatchedUserPopup.h"
 #include "windows/KeywordEditor.h"
+#include "windows/MicroblogSettings.h"
 #include "windows/SiteEditor.h"
 
 #include <QCloseEvent>
@@ -162,6 +163,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildAlertPopups();
     buildKeywordEditor();
     buildSiteEditor();
+    buildMicroblogSettings();
 
     showStartupTexts();
     connectTitleIntake();
@@ -572,6 +574,25 @@ void MainWindow::openSiteEditor()
 {
     waitForEditor();
     m_siteEditor->open();
+}
+
+void MainWindow::buildMicroblogSettings()
+{
+    m_microblogSettings = std::make_unique<MicroblogSettings>(m_monitor.config(), m_monitor.microblogEditingPause(),
+                                                              m_monitor.builtin(), m_dialogs, m_linkOpener);
+    m_sideMenu->setEntryEnabled(SideMenu::Microblogs, true);
+    connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
+        if (entry == SideMenu::Microblogs)
+            openMicroblogSettings();
+    });
+    // Unlike the forum editors' closing, this one leaves the status line as it is.
+    connect(m_microblogSettings.get(), &MicroblogSettings::closed, this, [this] { setEnabled(true); });
+}
+
+void MainWindow::openMicroblogSettings()
+{
+    waitForEditor();
+    m_microblogSettings->open();
 }
 
 // An editor that changes the lists the search reads is opening: this window waits for it.

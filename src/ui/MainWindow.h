@@ -11,6 +11,7 @@ class ClickableLabel;
 class Dialogs;
 class HitGridModel;
 class KeywordEditor;
+class MicroblogSettings;
 class Monitor;
 class QFrame;
 class QLabel;
@@ -90,6 +91,8 @@ private:
     void openKeywordEditor();
     void buildSiteEditor();
     void openSiteEditor();
+    void buildMicroblogSettings();
+    void openMicroblogSettings();
     void waitForEditor();
     void editorClosed();
     void noteAlertVisibility();
@@ -112,7 +115,8 @@ private:
     DesktopLinkOpener m_linkOpener;
     std::unique_ptr<AlertPopups> m_alertPopups;
     std::unique_ptr<ResultActions> m_resultActions;
-    std::unique_ptr<KeywordEditor> m_keywordEditor; // no child: disabling this window would disable it too
-    std::unique_ptr<SiteEditor> m_siteEditor;       // no child, for the same reason
+    std::unique_ptr<KeywordEditor> m_keywordEditor;         // no child: disabling this window would disable it too
+    std::unique_ptr<SiteEditor> m_siteEditor;               // no child, for the same reason
+    std::unique_ptr<MicroblogSettings> m_microblogSettings; // no child, for the same reason
     bool m_selectionByProgram = false;
 };

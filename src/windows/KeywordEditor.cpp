@@ -3,6 +3,7 @@
 #include "base/platform/Dialogs.h"
 #include "config/ListStores.h"
 #include "ui/FormPlacement.h"
+#include "windows/KeywordListSteps.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -209,21 +210,16 @@ void KeywordEditor::selectRule(int index)
 
 void KeywordEditor::addKeyword(KeywordEntry entry)
 {
-    const QString text = m_keywordEdit->text();
-    if (const auto refusal = refusalOfNewKeyword(text, termsOf(m_rules), entry)) {
-        m_dialogs.fail(*refusal);
-        m_keywordEdit->setFocus();
+    const std::optional<QString> keyword = takeNewKeyword(*m_keywordEdit, termsOf(m_rules), entry, m_dialogs);
+    if (!keyword)
         return;
-    }
-    m_rules.append({text, u"1"_s});
-    m_keywordList->addItem(text);
-    m_keywordEdit->clear();
-    m_keywordEdit->setFocus();
+    m_rules.append({*keyword, u"1"_s});
+    m_keywordList->addItem(*keyword);
 }
 
 void KeywordEditor::deleteRule()
 {
-    if (!m_dialogs.confirm(u" 确实要删除当前关键字吗？"_s))
+    if (!confirmKeywordDeletion(m_dialogs))
         return;
     const int row = m_keywordList->currentRow();
     if (row < 0)
@@ -231,7 +227,7 @@ void KeywordEditor::deleteRule()
     m_rules.removeAt(row);
     delete m_keywordList->takeItem(row);
     clearRestriction();
-    m_dialogs.inform(u"数据已保存。"_s);
+    reportKeywordDeletion(m_dialogs);
 }
 
 void KeywordEditor::addSite()

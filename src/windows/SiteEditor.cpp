@@ -1,22 +1,21 @@
 #include "windows/SiteEditor.h"
 
 #include "base/platform/Dialogs.h"
-#include "base/platform/LinkOpener.h"
 #include "config/BuiltinSettings.h"
 #include "config/ListStores.h"
 #include "search/title/BoardScanner.h"
-#include "ui/ClickableLabel.h"
 #include "ui/FormPlacement.h"
+#include "windows/NewPageSteps.h"
 #include "windows/PopularForums.h"
+#include "windows/SiteListGrid.h"
+#include "windows/SupportLink.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -24,26 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace FormPlacement;
 
 namespace {
-constexpr int gridColumnWidths[] = {18, 132, 275, 241};
-const QStringList gridCaptions{QString(), u"监控的网站"_s, u"监控的论坛页面"_s, u"监控页面的标题"_s};
-
-QLabel* placeColouredLabel(QWidget* parent, const QString& text, const QRect& bounds, const char* colour)
-{
-    QLabel* label = placeLabel(parent, text, bounds);
-    label->setStyleSheet(u"color: "_s + QLatin1String(colour) + u';');
-    return label;
-}
-
-void setCell(QTableWidget* grid, int row, int column, const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(column == 0 || row == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    item->setForeground(Qt::black);
-    if (row == 0)
-        item->setBackground(QColor(0xEC, 0xEC, 0xEC));
-    grid->setItem(row, column, item);
-}
-
 int treeLevel(const QTreeWidgetItem* item)
 {
     int level = 0;
@@ -57,18 +36,15 @@ SiteEditor::SiteEditor(SiteStore& sites, EditingPause pause, const BuiltinSettin
                        Dialogs& dialogs, LinkOpener& links, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_sites(sites)
-    , m_supportPage(builtin.supportPage)
     , m_dialogs(dialogs)
-    , m_links(links)
     , m_pause(std::move(pause))
-    , m_pageCheck(builtin)
     , m_directory(directory.database, directory.service, directory.lists)
 {
     setObjectName(u"TForm4"_s);
     setWindowTitle(u"设置要监控的网址"_s);
     setFixedSize(968, 486);
     buildSiteList();
-    buildNewSitePane();
+    buildNewSitePane(builtin, links);
     buildDirectoryPane();
     m_popularForums = new PopularForums(sites, dialogs, this);
     connect(m_popularForums, &PopularForums::chosen, this, &SiteEditor::appendSites);
@@ -78,22 +54,13 @@ void SiteEditor::buildSiteList()
 {
     auto* group = new QGroupBox(u"已设置要监控的网页（单击删除监控网页）"_s, this);
     group->setGeometry(8, 6, 690, 230);
-    m_siteGrid = new QTableWidget(0, 4, group);
-    m_siteGrid->setObjectName(u"StringGrid1"_s);
+    m_siteGrid = new SiteListGrid({18, 132, 275, 241},
+                                  {QString(), u"监控的网站"_s, u"监控的论坛页面"_s, u"监控页面的标题"_s}, group);
     m_siteGrid->setGeometry(8, 22, 674, 200);
-    m_siteGrid->horizontalHeader()->hide();
-    m_siteGrid->verticalHeader()->hide();
-    m_siteGrid->verticalHeader()->setDefaultSectionSize(20);
-    for (int column = 0; column < 4; ++column)
-        m_siteGrid->setColumnWidth(column, gridColumnWidths[column]);
-    m_siteGrid->horizontalHeader()->setStretchLastSection(true);
-    m_siteGrid->setWordWrap(false);
-    m_siteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_siteGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_siteGrid, &QTableWidget::cellClicked, this, &SiteEditor::deleteSite);
+    connect(m_siteGrid, &SiteListGrid::rowClicked, this, &SiteEditor::deleteSite);
 }
 
-void SiteEditor::buildNewSitePane()
+void SiteEditor::buildNewSitePane(const BuiltinSettings& builtin, LinkOpener& links)
 {
     auto* group = new QGroupBox(u"新增要监控的网页"_s, this);
     group->setGeometry(8, 242, 690, 238);
@@ -101,13 +68,9 @@ void SiteEditor::buildNewSitePane()
     placeLabel(group, u"第一步：输入要监控的网页地址"_s, QRect(10, 22, 400, 18));
     placeLabel(group, u"监控地址"_s, QRect(10, 48, 60, 18));
     m_addressEdit = placeLineEdit(group, "Edit1", QRect(72, 44, 400, 26));
-    connect(m_addressEdit, &QLineEdit::textChanged, this, &SiteEditor::addressEdited);
-    m_checkButton = placeButton(group, "bitbtn1", u"开始验证"_s, QRect(480, 44, 80, 26));
-    connect(m_checkButton, &QPushButton::clicked, this, &SiteEditor::checkAddress);
-    connect(&m_pageCheck, &PageCheckRunner::checked, this, &SiteEditor::showPageCheck);
-    connect(&m_pageCheck, &PageCheckRunner::brokeDown, this, &SiteEditor::showBrokenCheck);
-    m_checkStatus = placeLabel(group, QString(), QRect(570, 48, 110, 18));
-    m_checkStatus->setObjectName(u"Label12"_s);
+    auto* checkButton = placeButton(group, "bitbtn1", u"开始验证"_s, QRect(480, 44, 80, 26));
+    QLabel* checkStatus = placeLabel(group, QString(), QRect(570, 48, 110, 18));
+    checkStatus->setObjectName(u"Label12"_s);
     placeColouredLabel(group, u"例如要监控的网页地址是：http://bbs1.people.com.cn/board/1.html"_s,
                        QRect(72, 74, 600, 18), "#606060")
         ->setObjectName(u"Label2"_s);
@@ -122,16 +85,17 @@ void SiteEditor::buildNewSitePane()
     m_nameEdit = placeLineEdit(group, "Edit3", QRect(72, 172, 260, 26));
     placeColouredLabel(group, u"这里请自行输入名称"_s, QRect(340, 176, 345, 18), "#0000FF");
 
-    m_addButton = placeButton(group, "bitbtn2", u"确定"_s, QRect(72, 204, 80, 26));
-    connect(m_addButton, &QPushButton::clicked, this, &SiteEditor::addSite);
+    auto* addButton = placeButton(group, "bitbtn2", u"确定"_s, QRect(72, 204, 80, 26));
     auto* popular = placeButton(group, "DxSpeedButton2", u"选择热门网站"_s, QRect(160, 204, 110, 26));
     connect(popular, &QPushButton::clicked, this, [this] { m_popularForums->open(); });
-    auto* support = new ClickableLabel(u"如果对监控网站设置不清楚的，请点这里联系我。"_s, group);
-    support->setObjectName(u"Label8"_s);
-    support->setGeometry(290, 208, 390, 18);
-    support->setStyleSheet(u"color: #0000FF; text-decoration: underline;"_s);
-    support->setCursor(Qt::PointingHandCursor);
-    connect(support, &ClickableLabel::clicked, this, &SiteEditor::openSupportPage);
+    placeSupportLink(group, u"如果对监控网站设置不清楚的，请点这里联系我。"_s, QRect(290, 208, 390, 18),
+                     builtin.supportPage, links);
+
+    m_newSite = new NewPageSteps({m_addressEdit, checkButton, checkStatus, m_prefixEdit, m_nameEdit, addButton},
+                                 PageList::ForumBoards, PageReading::WindowClient, builtin, m_dialogs, this);
+    connect(checkButton, &QPushButton::clicked, this,
+            [this] { m_newSite->checkAddress(m_sites.current()->siteLines); });
+    connect(addButton, &QPushButton::clicked, this, &SiteEditor::addSite);
 }
 
 void SiteEditor::buildDirectoryPane()
@@ -153,11 +117,7 @@ void SiteEditor::buildDirectoryPane()
 void SiteEditor::open()
 {
     m_pause.begin();
-    m_addressEdit->clear();
-    m_prefixEdit->clear();
-    m_nameEdit->clear();
-    m_checkStatus->hide();
-    forgetCheck();
+    m_newSite->clear();
     setweb();
     showDirectory();
     centreOnScreen(*this);
@@ -167,21 +127,9 @@ void SiteEditor::open()
     m_addressEdit->setFocus();
 }
 
-// The grid numbers the rows by their lines in the file, so a line that gives no row leaves a gap.
 void SiteEditor::setweb()
 {
-    m_rows = siteListRows(m_sites.current()->siteLines);
-    m_siteGrid->clearContents();
-    m_siteGrid->setRowCount(int(1 + m_rows.size()));
-    for (int column = 0; column < gridCaptions.size(); ++column)
-        setCell(m_siteGrid, 0, column, gridCaptions[column]);
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const SiteListRow& row = m_rows[i];
-        setCell(m_siteGrid, i + 1, 0, QString::number(row.lineIndex + 1));
-        setCell(m_siteGrid, i + 1, 1, row.name);
-        setCell(m_siteGrid, i + 1, 2, row.address);
-        setCell(m_siteGrid, i + 1, 3, row.title);
-    }
+    m_siteGrid->showLines(m_sites.current()->siteLines);
 }
 
 void SiteEditor::showDirectory()
@@ -212,107 +160,22 @@ void SiteEditor::fillTree()
     }
 }
 
-void SiteEditor::checkAddress()
-{
-    if (m_pageCheck.isChecking())
-        return;
-    const QString address = m_addressEdit->text().trimmed();
-    if (const auto refusal = refusalOfNewAddress(address, m_sites.current()->siteLines)) {
-        backToAddress(*refusal);
-        return;
-    }
-    forgetCheck();
-    m_checkButton->setEnabled(false);
-    showCheckStatus(u"验证中..."_s, QColor(0x00, 0x80, 0x00));
-    m_checkedAddress = address;
-    m_pageCheck.start(address);
-}
-
-void SiteEditor::showPageCheck(const PageCheck& check)
-{
-    if (check.result == PageCheck::Result::Usable) {
-        showCheckStatus(u"验证成功!"_s, QColor(0x00, 0x00, 0xFF));
-        m_prefixEdit->setText(proposedLinkPrefix(m_checkedAddress));
-        m_checkedTitle = check.title;
-        m_addButton->setEnabled(true);
-    } else {
-        m_checkedAddress.clear();
-        showCheckStatus(u"验证失败!!"_s, QColor(0xFF, 0x00, 0x00));
-    }
-    m_checkButton->setEnabled(true);
-}
-
-void SiteEditor::showBrokenCheck()
-{
-    m_checkedAddress.clear();
-    m_checkStatus->hide();
-    backToAddress(u"验证网址失败,请重新输入!"_s);
-    m_checkButton->setEnabled(true);
-}
-
-void SiteEditor::backToAddress(const QString& message)
-{
-    m_dialogs.fail(message);
-    m_addressEdit->selectAll();
-    m_addressEdit->setFocus();
-}
-
-void SiteEditor::showCheckStatus(const QString& text, const QColor& colour)
-{
-    m_checkStatus->setText(text);
-    m_checkStatus->setStyleSheet(u"color: "_s + colour.name() + u';');
-    m_checkStatus->show();
-}
-
-// A check holds for the address it tested: once the address changes, "确定" waits for a new check.
-void SiteEditor::addressEdited()
-{
-    if (m_checkedAddress.isEmpty() || m_addressEdit->text().trimmed() == m_checkedAddress)
-        return;
-    forgetCheck();
-    m_checkStatus->hide();
-}
-
-// A check under way is dropped too: its answer would be about an address no longer in the box.
-void SiteEditor::forgetCheck()
-{
-    m_pageCheck.drop();
-    m_checkButton->setEnabled(true);
-    m_checkedAddress.clear();
-    m_checkedTitle.clear();
-    m_addButton->setEnabled(false);
-}
-
 void SiteEditor::addSite()
 {
-    const NewSite site{m_nameEdit->text(), m_addressEdit->text(), m_prefixEdit->text(), m_checkedTitle};
-    if (const auto refusal = refusalOfNewSite(site)) {
-        m_dialogs.fail(refusal->message);
-        QLineEdit* box = refusal->field == SiteField::Prefix ? m_prefixEdit : m_nameEdit;
-        if (refusal->field == SiteField::Name)
-            box->selectAll();
-        box->setFocus();
+    const std::optional<QString> line = m_newSite->newLine();
+    if (!line)
         return;
-    }
-    const bool saved =
-        saveSites(m_sites.current()->siteLines + QStringList{newSiteLine(site)}, WalkRestart::FromFirstBoard);
+    const bool saved = saveSites(m_sites.current()->siteLines + QStringList{*line}, WalkRestart::FromFirstBoard);
     setweb();
     if (saved)
         m_dialogs.inform(u"   新监视网页添加成功！   "_s);
-    m_addressEdit->clear();
-    m_prefixEdit->clear();
-    m_nameEdit->clear();
-    forgetCheck();
-    m_checkStatus->hide();
+    m_newSite->clear();
 }
 
 // The clicked row's own line goes: two lines may share a title or any other text.
-void SiteEditor::deleteSite(int gridRow, int column)
+void SiteEditor::deleteSite(const SiteListRow& row)
 {
-    if (gridRow < 1 || gridRow > m_rows.size() || m_siteGrid->item(gridRow, column)->text().isEmpty())
-        return;
-    const SiteListRow row = m_rows[gridRow - 1];
-    if (!m_dialogs.confirm(deletionQuestion(row)))
+    if (!m_dialogs.ask(deletionQuestion(row, PageList::ForumBoards)))
         return;
     QStringList lines = m_sites.current()->siteLines;
     lines.removeAt(row.lineIndex);
@@ -367,15 +230,9 @@ void SiteEditor::showDirectoryUpdate(bool updated)
         m_dialogs.inform(updated ? u"数据更新成功。"_s : u"数据更新失败，请稍候重试！"_s);
 }
 
-void SiteEditor::openSupportPage()
-{
-    if (isWebLink(m_supportPage))
-        m_links.open(m_supportPage);
-}
-
 void SiteEditor::closeEvent(QCloseEvent* event)
 {
-    forgetCheck(); // an answer that comes after closing is dropped
+    m_newSite->forgetCheck(); // an answer that comes after closing is dropped
     if (m_pause.isActive())
         finishEditing();
     event->accept();

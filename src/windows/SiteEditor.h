@@ -3,7 +3,6 @@
 #include "config/ListStores.h"
 #include "config/SiteListEdits.h"
 #include "search/EditingPause.h"
-#include "search/title/SitePageCheck.h"
 #include "service/ForumDirectoryTree.h"
 
 #include <QList>
@@ -11,16 +10,16 @@
 
 class Dialogs;
 class LinkOpener;
+class NewPageSteps;
 class ResultsDatabase;
 class ServiceClient;
+class SiteListGrid;
 class SiteStore;
 struct BuiltinSettings;
 struct ForumDirectory;
 class PopularForums;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -54,46 +53,30 @@ protected:
 
 private:
     void buildSiteList();
-    void buildNewSitePane();
+    void buildNewSitePane(const BuiltinSettings& builtin, LinkOpener& links);
     void buildDirectoryPane();
     void setweb();
     void showDirectory();
     void fillTree();
-    void checkAddress();
-    void showPageCheck(const PageCheck& check);
-    void showBrokenCheck();
-    void backToAddress(const QString& message);
-    void showCheckStatus(const QString& text, const QColor& colour);
-    void addressEdited();
-    void forgetCheck();
     void addSite();
-    void deleteSite(int gridRow, int column);
+    void deleteSite(const SiteListRow& row);
     void appendSites(const QStringList& siteLines);
     bool saveSites(const QStringList& siteLines, WalkRestart restart);
     void takeDirectoryForum(const QTreeWidgetItem* item);
     void updateDirectory();
     void showDirectoryUpdate(bool updated);
-    void openSupportPage();
     void finishEditing();
 
     SiteStore& m_sites;
-    QString m_supportPage;
     Dialogs& m_dialogs;
-    LinkOpener& m_links;
     EditingPause m_pause;
-    PageCheckRunner m_pageCheck;
     ForumDirectoryTree m_directory;
-    QList<SiteListRow> m_rows;
-    QString m_checkedAddress; // the address under check or that passed it, until the address box changes
-    QString m_checkedTitle;
-    QTableWidget* m_siteGrid = nullptr;   // StringGrid1
-    QLineEdit* m_addressEdit = nullptr;   // Edit1
-    QLineEdit* m_prefixEdit = nullptr;    // EDIT2
-    QLineEdit* m_nameEdit = nullptr;      // Edit3
-    QPushButton* m_checkButton = nullptr; // bitbtn1
-    QPushButton* m_addButton = nullptr;   // bitbtn2
-    QLabel* m_checkStatus = nullptr;      // Label12
-    QTreeWidget* m_tree = nullptr;        // TreeView1
+    SiteListGrid* m_siteGrid = nullptr; // StringGrid1
+    QLineEdit* m_addressEdit = nullptr; // Edit1
+    QLineEdit* m_prefixEdit = nullptr;  // EDIT2
+    QLineEdit* m_nameEdit = nullptr;    // Edit3
+    NewPageSteps* m_newSite = nullptr;
+    QTreeWidget* m_tree = nullptr; // TreeView1
     PopularForums* m_popularForums = nullptr;
     QPushButton* m_updateButton = nullptr; // DxSpeedButton1
 };

@@ -183,6 +183,7 @@ private slots:
     void customHeadersLastOneRequest();
     void sendsAgentAndAcceptedEncodings_data();
     void sendsAgentAndAcceptedEncodings();
+    void clientWithoutGzipTakesTheBodyAsItCame();
     void explicitTotalTimeOutIsKept();
     void watchedFlagEndsTheTransfer_data();
     void watchedFlagEndsTheTransfer();
@@ -365,6 +366,18 @@ void TestFetch::sendsAgentAndAcceptedEncodings()
     QCOMPARE(requests[0].hasHeader("User-Agent"), !userAgent.isEmpty());
     QCOMPARE(requests[0].header("User-Agent"), userAgent);
     QCOMPARE(requests[0].header("Accept-Encoding"), "gzip"_ba);
+}
+
+// A body labelled gzip that is none shows it: inflating it would fail.
+void TestFetch::clientWithoutGzipTakesTheBodyAsItCame()
+{
+    m_web.serve("/page", FakeReply::encoded("gzip", "taken as it came"_ba));
+    const FetchSettings settings = workerSettingsWith([](FetchSettings& s) { s.acceptGzip = false; });
+    QCOMPARE(PageFetcher(settings).fetch(pageUrl()), "taken as it came\r\n"_ba);
+
+    const QList<FakeRequest> requests = m_web.requestsTo("/page");
+    QCOMPARE(requests.size(), 1);
+    QVERIFY(!requests[0].hasHeader("Accept-Encoding"));
 }
 
 void TestFetch::explicitTotalTimeOutIsKept()

@@ -5,6 +5,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(SiteListRow)
+Q_DECLARE_METATYPE(PageList)
 
 class TestSiteListEdits final : public QObject {
     Q_OBJECT
@@ -20,6 +21,7 @@ private slots:
     void refusedSites();
     void refusedAddresses_data();
     void refusedAddresses();
+    void deletionQuestionNamesTheRow_data();
     void deletionQuestionNamesTheRow();
 };
 
@@ -51,18 +53,26 @@ void TestSiteListEdits::rowsOfTheLines()
 
 void TestSiteListEdits::proposedPrefix_data()
 {
+    QTest::addColumn<PageList>("list");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("nothing after the host") << u"http://bbs.a.cn"_s << u"http://bbs.a.cn"_s;
-    QTest::newRow("ends in /") << u"http://bbs.a.cn/"_s << u"http://bbs.a.cn"_s;
-    QTest::newRow("with a path") << u"http://bbs.a.cn/board/list.asp?id=3"_s << u"http://bbs.a.cn/board"_s;
+    const auto boards = PageList::ForumBoards;
+    const auto microblogs = PageList::Microblogs;
+    QTest::newRow("nothing after the host") << boards << u"http://bbs.a.cn"_s << u"http://bbs.a.cn"_s;
+    QTest::newRow("ends in /") << boards << u"http://bbs.a.cn/"_s << u"http://bbs.a.cn"_s;
+    QTest::newRow("with a path") << boards << u"http://bbs.a.cn/board/list.asp?id=3"_s << u"http://bbs.a.cn/board"_s;
+    QTest::newRow("microblog, nothing after the host") << microblogs << u"http://t.qq.com"_s << u"http://t.qq.com"_s;
+    QTest::newRow("microblog, ends in /") << microblogs << u"http://weibo.com/"_s << u"http://weibo.com"_s;
+    QTest::newRow("microblog, with a path: scheme and host")
+        << microblogs << u"http://weibo.com/u/1642909335/home?wvr=5"_s << u"http://weibo.com"_s;
 }
 
 void TestSiteListEdits::proposedPrefix()
 {
+    QFETCH(PageList, list);
     QFETCH(QString, address);
     QFETCH(QString, prefix);
-    QCOMPARE(proposedLinkPrefix(address), prefix);
+    QCOMPARE(proposedLinkPrefix(address, list), prefix);
 }
 
 void TestSiteListEdits::newLine_data()
@@ -101,50 +111,101 @@ void TestSiteListEdits::newLine()
 
 void TestSiteListEdits::refusedSites_data()
 {
+    QTest::addColumn<PageList>("list");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("refusal"); // empty: the site may be added
+    QTest::addColumn<QString>("caption");
+    const auto boards = PageList::ForumBoards;
+    const auto microblogs = PageList::Microblogs;
     const QString noPrefix = u"必须输入要监控的网站地址的前缀!"_s;
     const QString noName = u"必须输入要监控的网站的中文名称！"_s;
-    QTest::newRow("both given") << u"论坛"_s << u"http://bbs.a.cn"_s << QString();
-    QTest::newRow("blank prefix") << u"论坛"_s << u" \t"_s << noPrefix;
-    QTest::newRow("blank name") << u"\r\n "_s << u"http://bbs.a.cn"_s << noName;
-    QTest::newRow("full-width blank name is a name") << u"\u3000"_s << u"http://bbs.a.cn"_s << QString();
-    QTest::newRow("no-break space name is a name") << u"\u00A0"_s << u"http://bbs.a.cn"_s << QString();
+    const QString error = u"错误"_s;
+    QTest::newRow("both given") << boards << u"论坛"_s << u"http://bbs.a.cn"_s << QString() << QString();
+    QTest::newRow("blank prefix") << boards << u"论坛"_s << u" \t"_s << noPrefix << error;
+    QTest::newRow("blank name") << boards << u"\r\n "_s << u"http://bbs.a.cn"_s << noName << error;
+    QTest::newRow("full-width blank name is a name")
+        << boards << u"\u3000"_s << u"http://bbs.a.cn"_s << QString() << QString();
+    QTest::newRow("no-break space name is a name")
+        << boards << u"\u00A0"_s << u"http://bbs.a.cn"_s << QString() << QString();
+    QTest::newRow("microblog, blank prefix")
+        << microblogs << u"新浪微博"_s << u" "_s << u"必须输入要监控的微博地址的前缀!"_s << u"设置微博错误"_s;
+    QTest::newRow("microblog, blank name")
+        << microblogs << u" "_s << u"http://weibo.com"_s << u"必须输入要监控的微博中文名称！"_s << u"设置微博错误"_s;
 }
 
 void TestSiteListEdits::refusedSites()
 {
+    QFETCH(PageList, list);
     QFETCH(QString, name);
     QFETCH(QString, prefix);
     QFETCH(QString, refusal);
-    const std::optional<SiteRefusal> refused = refusalOfNewSite({name, u"http://bbs.a.cn/list.asp"_s, prefix, {}});
-    QCOMPARE(refused ? refused->message : QString(), refusal);
+    QFETCH(QString, caption);
+    const std::optional<SiteRefusal> refused =
+        refusalOfNewSite({name, u"http://bbs.a.cn/list.asp"_s, prefix, {}}, list);
+    QCOMPARE(refused ? refused->message.text : QString(), refusal);
+    QCOMPARE(refused ? refused->message.caption : QString(), caption);
+    if (refused)
+        QCOMPARE(refused->message.icon, Dialogs::Icon::Error);
 }
 
 void TestSiteListEdits::refusedAddresses_data()
 {
+    QTest::addColumn<PageList>("list");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("refusal"); // empty: the address may be checked
-    QTest::newRow("new address, blanks around") << u" http://bbs.b.cn/list.asp\t"_s << QString();
-    QTest::newRow("blanks only") << u"  "_s << u"必须输入要监控的网站地址!"_s;
+    QTest::addColumn<QString>("caption");
+    const auto boards = PageList::ForumBoards;
+    const auto microblogs = PageList::Microblogs;
+    const QString notAnAddress = u"您输入的不是网址，网址应以http://打头,请重新输入！"_s;
+    const QString known = u"输入的网址已存在,请重新输入!"_s;
+    const QString error = u"错误"_s;
+    QTest::newRow("new address, blanks around") << boards << u" http://bbs.b.cn/list.asp\t"_s << QString() << QString();
+    QTest::newRow("blanks only") << boards << u"  "_s << u"必须输入要监控的网站地址!"_s << error;
     QTest::newRow("full-width indent is no address")
-        << u"\u3000http://bbs.b.cn/list.asp"_s << u"您输入的不是网址，网址应以http://打头,请重新输入！"_s;
-    QTest::newRow("known address") << u" http://bbs.a.cn/list.asp "_s << u"输入的网址已存在,请重新输入!"_s;
+        << boards << u"\u3000http://bbs.b.cn/list.asp"_s << notAnAddress << error;
+    QTest::newRow("known address") << boards << u" http://bbs.a.cn/list.asp "_s << known << error;
+    QTest::newRow("microblog, new address") << microblogs << u"http://weibo.com/"_s << QString() << QString();
+    QTest::newRow("microblog, blanks only")
+        << microblogs << u" "_s << u"必须输入要监控的微博地址!"_s << u"微博设置错误"_s;
+    QTest::newRow("microblog, no address") << microblogs << u"weibo.com"_s << notAnAddress << u"博大厅设置错误"_s;
+    QTest::newRow("microblog, known address") << microblogs << u"http://bbs.a.cn"_s << known << u"微博设置错误"_s;
 }
 
 void TestSiteListEdits::refusedAddresses()
 {
+    QFETCH(PageList, list);
     QFETCH(QString, address);
     QFETCH(QString, refusal);
+    QFETCH(QString, caption);
     const QStringList lines{u"论坛http://bbs.a.cn/list.asp&&&2http://bbs.a.cn&&&1论坛首页"_s};
-    QCOMPARE(refusalOfNewAddress(address, lines).value_or(QString()), refusal);
+    const std::optional<Dialogs::Message> refused = refusalOfNewAddress(address, lines, list);
+    QCOMPARE(refused ? refused->text : QString(), refusal);
+    QCOMPARE(refused ? refused->caption : QString(), caption);
+    if (refused)
+        QCOMPARE(refused->icon, Dialogs::Icon::Error);
+}
+
+void TestSiteListEdits::deletionQuestionNamesTheRow_data()
+{
+    QTest::addColumn<PageList>("list");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("forum board") << PageList::ForumBoards << u"提示"_s
+                                 << u"确实要删除正在监控的《天涯》\"天涯杂谈\" 页面吗？"_s;
+    QTest::newRow("microblog page") << PageList::Microblogs << u"微博操作提示"_s
+                                    << u"确实要删除正在监控的《天涯》\"天涯杂谈\" 微博页面吗？"_s;
 }
 
 void TestSiteListEdits::deletionQuestionNamesTheRow()
 {
-    QCOMPARE(deletionQuestion({3, u"天涯"_s, u"http://bbs.tianya.cn/"_s, u"天涯杂谈"_s}),
-             u"确实要删除正在监控的《天涯》\"天涯杂谈\" 页面吗？"_s);
+    QFETCH(PageList, list);
+    QFETCH(QString, caption);
+    QFETCH(QString, question);
+    const Dialogs::Message asked = deletionQuestion({3, u"天涯"_s, u"http://bbs.tianya.cn/"_s, u"天涯杂谈"_s}, list);
+    QCOMPARE(asked.caption, caption);
+    QCOMPARE(asked.text, question);
+    QCOMPARE(asked.icon, Dialogs::Icon::Question);
 }
 
 QTEST_GUILESS_MAIN(TestSiteListEdits)

@@ -154,11 +154,12 @@ struct PageFetcher::Handle {
         return size * count;
     }
 
-    void replaceHeaders(const QByteArray& customHeaders)
+    void replaceHeaders(const QByteArray& customHeaders, bool acceptGzip)
     {
         curl_slist* list = nullptr;
         const auto freeOnFailure = qScopeGuard([&list] { curl_slist_free_all(list); });
-        appendHeader(list, acceptEncodingHeader);
+        if (acceptGzip)
+            appendHeader(list, acceptEncodingHeader);
         for (const QByteArray& line : headerLines(customHeaders))
             appendHeader(list, line.constData());
         setOption(easy, CURLOPT_HTTPHEADER, list);
@@ -300,7 +301,7 @@ QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, con
 QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHeaders)
 {
     Handle& handle = *m_handle;
-    handle.replaceHeaders(customHeaders);
+    handle.replaceHeaders(customHeaders, m_settings.acceptGzip);
     setOption(handle.easy, CURLOPT_URL, url.toUtf8().constData());
     handle.body.clear();
     handle.bodyTooLarge = false;
@@ -310,7 +311,7 @@ QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHead
     QByteArray body = std::exchange(handle.body, QByteArray());
     if (result != CURLE_OK)
         throw FetchError(handle.failureText(result));
-    if (isGzip(handle.contentEncoding()))
+    if (m_settings.acceptGzip && isGzip(handle.contentEncoding()))
         body = inflateGzip(body, m_settings.maxInflatedBytes);
     return joinLinesCrLf(body);
 }

@@ -25,6 +25,8 @@ struct FetchSettings {
     qsizetype maxBodyBytes = qsizetype(16) << 20;
     qsizetype maxInflatedBytes = qsizetype(64) << 20;
     bool closeAfterRequest = false; // no connection is kept open for the next request
+    // Off, no Accept-Encoding is sent and a body is taken as it came, even one labelled gzip.
+    bool acceptGzip = true;
 
     // The User-Agent every scanning worker sends.
     static QByteArray workerUserAgent()
@@ -56,8 +58,9 @@ public:
     void watchStop(const std::atomic<bool>& stop);
 
     // GET with the given custom header lines ("Name: value", CR LF between lines; empty sends none), which
-    // replace those of the previous request. A gzip body (Content-Encoding "gzip" in any case) is inflated;
-    // the result is the page text: the body's lines joined by CR LF, with a CR LF after the last line.
+    // replace those of the previous request. A gzip body (Content-Encoding "gzip" in any case) is inflated when the
+    // client accepts gzip; the result is the page text: the body's lines joined by CR LF, with a CR LF after the
+    // last line.
     // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded,
     // a stop; each failure leaves a log line with the URL and the reason, never the header lines.
     QByteArray fetch(const QString& url, const QByteArray& customHeaders = {});

@@ -37,11 +37,16 @@ std::optional<QString> pageTitle(QStringView page)
     return textBeforeEndMark(page, {u"/title>", u"/TITLE>"});
 }
 
-SitePageCheck::SitePageCheck(const BuiltinSettings& builtin)
+SitePageCheck::SitePageCheck(const BuiltinSettings& builtin, PageReading reading)
     : m_cookieHost(builtin.cookieHost)
     , m_forumCookie(builtin.forumCookie)
     , m_fetchSettings(windowFetchSettings(builtin))
-{}
+{
+    if (reading == PageReading::PlainLibraryClient) {
+        m_fetchSettings.userAgent.clear();
+        m_fetchSettings.acceptGzip = false;
+    }
+}
 
 QByteArray SitePageCheck::fetch(const QString& address, const QByteArray& customHeaders) const
 {
@@ -71,9 +76,9 @@ PageCheck SitePageCheck::verifydata(const QString& address) const
     return {PageCheck::Result::Usable, *title};
 }
 
-PageCheckRunner::PageCheckRunner(const BuiltinSettings& builtin, QObject* parent)
+PageCheckRunner::PageCheckRunner(const BuiltinSettings& builtin, PageReading reading, QObject* parent)
     : QObject(parent)
-    , m_check(builtin)
+    , m_check(builtin, reading)
 {}
 
 void PageCheckRunner::start(const QString& address)

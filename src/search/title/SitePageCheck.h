@@ -27,15 +27,20 @@ struct PageCheck {
     QString title; // of a usable page
 };
 
-// The site editor's HTTP client, within the time-outs of a window. Each fetch blocks its caller and has a client of
+// How a check reads the page. The site editor's client sends the windows' User-Agent and inflates gzip; the
+// microblog settings read the plain body with the HTTP library's defaults: no User-Agent, no gzip.
+enum class PageReading { WindowClient, PlainLibraryClient };
+
+// The page check's HTTP client, within the time-outs of a window. Each fetch blocks its caller and has a client of
 // its own, so a copy of this object may fetch on any thread; cookies servers set hold for that fetch's redirects.
 class SitePageCheck final {
 public:
-    explicit SitePageCheck(const BuiltinSettings& builtin);
+    explicit SitePageCheck(const BuiltinSettings& builtin, PageReading reading = PageReading::WindowClient);
 
-    // _Get: the page's bytes, inflated when gzipped. Throws FetchError.
+    // _Get: the page's bytes, inflated when gzipped and the reading takes gzip. Throws FetchError.
     QByteArray getPage(const QString& address) const;
-    // verifydata: fetches the page (with the stored forum cookie on the cookie-carrying forum) and reads its title.
+    // verifydata: fetches the page (with the stored forum cookie on the cookie-carrying forum) and reads its title;
+    // the microblog settings' verifydata1 is the same with the plain reading.
     PageCheck verifydata(const QString& address) const;
 
 private:
@@ -46,14 +51,14 @@ private:
     FetchSettings m_fetchSettings;
 };
 
-// The site editor's check of a new board page, run off the calling thread one at a time; the answer comes back on
-// this object's thread.
+// The check of a new page, run off the calling thread one at a time; the answer comes back on this object's thread.
 class PageCheckRunner final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageCheckRunner)
 
 public:
-    explicit PageCheckRunner(const BuiltinSettings& builtin, QObject* parent = nullptr);
+    explicit PageCheckRunner(const BuiltinSettings& builtin, PageReading reading = PageReading::WindowClient,
+                             QObject* parent = nullptr);
 
     // verifydata of the address; checked() or brokeDown() follows. A call while a check is under way does nothing.
     void start(const QString& address);

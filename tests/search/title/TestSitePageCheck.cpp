@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(PageCheck::Result)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(PageCheck)
+Q_DECLARE_METATYPE(PageReading)
 
 namespace {
 BuiltinSettings settingsWithCookieHost(const QString& cookieHost)
@@ -34,8 +35,8 @@ private slots:
     void readsTheTitle();
     void checksThePage_data();
     void checksThePage();
-    void sendsTheWindowHeaders_data();
-    void sendsTheWindowHeaders();
+    void sendsTheHeadersOfItsReading_data();
+    void sendsTheHeadersOfItsReading();
     void runnerAnswersOnItsOwnThreadOnce();
     void droppedCheckSendsNothing_data();
     void droppedCheckSendsNothing();
@@ -67,54 +68,79 @@ void TestSitePageCheck::readsTheTitle()
 void TestSitePageCheck::checksThePage_data()
 {
     QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<PageReading>("reading");
     QTest::addColumn<PageCheck::Result>("result");
     QTest::addColumn<QString>("title");
 
+    const auto window = PageReading::WindowClient;
+    const auto plain = PageReading::PlainLibraryClient;
     const QByteArray gbkPage = Text::toGbk(u"<html><head><title>城市论坛-杂谈</title></head></html>"_s);
-    QTest::newRow("GBK page") << FakeReply::page(gbkPage) << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
+    QTest::newRow("GBK page") << FakeReply::page(gbkPage) << window << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
     QTest::newRow("UTF-8 page") << FakeReply::page(u"<meta charset=utf-8><title>城市论坛-杂谈</title>"_s.toUtf8())
-                                << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
-    QTest::newRow("gzipped page") << FakeReply::gzipped(gbkPage) << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
-    QTest::newRow("error page") << FakeReply::page(Text::toGbk(u"<title>错误提示</title>"_s))
+                                << window << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
+    QTest::newRow("gzipped page") << FakeReply::gzipped(gbkPage) << window << PageCheck::Result::Usable
+                                  << u"城市论坛-杂谈"_s;
+    QTest::newRow("error page") << FakeReply::page(Text::toGbk(u"<title>错误提示</title>"_s)) << window
                                 << PageCheck::Result::Refused << QString();
-    QTest::newRow("no title") << FakeReply::page("<html><body>forum</body></html>"_ba) << PageCheck::Result::NoTitle
-                              << QString();
-    QTest::newRow("HTTP error") << FakeReply::error(404) << PageCheck::Result::Refused << QString();
+    QTest::newRow("no title") << FakeReply::page("<html><body>forum</body></html>"_ba) << window
+                              << PageCheck::Result::NoTitle << QString();
+    QTest::newRow("HTTP error") << FakeReply::error(404) << window << PageCheck::Result::Refused << QString();
+    QTest::newRow("plain reading, GBK page")
+        << FakeReply::page(gbkPage) << plain << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
+    QTest::newRow("plain reading, gzipped page: not inflated")
+        << FakeReply::gzipped(gbkPage) << plain << PageCheck::Result::NoTitle << QString();
 }
 
 void TestSitePageCheck::checksThePage()
 {
     QFETCH(FakeReply, reply);
+    QFETCH(PageReading, reading);
     QFETCH(PageCheck::Result, result);
     QFETCH(QString, title);
     FakeWeb web;
     web.serve("/board", reply);
-    SitePageCheck check(settingsWithCookieHost(u"xici"_s));
+    SitePageCheck check(settingsWithCookieHost(u"xici"_s), reading);
     const PageCheck checked = check.verifydata(web.url(u"/board"));
     QCOMPARE(checked.result, result);
     QCOMPARE(checked.title, title);
 }
 
-void TestSitePageCheck::sendsTheWindowHeaders_data()
+void TestSitePageCheck::sendsTheHeadersOfItsReading_data()
 {
+    QTest::addColumn<PageReading>("reading");
     QTest::addColumn<QString>("cookieHost");
     QTest::addColumn<QByteArray>("cookie");
-    QTest::newRow("any forum") << u"xici"_s << QByteArray();
-    QTest::newRow("the cookie-carrying forum") << u"127.0.0.1"_s << "uid=42; token=abc"_ba;
+    QTest::addColumn<QByteArray>("userAgent");
+    QTest::addColumn<QByteArray>("acceptEncoding");
+    const auto window = PageReading::WindowClient;
+    const auto plain = PageReading::PlainLibraryClient;
+    const QByteArray cookie = "uid=42; token=abc";
+    const QByteArray windowAgent = FetchSettings::windowUserAgent();
+    QTest::newRow("any forum") << window << u"xici"_s << QByteArray() << windowAgent << "gzip"_ba;
+    QTest::newRow("the cookie-carrying forum") << window << u"127.0.0.1"_s << cookie << windowAgent << "gzip"_ba;
+    QTest::newRow("plain, any page") << plain << u"xici"_s << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("plain, the cookie-carrying forum")
+        << plain << u"127.0.0.1"_s << cookie << QByteArray() << QByteArray();
 }
 
-void TestSitePageCheck::sendsTheWindowHeaders()
+void TestSitePageCheck::sendsTheHeadersOfItsReading()
 {
+    QFETCH(PageReading, reading);
     QFETCH(QString, cookieHost);
     QFETCH(QByteArray, cookie);
+    QFETCH(QByteArray, userAgent);
+    QFETCH(QByteArray, acceptEncoding);
     FakeWeb web;
     web.serve("/board", FakeReply::page("<title>board</title>"_ba));
-    SitePageCheck check(settingsWithCookieHost(cookieHost));
+    SitePageCheck check(settingsWithCookieHost(cookieHost), reading);
     QCOMPARE(check.verifydata(web.url(u"/board")).result, PageCheck::Result::Usable);
 
     const QList<FakeRequest> requests = web.requestsTo("/board");
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests[0].header("User-Agent"), FetchSettings::windowUserAgent());
+    QCOMPARE(requests[0].hasHeader("User-Agent"), !userAgent.isEmpty());
+    QCOMPARE(requests[0].header("User-Agent"), userAgent);
+    QCOMPARE(requests[0].hasHeader("Accept-Encoding"), !acceptEncoding.isEmpty());
+    QCOMPARE(requests[0].header("Accept-Encoding"), acceptEncoding);
     QCOMPARE(requests[0].header("Accept"), "text/html, */*"_ba);
     QCOMPARE(requests[0].hasHeader("Cookie"), !cookie.isEmpty());
     QCOMPARE(requests[0].header("Cookie"), cookie);

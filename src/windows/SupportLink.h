@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class ClickableLabel;
+class LinkOpener;
+class QWidget;
+
+// Label8 of the settings windows: a click opens the support page, when it is a web page.
+ClickableLabel* placeSupportLink(QWidget* parent, const QString& text, const QRect& bounds, const QString& supportPage,
+                                 LinkOpener& links);
