@@ -42,13 +42,14 @@ struct MicroblogHall {
     QByteArray path;
     QString name;
     bool utf8 = false;
+    QString lead; // before each told title, so the two halls never tell the same text
 };
 
 const QList<MicroblogHall>& microblogHalls()
 {
     static const QList<MicroblogHall> all = {
-        {"/mb/sina/hall", u"演示微博大厅"_s, true},
-        {"/mb/qq/hall", u"演示微博广场"_s, false},
+        {"/mb/sina/hall", u"演示微博大厅"_s, true, u"听说"_s},
+        {"/mb/qq/hall", u"演示微博广场"_s, false, u"转发："_s},
     };
     return all;
 }
@@ -225,8 +226,8 @@ public:
                        u"<body>\n<link rel=\"canonical\" href=\"http://weibo.demo/hall\">\n<div class=\"feed\">\n"_s;
         for (const Post& post : newestPosts(20))
             html += u"<div class=\"item\"><a href=\"/mb/u/"_s + QString::number(post.id) +
-                    u"\"><img src=\"http://img.demo/avatar.png\"></a><p>"_s + post.author.toHtmlEscaped() +
-                    u"：听说"_s + post.title.toHtmlEscaped() + u" ("_s + post.postedAt.toString(u"HH:mm:ss"_s) +
+                    u"\"><img src=\"http://img.demo/avatar.png\"></a><p>"_s + post.author.toHtmlEscaped() + u"："_s +
+                    hall.lead + post.title.toHtmlEscaped() + u" ("_s + post.postedAt.toString(u"HH:mm:ss"_s) +
                     u")</p></div>\n"_s;
         return htmlReply(html + u"</div>\n</body>\n</html>\n"_s, hall.utf8, false);
     }
