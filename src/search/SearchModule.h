@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/net/PageFetcher.h"
 #include "config/ListStores.h"
 #include "search/IntakeTimer.h"
 
@@ -14,6 +15,9 @@ struct BuiltinSettings;
 struct Configuration;
 struct SearchSwitches;
 template <typename T> class Snapshot;
+
+// How a search's worker fetches: the worker User-Agent, the connect time-out of the settings, its own read time-out.
+FetchSettings workerFetchSettings(const BuiltinSettings& builtin, int readTimeoutMs);
 
 // What every search module is built from: the run's shared services.
 struct SearchServices {

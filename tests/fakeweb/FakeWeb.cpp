@@ -228,16 +228,22 @@ void FakeWeb::serveForm(const QByteArray& path, FakeReply reply)
     addRoute({"POST", path, false, [reply = std::move(reply)](const FakeRequest&) { return reply; }});
 }
 
+// The list handed out is a copy of its own, not one sharing the recorder's buffer: a shared buffer would be
+// released by one thread and grown by the other with no ordering the race checker can see.
 QList<FakeRequest> FakeWeb::requests() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_requests;
+    return {m_requests.cbegin(), m_requests.cend()};
 }
 
 QList<FakeRequest> FakeWeb::requestsTo(QByteArrayView path) const
 {
-    QList<FakeRequest> matching = requests();
-    matching.removeIf([path](const FakeRequest& request) { return request.path() != path; });
+    const std::lock_guard lock(m_mutex);
+    QList<FakeRequest> matching;
+    for (const FakeRequest& request : m_requests) {
+        if (request.path() == path)
+            matching.append(request);
+    }
     return matching;
 }
 

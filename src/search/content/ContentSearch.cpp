@@ -11,15 +11,6 @@
 namespace {
 constexpr int intakeIntervalMs = 1000;
 constexpr int postReadTimeoutMs = 10000;
-
-FetchSettings postFetchSettings(const BuiltinSettings& builtin)
-{
-    FetchSettings settings;
-    settings.userAgent = FetchSettings::workerUserAgent();
-    settings.readTimeoutMs = postReadTimeoutMs;
-    settings.connectTimeoutMs = builtin.connectTimeoutMs;
-    return settings;
-}
 } // namespace
 
 ContentSearch::ContentSearch(const SearchServices& services, TitleSearch& titles,
@@ -30,7 +21,7 @@ ContentSearch::ContentSearch(const SearchServices& services, TitleSearch& titles
     m_matcher =
         std::make_unique<ContentMatcher>(ContentMatcher::Sources{titles.scanner().candidates(), m_hits, services.config,
                                                                  services.switches, services.builtin},
-                                         postFetchSettings(services.builtin));
+                                         workerFetchSettings(services.builtin, postReadTimeoutMs));
     m_intake = std::make_unique<ContentIntake>(ContentIntake::Context{*m_matcher, m_hits, m_cursor, services.config,
                                                                       services.switches, services.database, m_grid,
                                                                       services.sms, m_uploads});

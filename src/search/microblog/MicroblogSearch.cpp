@@ -10,12 +10,10 @@ namespace {
 constexpr int intakeIntervalMs = 1000;
 constexpr int pageReadTimeoutMs = 10000;
 
-FetchSettings pageFetchSettings(const BuiltinSettings& builtin)
+// Each request closes its connection.
+FetchSettings closingFetchSettings(const BuiltinSettings& builtin)
 {
-    FetchSettings settings;
-    settings.userAgent = FetchSettings::workerUserAgent();
-    settings.readTimeoutMs = pageReadTimeoutMs;
-    settings.connectTimeoutMs = builtin.connectTimeoutMs;
+    FetchSettings settings = workerFetchSettings(builtin, pageReadTimeoutMs);
     settings.closeAfterRequest = true;
     return settings;
 }
@@ -27,7 +25,7 @@ MicroblogSearch::MicroblogSearch(const SearchServices& services, QList<LoadedRow
 {
     m_cursor = showStoredHits(std::move(storedRows), m_grid, m_hits);
     m_scanner = std::make_unique<MicroblogScanner>(
-        MicroblogScanner::Sources{m_hits, services.config, services.switches}, pageFetchSettings(services.builtin));
+        MicroblogScanner::Sources{m_hits, services.config, services.switches}, closingFetchSettings(services.builtin));
     m_intake = std::make_unique<MicroblogIntake>(MicroblogIntake::Context{
         m_hits, m_cursor, services.config, services.switches, services.database, m_grid, services.sms, m_uploads});
     connect(m_intake.get(), &MicroblogIntake::alertRequested, &services.alerts, &AlertCenter::microblogAlert);

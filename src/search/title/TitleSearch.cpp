@@ -9,22 +9,13 @@
 namespace {
 constexpr int intakeIntervalMs = 5000;
 constexpr int boardReadTimeoutMs = 20000;
-
-FetchSettings boardFetchSettings(const BuiltinSettings& builtin)
-{
-    FetchSettings settings;
-    settings.userAgent = FetchSettings::workerUserAgent();
-    settings.readTimeoutMs = boardReadTimeoutMs;
-    settings.connectTimeoutMs = builtin.connectTimeoutMs;
-    return settings;
-}
 } // namespace
 
 TitleSearch::TitleSearch(const SearchServices& services, QList<LoadedRow<TitleRow>> storedRows, QObject* parent)
     : SearchModule("Timer1", intakeIntervalMs, parent)
     , m_scanner(
           std::make_unique<BoardScanner>(BoardScanner::Sources{services.config, services.switches, services.builtin},
-                                         boardFetchSettings(services.builtin)))
+                                         workerFetchSettings(services.builtin, boardReadTimeoutMs)))
 {
     // The intake takes the grid's rows at its making as rows already shown.
     showStoredRows(std::move(storedRows), m_grid);
