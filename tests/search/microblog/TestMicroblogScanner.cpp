@@ -142,7 +142,8 @@ void TestMicroblogScanner::failedSignedInRequestStartsANewClient()
     s.setPages({"/club/hall", "/sina/"});
     s.web.serve("/sina/", FakeReply::page("<p>x</p>").withHeader("Set-Cookie", "jar=1; Path=/"));
     const auto jarSent = [&s] {
-        for (const auto& [name, value] : s.web.requests().constLast().headers) {
+        const QList<FakeRequest> requests = s.web.requests();
+        for (const auto& [name, value] : requests.constLast().headers) {
             if (name.compare("cookie", Qt::CaseInsensitive) == 0 && value.contains("jar=1"))
                 return true;
         }
