@@ -32,11 +32,9 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     , m_dialogs(dialogs)
     , m_config(m_dataDir)
 {
-    for (QObject* timer :
-         std::initializer_list<QObject*>{&m_watchedUserIntake, &m_restartCountdown, &m_ranking, &m_smsSending,
-                                         &m_newsTicker, &m_workerStart, &m_tickerScrolling})
+    for (QObject* timer : std::initializer_list<QObject*>{&m_restartCountdown, &m_ranking, &m_smsSending, &m_newsTicker,
+                                                          &m_workerStart, &m_tickerScrolling})
         timer->setParent(this);
-    setUpTimer(m_watchedUserIntake, "Timer2", 1000, false);
     setUpTimer(m_restartCountdown, "Timer5", 1000, false);
     setUpTimer(m_ranking, "Timer6", 30000, true);
     setUpTimer(m_smsSending, "Timer7", 1000, false);
@@ -133,7 +131,8 @@ void Monitor::downloadDirectoryAtCreation()
 void Monitor::createSearches()
 {
     const SearchServices services{m_config.snapshot(), m_switches, m_builtin, m_database, m_smsQueue, m_alerts};
-    m_watchedUsers = std::make_unique<WatchedUserSearch>(std::move(m_startup.watchedUserRows));
+    m_watchedUsers = std::make_unique<WatchedUserSearch>(services, std::move(m_startup.watchedUsers),
+                                                         std::move(m_startup.watchedUserRows), this);
     m_titles = std::make_unique<TitleSearch>(services, std::move(m_startup.titleRows), this);
     m_contents = std::make_unique<ContentSearch>(services, *m_titles, std::move(m_startup.contentRows), this);
     m_microblogs = std::make_unique<MicroblogSearch>(services, std::move(m_startup.microblogRows), this);
@@ -175,7 +174,8 @@ void Monitor::firstShow()
     m_titles->intakeTimer().resume();
     m_contents->intakeTimer().resume();
     m_microblogs->intakeTimer().resume();
-    for (QTimer* timer : {&m_smsSending, &m_workerStart, &m_watchedUserIntake})
+    m_watchedUsers->intakeTimer().resume();
+    for (QTimer* timer : {&m_smsSending, &m_workerStart})
         timer->start();
     if (m_startup.restart.isOn())
         m_restartCountdown.start();
@@ -186,8 +186,10 @@ void Monitor::firstShow()
 std::vector<Worker*> Monitor::forumListReaders()
 {
     std::vector<Worker*> readers = m_titles->workers();
-    for (Worker* worker : m_contents->workers())
-        readers.push_back(worker);
+    for (SearchModule* module : std::initializer_list<SearchModule*>{m_contents.get(), m_watchedUsers.get()}) {
+        for (Worker* worker : module->workers())
+            readers.push_back(worker);
+    }
     return readers;
 }
 
@@ -257,6 +259,8 @@ void Monitor::shutdown()
         m_contents->intakeTimer().halt();
     if (m_microblogs)
         m_microblogs->intakeTimer().halt();
+    if (m_watchedUsers)
+        m_watchedUsers->intakeTimer().halt();
     // Every thread and request is asked first, so the transfers in flight end together; no worker may outlive
     // the queues and switches it uses.
     m_stopping = true;

@@ -126,13 +126,12 @@ private:
     std::unique_ptr<UploadSender> m_uploader;
 
     // The UI timers that belong to no search module yet; each carries its old name.
-    QTimer m_watchedUserIntake; // Timer2
-    QTimer m_restartCountdown;  // Timer5
-    QTimer m_ranking;           // Timer6: today's keyword ranking
-    QTimer m_smsSending;        // Timer7
-    QTimer m_newsTicker;        // Timer8
-    QTimer m_workerStart;       // Timer9: starts the workers, once
-    QTimer m_tickerScrolling;   // Timer11
+    QTimer m_restartCountdown; // Timer5
+    QTimer m_ranking;          // Timer6: today's keyword ranking
+    QTimer m_smsSending;       // Timer7
+    QTimer m_newsTicker;       // Timer8
+    QTimer m_workerStart;      // Timer9: starts the workers, once
+    QTimer m_tickerScrolling;  // Timer11
 
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
     BackgroundCalls m_serviceCalls;      // the start-up service requests

@@ -8,6 +8,8 @@
 #include "search/microblog/MicroblogSearch.h"
 #include "search/title/BoardScanner.h"
 #include "search/title/TitleSearch.h"
+#include "search/watchedusers/WatchedUserFinder.h"
+#include "search/watchedusers/WatchedUserSearch.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -194,7 +196,8 @@ void TestEditingPause::runPausesTheReadersOfTheForumLists()
     ScriptedDialogs dialogs;
     Monitor monitor(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
     monitor.start();
-    const std::vector<Worker*> forumReaders{&monitor.titles().scanner(), &monitor.contents().matcher()};
+    const std::vector<Worker*> forumReaders{&monitor.titles().scanner(), &monitor.contents().matcher(),
+                                            &monitor.watchedUsers().finder()};
     IntakeTimer* titleIntake = &monitor.titles().intakeTimer();
     IntakeTimer* contentIntake = &monitor.contents().intakeTimer();
 

@@ -1,0 +1,73 @@
+#include "search/watchedusers/WatchedUserFinder.h"
+
+#include "base/text/Text.h"
+#include "config/BuiltinSettings.h"
+#include "model/SearchSwitches.h"
+#include "search/watchedusers/AuthorPosts.h"
+
+#include <algorithm>
+
+namespace {
+// A link whose text is a date or a time ("2024-05-10 12:30") is no post, nor is one without a Chinese character.
+bool isPostTitle(const QString& title)
+{
+    const bool dateOrTime = std::all_of(title.begin(), title.end(),
+                                        [](QChar c) { return c.isDigit() || c == u' ' || c == u'-' || c == u':'; });
+    const bool wide = std::any_of(title.begin(), title.end(), [](QChar c) { return c.unicode() > 128; });
+    return !dateOrTime && wide;
+}
+} // namespace
+
+WatchedUserFinder::WatchedUserFinder(Sources sources, FetchSettings fetchSettings)
+    : m_sources(sources)
+    , m_fetcher(std::move(fetchSettings))
+{
+    m_fetcher.watchStop(stopFlag());
+}
+
+void WatchedUserFinder::runPass()
+{
+    if (!claimPass([this] { return m_sources.switches.forumUser.load(); }))
+        return;
+    const std::shared_ptr<const Configuration> config = m_sources.config.get();
+    const std::shared_ptr<const QList<WatchedUser>> users = m_sources.watchedUsers.get();
+    for (const SiteRecord& board : config->sites) {
+        for (const WatchedUser& user : *users) {
+            // Quitting: the remaining requests would only fail, each with a log line.
+            if (stopFlag())
+                return;
+            if (user.site == board.name)
+                searchBoard(board, user);
+        }
+    }
+}
+
+// The page is read again for each user of the board, so each search sees the board as it is at that moment.
+void WatchedUserFinder::searchBoard(const SiteRecord& board, const WatchedUser& user)
+{
+    const QByteArray page = readPage(Text::trimBlanks(board.url));
+    const QString id = Text::trimBlanks(user.user);
+    for (const AuthorPosts::AuthorPost& found : AuthorPosts::find(page, user.user, Text::trimBlanks(board.prefix))) {
+        if (found.hasPost() && isPostTitle(found.title) && !alreadyFound(id, found.link))
+            m_sources.hits.append({id, board.name, found.title, user.key, found.link});
+    }
+}
+
+// A failed read is an empty page; the fetcher has logged why. A UTF-8 page is turned into GBK like the others, as
+// positions on the page are GBK bytes.
+QByteArray WatchedUserFinder::readPage(const QString& url)
+{
+    const BuiltinSettings& builtin = m_sources.builtin;
+    QByteArray page;
+    try {
+        page = m_fetcher.fetch(url, forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie));
+    } catch (const FetchError&) {
+        return {};
+    }
+    return Text::charsetFlag(page) == u"1" ? Text::toGbk(Text::fromUtf8(page)) : page;
+}
+
+bool WatchedUserFinder::alreadyFound(const QString& user, const QString& link) const
+{
+    return m_sources.hits.containsIf([&](const WatchedUserHit& hit) { return hit.user == user && hit.link == link; });
+}
