@@ -455,6 +455,31 @@ bool ResultsDatabase::markHitRead(const HitKey& key)
     return true;
 }
 
+std::optional<WatchedUserPost> ResultsDatabase::findWatchedUserPost(const QString& user, const QString& link)
+{
+    QSqlQuery query = run(connection(), u"select * from personr where (用户=:pk1) and (帖子链接=:pk2)"_s, {user, link});
+    if (!query.next())
+        return std::nullopt;
+    StoredDates dates;
+    return watchedUserPost(query, WatchedUserPostColumns(query.record()), dates);
+}
+
+void ResultsDatabase::insertWatchedUserPost(const WatchedUserPost& post)
+{
+    exec(u"insert into personr(用户,帖子链接,帖子标题,所在网站,发现日期,发现时间,重点,读取否) "
+         u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8)"_s,
+         {post.user, post.link, post.title, post.site, post.foundDate, post.foundTime, post.key, post.readMark});
+}
+
+bool ResultsDatabase::markWatchedUserPostRead(const QString& link)
+{
+    QSqlQuery query = run(connection(), u"select * from personr where 帖子链接=:pk1"_s, {link});
+    if (!query.next())
+        return false;
+    exec(u"update personr set 读取否=:pk1 where ID=:pk2"_s, {u"1"_s, query.value(u"ID"_s)});
+    return true;
+}
+
 void ResultsDatabase::insertBriefingItem(const BriefingItem& item)
 {
     exec(u"insert into jbzl(标题,所在网站,链接,发现时间,发现日期) values(:pk1,:pk2,:pk3,:pk4,:pk5)"_s,

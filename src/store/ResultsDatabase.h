@@ -77,6 +77,12 @@ public:
     std::optional<FoundPost> findHit(const HitKey& key);
     // 读取否 := "1" on the key's stored hit; false when there is none.
     bool markHitRead(const HitKey& key);
+
+    // Posts found for watched users (table personr): one is stored once per user and link.
+    std::optional<WatchedUserPost> findWatchedUserPost(const QString& user, const QString& link);
+    void insertWatchedUserPost(const WatchedUserPost& post);
+    // 读取否 := "1" on the first stored post with this link, whoever wrote it; false when there is none.
+    bool markWatchedUserPostRead(const QString& link);
     void insertBriefingItem(const BriefingItem& item);
 
     // The forum directory tables city, cityleibie and citybase.

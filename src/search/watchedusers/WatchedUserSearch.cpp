@@ -1,8 +1,10 @@
 #include "search/watchedusers/WatchedUserSearch.h"
 
+#include "alerts/AlertCenter.h"
 #include "config/BuiltinSettings.h"
 #include "search/StoredRows.h"
 #include "search/watchedusers/WatchedUserFinder.h"
+#include "search/watchedusers/WatchedUserIntake.h"
 
 namespace {
 constexpr int intakeIntervalMs = 1000;
@@ -18,6 +20,9 @@ WatchedUserSearch::WatchedUserSearch(const SearchServices& services, QList<Watch
     m_finder = std::make_unique<WatchedUserFinder>(
         WatchedUserFinder::Sources{m_hits, services.config, m_watchedUsers, services.switches, services.builtin},
         workerFetchSettings(services.builtin, pageReadTimeoutMs));
+    m_intake = std::make_unique<WatchedUserIntake>(
+        WatchedUserIntake::Context{m_hits, m_cursor, services.switches, services.database, m_grid});
+    connect(m_intake.get(), &WatchedUserIntake::alertRequested, &services.alerts, &AlertCenter::watchedUserAlert);
 }
 
 WatchedUserSearch::~WatchedUserSearch() = default;
@@ -27,5 +32,7 @@ std::vector<Worker*> WatchedUserSearch::workers()
     return {m_finder.get()};
 }
 
-// The intake that takes the finder's hits into the grid comes next.
-void WatchedUserSearch::tick() {}
+void WatchedUserSearch::tick()
+{
+    m_intake->tick();
+}

@@ -12,6 +12,7 @@
 #include <memory>
 
 class WatchedUserFinder;
+class WatchedUserIntake;
 
 // The watched-user search: findperson reads the boards for the posts of the watched users, Timer2 takes its hits
 // into the watched-user grid.
@@ -29,6 +30,7 @@ public:
     std::vector<Worker*> workers() override;
 
     WatchedUserFinder& finder() { return *m_finder; }
+    WatchedUserIntake& intake() { return *m_intake; }
     // The users the finder looks for; an edit publishes a new list, which the finder takes at its next pass.
     Snapshot<QList<WatchedUser>>& watchedUsers() { return m_watchedUsers; }
     HitGrid<WatchedUserHit>& grid() { return m_grid; }
@@ -44,4 +46,5 @@ private:
     std::size_t m_cursor = 0;
     Snapshot<QList<WatchedUser>> m_watchedUsers;
     std::unique_ptr<WatchedUserFinder> m_finder;
+    std::unique_ptr<WatchedUserIntake> m_intake;
 };

@@ -1,0 +1,75 @@
+#include "search/watchedusers/WatchedUserIntake.h"
+
+#include "base/log/LogCategories.h"
+#include "base/platform/Clock.h"
+#include "base/platform/DateFormats.h"
+#include "base/text/Text.h"
+#include "model/Records.h"
+#include "model/SearchSwitches.h"
+#include "store/ResultsDatabase.h"
+#include "store/StoredDayLabel.h"
+
+using namespace Qt::StringLiterals;
+
+WatchedUserIntake::WatchedUserIntake(Context context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+{}
+
+void WatchedUserIntake::tick()
+{
+    if (!m_context.switches.forumUser)
+        return;
+    const std::optional<WatchedUserHit> hit = m_context.hits.at(m_context.cursor);
+    if (!hit)
+        return;
+    // A hit that fails (the database, above all) is dropped, so one bad entry cannot block those behind it.
+    try {
+        takeHit(*hit);
+    } catch (const std::exception& error) {
+        qCWarning(lcSearch) << "a watched user's post was dropped:" << error.what();
+    }
+    ++m_context.cursor;
+}
+
+// The row and the pop-up come before the database, so a post whose storing fails is still seen.
+void WatchedUserIntake::takeHit(const WatchedUserHit& hit)
+{
+    const QTime now = Clock::now().time();
+    const int row = m_context.grid.hitCount();
+    // A key person's post stands out whatever the red-marking switch says.
+    const RowState state = hit.keyFlag == u"1" ? RowState::Highlighted : RowState::New;
+    m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.user),
+                              DateFormats::longTime(now), Text::trimBlanks(hit.site)},
+                             hit, state);
+    emit alertRequested({Text::trimBlanks(hit.user), Text::trimBlanks(hit.site), Text::trimBlanks(hit.title),
+                         Text::trimBlanks(hit.link)});
+    lookUpOrStore(hit, row, now);
+}
+
+void WatchedUserIntake::lookUpOrStore(const WatchedUserHit& hit, int row, QTime now)
+{
+    const QString user = Text::trimBlanks(hit.user);
+    const QString link = Text::trimBlanks(hit.link);
+    if (const std::optional<WatchedUserPost> stored = m_context.database.findWatchedUserPost(user, link)) {
+        showStoredBefore(row, *stored);
+        return;
+    }
+    m_context.database.insertWatchedUserPost({.user = user,
+                                              .title = Text::trimBlanks(hit.title),
+                                              .link = link,
+                                              .site = Text::trimBlanks(hit.site),
+                                              .foundTime = DateFormats::storedTime(now),
+                                              .foundDate = Clock::today(),
+                                              .readMark = u"0"_s,
+                                              .key = Text::trimBlanks(hit.keyFlag)});
+}
+
+// Unlike a post grid's row, a stored post never shows as history: opened, it shows read; else new or key.
+void WatchedUserIntake::showStoredBefore(int row, const WatchedUserPost& stored)
+{
+    if (stored.readMark == u"1")
+        m_context.grid.setRowState(row, RowState::Read);
+    m_context.grid.setFoundCell(
+        row, storedDayLabel(stored.foundDate, Clock::today(), m_context.grid.cell(row, 3), StoredDayUse::FoundAgain));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "alerts/AlertCenter.h"
+#include "base/work/HitQueue.h"
+#include "model/Findings.h"
+#include "model/HitGridModel.h"
+
+#include <QObject>
+#include <QTime>
+
+class ResultsDatabase;
+struct SearchSwitches;
+struct WatchedUserPost;
+
+// The watched-user hit intake (Timer2): takes the finder's hits one per tick into the watched-user grid, the
+// watched-user pop-up and table personr.
+class WatchedUserIntake final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WatchedUserIntake)
+
+public:
+    struct Context {
+        const HitQueue<WatchedUserHit>& hits;
+        std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
+        const SearchSwitches& switches;
+        ResultsDatabase& database;
+        HitGrid<WatchedUserHit>& grid;
+    };
+
+    explicit WatchedUserIntake(Context context, QObject* parent = nullptr);
+
+    // One tick of Timer2 (the caller switches the timer off and on around it).
+    void tick();
+
+signals:
+    void alertRequested(const WatchedUserAlertInput& alert);
+
+private:
+    void takeHit(const WatchedUserHit& hit);
+    void lookUpOrStore(const WatchedUserHit& hit, int row, QTime now);
+    void showStoredBefore(int row, const WatchedUserPost& stored);
+
+    Context m_context;
+};
