@@ -10,9 +10,19 @@ class ClickableLabel final : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // Underlined while the pointer is over it, as a link is.
+    void setUnderlinedOnHover(bool underlined) { m_underlinedOnHover = underlined; }
+
 signals:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void setUnderlined(bool underlined);
+
+    bool m_underlinedOnHover = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "actions/ResultActions.h"
+#include "actions/WatchedUserActions.h"
 #include "app/Monitor.h"
 #include "base/log/LogCategories.h"
 #include "base/platform/Dialogs.h"
@@ -98,9 +99,10 @@ const std::array<TabSpec, MainWindow::TabCount> tabSpecs{{
 const QString navy = QStringLiteral("#000080");
 const QString red = QStringLiteral("#FF0000");
 
-QLabel* placeLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& text = {})
+template <typename Label = QLabel>
+Label* placeLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& text = {})
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new Label(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(bounds);
     // Status lines carry crawled titles: shown as they are, never read as markup.
@@ -135,8 +137,7 @@ QTableView* makeGrid(QWidget* parent, const TabSpec& spec, HitGridModel& model)
     grid->setStyleSheet(QStringLiteral("QTableView { background: white; color: black; gridline-color: #D8D8D8; }"));
     for (int column = 0; column < 5; ++column)
         grid->setColumnWidth(column, spec.columnWidths[static_cast<size_t>(column)]);
-    if (!QLatin1String(spec.gridName).endsWith(u'4'))
-        grid->setItemDelegate(new RowStateDelegate(grid));
+    grid->setItemDelegate(new RowStateDelegate(grid));
     return grid;
 }
 } // namespace
@@ -264,8 +265,17 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             m_sideMenu->restoreAll();
         else if (event->type() == QEvent::MouseButtonRelease && tab.menu)
             openResultMenu(tab, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        else if (event->type() == QEvent::MouseButtonRelease && tab.grid == m_tabs[3].grid)
+            openCurrentWatchedUserPost();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The watched-user grid has no menu: a click opens the post of the current row.
+void MainWindow::openCurrentWatchedUserPost()
+{
+    openWatchedUserPost(m_monitor.watchedUsers().grid(), m_tabs[3].grid->currentIndex().row(), m_monitor.database(),
+                        m_linkOpener);
 }
 
 void MainWindow::openResultMenu(const ResultTab& tab, const QPoint& position)
@@ -343,15 +353,23 @@ MainWindow::ResultTab MainWindow::buildResultPanel(int tab, HitGridModel& model)
     return result;
 }
 
+// Both labels open the watched-users window.
 void MainWindow::buildWatchedUserLine(const ResultTab& tab)
 {
-    auto* caption = placeLabel(tab.panel, "Label12", QRect(5, 0, 130, 16), QStringLiteral("已关注人(点击修改)："));
+    auto* caption =
+        placeLabel<ClickableLabel>(tab.panel, "Label12", QRect(5, 0, 130, 16), QStringLiteral("已关注人(点击修改)："));
     const int gridHeight = gridBounds.height() - caption->height() - 27;
     tab.grid->setGeometry(gridBounds.x(), gridBounds.y(), gridBounds.width(), gridHeight);
     caption->move(5, tab.grid->geometry().bottom() + 1 + 20);
-    m_watchedUsersLabel =
-        placeLabel(tab.panel, "Label47", QRect(caption->geometry().right() + 1 + 5, caption->y(), 640, 16));
-    setTextColour(m_watchedUsersLabel, navy);
+    auto* users = placeLabel<ClickableLabel>(tab.panel, "Label47",
+                                             QRect(caption->geometry().right() + 1 + 5, caption->y(), 640, 16));
+    setTextColour(users, navy);
+    users->setUnderlinedOnHover(true);
+    for (ClickableLabel* label : {caption, users}) {
+        label->setCursor(Qt::PointingHandCursor);
+        connect(label, &ClickableLabel::clicked, this, &MainWindow::watchedUsersWindowRequested);
+    }
+    m_watchedUsersLabel = users;
 }
 
 void MainWindow::buildStatusBar()

@@ -51,6 +51,8 @@ public slots:
 
 signals:
     void hiddenToTray();
+    // Label12 or Label47 was clicked.
+    void watchedUsersWindowRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +81,7 @@ private:
     void buildResultMenus();
     void connectResultActions();
     void openResultMenu(const ResultTab& tab, const QPoint& position);
+    void openCurrentWatchedUserPost();
     void connectTitleIntake();
     void connectContentIntake();
     void connectMicroblogIntake();

@@ -4,6 +4,8 @@
 #include "search/content/ContentSearch.h"
 #include "search/microblog/MicroblogSearch.h"
 #include "search/title/TitleSearch.h"
+#include "search/watchedusers/WatchedUserIntake.h"
+#include "search/watchedusers/WatchedUserSearch.h"
 #include "store/ResultsDatabase.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
@@ -12,6 +14,7 @@
 #include "ui/TrayIcon.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -20,10 +23,40 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 const QDateTime pinnedNow(QDate(2024, 5, 10), QTime(9, 30, 0));
+const QString watchedPostLink = u"http://bbs.a.cn/t/1"_s;
+const QString storedWatchedPost =
+    u"insert into personr(用户,帖子标题,帖子链接,所在网站,发现时间,发现日期,读取否,重点) values "
+    u"('老张','拆迁补偿何时到位','http://bbs.a.cn/t/1','天涯论坛','08:15:00','2024-05-10','0','0')"_s;
+
+// Stands in for the browser: records the web links the desktop is asked to open.
+class BrowserStandIn final : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList opened;
+
+    BrowserStandIn()
+    {
+        for (const QString& scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~BrowserStandIn() override
+    {
+        for (const QString& scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    Q_INVOKABLE void open(const QUrl& url) { opened.append(url.toString()); }
+
+private:
+    const QStringList schemes{u"http"_s, u"https"_s};
+};
 
 // One run of the program on a scratch data directory.
 struct Run {
@@ -48,7 +81,23 @@ struct Run {
     }
     QString text(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name))->text(); }
     QTimer* timer(const char* name) const { return monitor->findChild<QTimer*>(QLatin1String(name)); }
+    // The watched-user tab, shown.
+    QTableView* showWatchedUserGrid() const
+    {
+        window->show();
+        window->showTab(3);
+        return window->findChild<QTableView*>(u"StringGrid4"_s);
+    }
+    QString storedReadMark() const
+    {
+        return monitor->database().findWatchedUserPost(u"老张"_s, watchedPostLink)->readMark;
+    }
 };
+
+void clickRow(QTableView* grid, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(grid->viewport(), button, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+}
 
 const QStringList allSearchesOff{QStringLiteral("http://a.cn/yq"),
                                  QStringLiteral("xx"),
@@ -84,6 +133,12 @@ private slots:
     void rowColours();
     void releasingTheMouseOpensTheGridMenu();
     void sideMenuLightsUpUnderThePointer();
+    void watchedUserHitLeavesTheCurrentRow();
+    void clickOnAnEmptyWatchedUserRowDoesNothing();
+    void clickOnAWatchedUserRowMarksItReadAndOpensIt_data();
+    void clickOnAWatchedUserRowMarksItReadAndOpensIt();
+    void clickOnAWatchedUserRowWithoutRecordOpensIt();
+    void watchedUserLabelsRequestTheirWindow();
 };
 
 void TestMainWindow::controlsCarryTheirNames()
@@ -100,6 +155,7 @@ void TestMainWindow::controlsCarryTheirNames()
         QVERIFY2(grid, name);
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->model()->columnCount(), 5);
+        QVERIFY2(qobject_cast<RowStateDelegate*>(grid->itemDelegate()), name);
     }
     QCOMPARE(run.window->objectName(), QStringLiteral("TForm1"));
     QCOMPARE(run.window->windowTitle(), QStringLiteral("VestrelV4.1"));
@@ -346,6 +402,89 @@ void TestMainWindow::sideMenuLightsUpUnderThePointer()
     QVERIFY(menu.isHighlighted(SideMenu::Keywords));
     menu.restoreAll();
     QVERIFY(!menu.isHighlighted(SideMenu::Keywords));
+}
+
+void TestMainWindow::watchedUserHitLeavesTheCurrentRow()
+{
+    Run run;
+    run.start();
+    QTableView* grid = run.showWatchedUserGrid();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    run.monitor->watchedUsers().hits().append(
+        {u"老张"_s, u"天涯论坛"_s, u"拆迁补偿何时到位"_s, u"1"_s, watchedPostLink});
+    run.monitor->watchedUsers().intake().tick();
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), u" 拆迁补偿何时到位"_s);
+    QCOMPARE(grid->model()->index(0, 0).data(HitGridModel::RowStateRole).toString(), u"2"_s);
+    QCOMPARE(grid->currentIndex().row(), 1);
+}
+
+void TestMainWindow::clickOnAnEmptyWatchedUserRowDoesNothing()
+{
+    Run run;
+    run.seedDatabase({storedWatchedPost});
+    run.start();
+    QTableView* grid = run.showWatchedUserGrid();
+    const BrowserStandIn browser;
+    clickRow(grid, 1);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QCOMPARE(run.monitor->watchedUsers().grid().rowState(0), RowState::New);
+    QCOMPARE(run.storedReadMark(), u"0"_s);
+    QVERIFY(browser.opened.isEmpty());
+}
+
+void TestMainWindow::clickOnAWatchedUserRowMarksItReadAndOpensIt_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left button") << Qt::LeftButton;
+    QTest::newRow("right button") << Qt::RightButton;
+}
+
+void TestMainWindow::clickOnAWatchedUserRowMarksItReadAndOpensIt()
+{
+    QFETCH(Qt::MouseButton, button);
+    Run run;
+    run.seedDatabase({storedWatchedPost});
+    run.start();
+    QTableView* grid = run.showWatchedUserGrid();
+    const BrowserStandIn browser;
+    clickRow(grid, 0, button);
+    QCOMPARE(run.monitor->watchedUsers().grid().rowState(0), RowState::Read);
+    QCOMPARE(run.storedReadMark(), u"1"_s);
+    QCOMPARE(browser.opened, QStringList{watchedPostLink});
+}
+
+void TestMainWindow::clickOnAWatchedUserRowWithoutRecordOpensIt()
+{
+    Run run;
+    run.start();
+    const QString link = u"http://bbs.a.cn/t/9"_s;
+    run.monitor->watchedUsers().grid().appendHit({u" 路灯坏了"_s, u"老李"_s, u"9:00:00"_s, u"猫扑"_s},
+                                                 {u"老李"_s, u"猫扑"_s, u"路灯坏了"_s, u"0"_s, link}, RowState::New);
+    QTableView* grid = run.showWatchedUserGrid();
+    const BrowserStandIn browser;
+    clickRow(grid, 0);
+    QCOMPARE(run.monitor->watchedUsers().grid().rowState(0), RowState::Read);
+    QCOMPARE(browser.opened, QStringList{link});
+}
+
+void TestMainWindow::watchedUserLabelsRequestTheirWindow()
+{
+    Run run;
+    run.start();
+    run.showWatchedUserGrid();
+    QSignalSpy requested(run.window.get(), &MainWindow::watchedUsersWindowRequested);
+    auto* users = run.window->findChild<QLabel*>(u"Label47"_s);
+    QTest::mouseClick(users, Qt::LeftButton);
+    QCOMPARE(requested.size(), 1);
+    QTest::mouseClick(run.window->findChild<QLabel*>(u"Label12"_s), Qt::LeftButton);
+    QCOMPARE(requested.size(), 2);
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(users, &enter);
+    QVERIFY(users->font().underline());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(users, &leave);
+    QVERIFY(!users->font().underline());
 }
 
 QTEST_MAIN(TestMainWindow)
