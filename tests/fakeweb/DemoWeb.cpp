@@ -248,9 +248,19 @@ private:
         const QString link = QString::fromLatin1(post.path());
         const int replies = (post.id * 7) % 40;
         return u"<tr><td><a href=\""_s + link + u"\">"_s + post.title.toHtmlEscaped() + u"</a></td>"_s +
-               u"<td><a href=\"javascript:void(0)\">"_s + post.author.toHtmlEscaped() + u"</a></td><td>"_s +
-               QString::number(replies) + u"/"_s + QString::number(replies * 23 + 11) + u"</td><td><a href=\""_s +
-               link + u"#lastpost\">"_s + relativeTime(post.postedAt) + u"</a></td></tr>\n"_s;
+               authorCell(post) + u"<td>"_s + QString::number(replies) + u"/"_s + QString::number(replies * 23 + 11) +
+               u"</td><td><a href=\""_s + link + u"#lastpost\">"_s + relativeTime(post.postedAt) +
+               u"</a></td></tr>\n"_s;
+    }
+
+    // The author's name is the whole text of its cell, a link on some boards and plain text on others: where the
+    // watched-user finder looks for the users it watches.
+    static QString authorCell(const Post& post)
+    {
+        const QString name = post.author.toHtmlEscaped();
+        if (boards().at(post.board).utf8)
+            return u"<td class=\"author\">"_s + name + u"</td>"_s;
+        return u"<td><a href=\"javascript:void(0)\">"_s + name + u"</a></td>"_s;
     }
 
     QList<Post> postsOf(qsizetype boardIndex) const
