@@ -3,12 +3,12 @@
 #include "base/log/LogCategories.h"
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
+#include "model/WatchedUserSummary.h"
 #include "store/StoredDayLabel.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int summaryMaxBytes = 150; // Label47 has room for this much
 constexpr int microblogTitleMaxChars = 30;
 
 RestartSetting restartSetting(const std::optional<QString>& parameter)
@@ -16,14 +16,6 @@ RestartSetting restartSetting(const std::optional<QString>& parameter)
     if (!parameter)
         return {};
     return {parameter->left(1), parameter->mid(1)};
-}
-
-QString watchedUserSummary(const QList<WatchedUser>& users)
-{
-    QString summary;
-    for (const WatchedUser& user : users)
-        summary += user.user + u"("_s + user.site + u")、"_s;
-    return Text::shortenGbk(summary, summaryMaxBytes, summaryMaxBytes);
 }
 
 bool isDigit(QChar c)
