@@ -246,6 +246,11 @@ EditingPause Monitor::microblogEditingPause()
     return EditingPause(m_switches, {m_microblogs->workers(), {}, {}});
 }
 
+WatchedUserEditingPause Monitor::watchedUsersEditingPause()
+{
+    return WatchedUserEditingPause(m_switches, m_watchedUsers->workers());
+}
+
 void Monitor::shutdown()
 {
     if (m_shutDown)

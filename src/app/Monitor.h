@@ -71,6 +71,8 @@ public:
     EditingPause siteEditingPause();
     // The microblog settings hold the microblog scanner alone; the other searches run on.
     EditingPause microblogEditingPause();
+    // The watched-users window holds the user finder and the title search, and waits for the finder alone.
+    WatchedUserEditingPause watchedUsersEditingPause();
 
     // Fetched once at start, off the UI thread; empty until cookieTableArrived (and after a failure).
     const CookieTable& cookieTable() const { return m_cookieTable; }

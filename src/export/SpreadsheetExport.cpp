@@ -82,10 +82,10 @@ std::optional<SpreadsheetFailure> writeSpreadsheet(const QString& path, const Sp
     return std::nullopt;
 }
 
-void sendtoexcel(Dialogs& dialogs, const SpreadsheetTable& table)
+void sendtoexcel(Dialogs& dialogs, const SpreadsheetTable& table, const ExportFileChoice& choice)
 {
-    const QString proposed = u"网络舆情监控数据"_s + DateFormats::shortDate(Clock::today());
-    const QString chosen = dialogs.chooseSaveFile({{}, FileNames::safeFileName(proposed), u"*.xlsx"_s});
+    const QString proposed = choice.namePrefix + DateFormats::shortDate(Clock::today());
+    const QString chosen = dialogs.chooseSaveFile({{}, FileNames::safeFileName(proposed), choice.filter});
     if (chosen.isEmpty())
         return;
     const std::optional<SpreadsheetFailure> failure = writeSpreadsheet(FileNames::withSuffix(chosen, u".xlsx"), table);

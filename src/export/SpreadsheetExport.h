@@ -22,6 +22,12 @@ struct SpreadsheetFailure {
 // by a complete one. Nothing when it was written.
 std::optional<SpreadsheetFailure> writeSpreadsheet(const QString& path, const SpreadsheetTable& table);
 
-// The export of a result list: the save dialog (proposing "网络舆情监控数据" and today's date), the file and
-// the message of its outcome.
-void sendtoexcel(Dialogs& dialogs, const SpreadsheetTable& table);
+// What the save dialog of an export offers: the proposed name, which today's date follows, and the filter.
+struct ExportFileChoice {
+    QString namePrefix = QStringLiteral("网络舆情监控数据");
+    QString filter = QStringLiteral("*.xlsx");
+};
+
+// The export of a result list: the save dialog, the file (the chosen name, ".xlsx" added unless it ends so) and the
+// message of its outcome.
+void sendtoexcel(Dialogs& dialogs, const SpreadsheetTable& table, const ExportFileChoice& choice = {});

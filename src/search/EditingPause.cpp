@@ -50,3 +50,26 @@ void EditingPause::end()
     m_switches.forumUser = m_saved->forumUser;
     m_saved.reset();
 }
+
+WatchedUserEditingPause::WatchedUserEditingPause(SearchSwitches& switches, std::vector<Worker*> readers)
+    : m_switches(switches)
+    , m_readers(std::move(readers))
+{}
+
+void WatchedUserEditingPause::begin()
+{
+    m_active = true;
+    m_switches.forumUser = false;
+    m_switches.title = false;
+    for (Worker* worker : m_readers)
+        waitUntilIdle(*worker);
+}
+
+void WatchedUserEditingPause::end()
+{
+    if (!m_active)
+        return;
+    m_switches.forumUser = true;
+    m_switches.title = true;
+    m_active = false;
+}

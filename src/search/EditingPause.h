@@ -43,3 +43,23 @@ private:
     PauseScope m_scope;
     std::optional<SavedSwitches> m_saved;
 };
+
+// The pause of the watched-users window, which holds fewer searches and gives them back otherwise: the user finder
+// and the title search are off while it is open, with the finder waited for, and both are on when it closes,
+// whatever they were before.
+class WatchedUserEditingPause final {
+public:
+    WatchedUserEditingPause(SearchSwitches& switches, std::vector<Worker*> readers);
+
+    // Switches the two searches off, then waits, processing events, until each reader's busy flag reads 0.
+    void begin();
+    // Switches both searches on. Does nothing without a pause.
+    void end();
+    bool isActive() const { return m_active; }
+    const std::vector<Worker*>& readers() const { return m_readers; }
+
+private:
+    SearchSwitches& m_switches;
+    std::vector<Worker*> m_readers;
+    bool m_active = false;
+};

@@ -251,6 +251,14 @@ WatchedUserPost watchedUserPost(const QSqlQuery& query, const WatchedUserPostCol
     };
 }
 
+QList<WatchedUserPost> readWatchedUserPosts(QSqlQuery query)
+{
+    QList<WatchedUserPost> posts;
+    forEachRow<WatchedUserPostColumns>(std::move(query), watchedUserPost,
+                                       [&posts](WatchedUserPost&& post) { posts.append(std::move(post)); });
+    return posts;
+}
+
 QSqlQuery selectHit(const QSqlDatabase& db, const HitKey& key)
 {
     if (key.title)
@@ -311,6 +319,18 @@ void upgradeSchema(const QSqlDatabase& db)
         setUserVersion(db, version + 1);
         transaction.commit();
     }
+}
+
+// The rankings give the count first, then the user.
+UserPostCount userPostCount(const QSqlQuery& query)
+{
+    return {.user = trimmed(query, 1), .count = query.value(0).toInt()};
+}
+
+// The charts give the count first, then the month or day.
+DatePartCount datePartCount(const QSqlQuery& query)
+{
+    return {.part = query.value(1).toInt(), .count = query.value(0).toInt()};
 }
 
 // 重点 is kept as stored: the program compares it with "1" only.
@@ -391,14 +411,10 @@ QList<WatchedUser> ResultsDatabase::watchedUsers()
 
 QList<WatchedUserPost> ResultsDatabase::watchedUserPosts(DateWindow window)
 {
-    QList<WatchedUserPost> posts;
-    forEachRow<WatchedUserPostColumns>(
-        runForWindow(
-            connection(), u"select * from personr where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
-            u"select * from personr where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
-            window),
-        watchedUserPost, [&posts](WatchedUserPost&& post) { posts.append(std::move(post)); });
-    return posts;
+    return readWatchedUserPosts(runForWindow(
+        connection(), u"select * from personr where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
+        u"select * from personr where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
+        window));
 }
 
 bool ResultsDatabase::ensureReadMarkColumn()
@@ -549,4 +565,72 @@ void ResultsDatabase::replaceForumDirectory(const QStringList& cities, const QSt
     for (const DirectoryForum& forum : forums)
         insertDirectoryForum(forum);
     transaction.commit();
+}
+
+void ResultsDatabase::insertWatchedUser(const WatchedUser& user)
+{
+    exec(u"insert into person(用户,所在网站,重点) values(:pk1,:pk2,:pk3)"_s, {user.user, user.site, user.key});
+}
+
+bool ResultsDatabase::deleteWatchedUser(const QString& user, const QString& site)
+{
+    QSqlQuery query = run(connection(), u"select * from person where (用户=:pk1) and (所在网站=:pk2)"_s, {user, site});
+    if (!query.next())
+        return false;
+    exec(u"delete * from person where ID=:pk1"_s, {query.value(u"ID"_s)});
+    return true;
+}
+
+QList<UserPostCount> ResultsDatabase::postCountsByUser()
+{
+    return readRows<UserPostCount>(
+        run(connection(), u"select count(*),用户 from personr group by 用户 order by count(*) desc"_s), userPostCount);
+}
+
+QList<UserPostCount> ResultsDatabase::postCountsByUserInMonth(int month, int year)
+{
+    return readRows<UserPostCount>(
+        run(connection(),
+            u"select count(*),用户 from personr where (month(发现日期)=:pk1) and (year(发现日期)=:pk2)group by 用户 order by count(*) desc"_s,
+            {month, year}),
+        userPostCount);
+}
+
+QList<UserPostCount> ResultsDatabase::postCountsByUserBetween(QDate from, QDate to)
+{
+    return readRows<UserPostCount>(
+        run(connection(),
+            u"select count(*),用户 from personr where 发现日期>=:pk1 and 发现日期<=:pk2 group by 用户 order by count(*) desc"_s,
+            {from, to}),
+        userPostCount);
+}
+
+QList<UserPostCount> ResultsDatabase::postCountsByUserOn(QDate day)
+{
+    return readRows<UserPostCount>(
+        run(connection(),
+            u"select count(*),用户 from personr where 发现日期=:pk1 group by 用户 order by count(*) desc"_s, {day}),
+        userPostCount);
+}
+
+QList<DatePartCount> ResultsDatabase::userPostCountsByMonth(const QString& user)
+{
+    return readRows<DatePartCount>(
+        run(connection(), u"select count(用户),month(发现日期) from personr where 用户=:pk1 group by month(发现日期)"_s,
+            {user}),
+        datePartCount);
+}
+
+QList<DatePartCount> ResultsDatabase::userPostCountsByDay(const QString& user)
+{
+    return readRows<DatePartCount>(
+        run(connection(), u"select count(用户),day(发现日期) from personr where 用户=:pk1 group by day(发现日期)"_s,
+            {user}),
+        datePartCount);
+}
+
+QList<WatchedUserPost> ResultsDatabase::postsOfUser(const QString& user)
+{
+    return readWatchedUserPosts(
+        run(connection(), u"select * from personr where 用户=:pk1 order by 发现日期 desc,发现时间 desc"_s, {user}));
 }

@@ -32,6 +32,22 @@ struct HitKey {
     std::optional<QString> title;
 };
 
+// One row of a ranking of users by their posts in personr.
+struct UserPostCount {
+    QString user;
+    int count = 0;
+
+    bool operator==(const UserPostCount&) const = default;
+};
+
+// The posts of one user that fall on one month of the year, or one day of the month.
+struct DatePartCount {
+    int part = 0; // the month (1 to 12) or the day (1 to 31)
+    int count = 0;
+
+    bool operator==(const DatePartCount&) const = default;
+};
+
 // The results database zxly.dat: one SQLite connection, used on the UI thread only.
 // Every method throws DatabaseError when a statement fails.
 class ResultsDatabase final {
@@ -98,6 +114,22 @@ public:
     // A download replaces the three tables' rows in one transaction: after a failure they hold the old ones.
     void replaceForumDirectory(const QStringList& cities, const QStringList& categories,
                                const QList<DirectoryForum>& forums);
+
+    // The watched users of table person, as the watched-users window changes them.
+    void insertWatchedUser(const WatchedUser& user);
+    // Deletes the first row with this 用户 and 所在网站; false when there is none.
+    bool deleteWatchedUser(const QString& user, const QString& site);
+    // The posts of personr counted by user, most first: all of them, those of one month of one year, those from
+    // one day to another (both included) and those of one day.
+    QList<UserPostCount> postCountsByUser();
+    QList<UserPostCount> postCountsByUserInMonth(int month, int year);
+    QList<UserPostCount> postCountsByUserBetween(QDate from, QDate to);
+    QList<UserPostCount> postCountsByUserOn(QDate day);
+    // One user's posts counted by month of the year and by day of the month, whatever the year or month.
+    QList<DatePartCount> userPostCountsByMonth(const QString& user);
+    QList<DatePartCount> userPostCountsByDay(const QString& user);
+    // Every post of one user, newest first.
+    QList<WatchedUserPost> postsOfUser(const QString& user);
 
 private:
     QString m_connectionName;

@@ -26,6 +26,7 @@
 #include "windows/KeywordEditor.h"
 #include "windows/MicroblogSettings.h"
 #include "windows/SiteEditor.h"
+#include "windows/WatchedUsersWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -165,6 +166,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildKeywordEditor();
     buildSiteEditor();
     buildMicroblogSettings();
+    buildWatchedUsersWindow();
 
     showStartupTexts();
     connectTitleIntake();
@@ -611,6 +613,23 @@ void MainWindow::openMicroblogSettings()
 {
     waitForEditor();
     m_microblogSettings->open();
+}
+
+void MainWindow::buildWatchedUsersWindow()
+{
+    m_watchedUsersWindow = std::make_unique<WatchedUsersWindow>(
+        WatchedUsersWindow::Sources{m_monitor.database(), m_monitor.watchedUsers().watchedUsers(),
+                                    m_monitor.config().snapshot()},
+        m_monitor.watchedUsersEditingPause(), m_dialogs, m_linkOpener);
+    connect(m_watchedUsersWindow.get(), &WatchedUsersWindow::summaryChanged, m_watchedUsersLabel, &QLabel::setText);
+    connect(m_watchedUsersWindow.get(), &WatchedUsersWindow::closed, this, [this] { setEnabled(true); });
+    connect(this, &MainWindow::watchedUsersWindowRequested, this, &MainWindow::openWatchedUsersWindow);
+}
+
+void MainWindow::openWatchedUsersWindow()
+{
+    setEnabled(false);
+    m_watchedUsersWindow->open();
 }
 
 // An editor that changes the lists the search reads is opening: this window waits for it.

@@ -21,6 +21,7 @@ class SiteEditor;
 class QTableView;
 class ResultActions;
 class TrayIcon;
+class WatchedUsersWindow;
 
 // The main window: the result tabs with their grids, the status line, the tray and the way out.
 class MainWindow final : public QWidget {
@@ -48,6 +49,8 @@ public slots:
     void requestQuit();
     // Ends the program in order without asking (after the question, or on SIGTERM).
     void quitConfirmed();
+    // Label12 and Label47: the watched-users window, with this window disabled until it closes.
+    void openWatchedUsersWindow();
 
 signals:
     void hiddenToTray();
@@ -96,6 +99,7 @@ private:
     void openSiteEditor();
     void buildMicroblogSettings();
     void openMicroblogSettings();
+    void buildWatchedUsersWindow();
     void waitForEditor();
     void editorClosed();
     void noteAlertVisibility();
@@ -122,4 +126,6 @@ private:
     std::unique_ptr<SiteEditor> m_siteEditor;               // no child, for the same reason
     std::unique_ptr<MicroblogSettings> m_microblogSettings; // no child, for the same reason
     bool m_selectionByProgram = false;
+    // No child of this window either, which it disables while the watched users are edited.
+    std::unique_ptr<WatchedUsersWindow> m_watchedUsersWindow;
 };

@@ -73,6 +73,9 @@ private slots:
     void passRaisesItsFlagBeforeReadingTheSwitch_data();
     void passRaisesItsFlagBeforeReadingTheSwitch();
     void runPausesTheReadersOfTheForumLists();
+    void watchedUsersPauseSwitchesTwoSearchesOnAtTheEnd_data();
+    void watchedUsersPauseSwitchesTwoSearchesOnAtTheEnd();
+    void watchedUsersPauseWaitsForTheFinder();
 };
 
 void TestEditingPause::switchesComeBackAsTheyWere_data()
@@ -212,6 +215,63 @@ void TestEditingPause::runPausesTheReadersOfTheForumLists()
     QCOMPARE(sites.scope().intakesOnAtEnd, QList<IntakeTimer*>{titleIntake});
     QCOMPARE(titleIntake->objectName(), u"Timer1"_s);
     QCOMPARE(contentIntake->objectName(), u"Timer3"_s);
+}
+
+void TestEditingPause::watchedUsersPauseSwitchesTwoSearchesOnAtTheEnd_data()
+{
+    QTest::addColumn<Switches>("before");
+    QTest::addColumn<Switches>("during");
+    QTest::addColumn<Switches>("after");
+    QTest::newRow("all on") << Switches{1, 1, 1, 1} << Switches{0, 1, 1, 0} << Switches{1, 1, 1, 1};
+    QTest::newRow("all off") << Switches{0, 0, 0, 0} << Switches{0, 0, 0, 0} << Switches{1, 0, 0, 1};
+    QTest::newRow("title search off in the parameters")
+        << Switches{0, 1, 0, 1} << Switches{0, 1, 0, 0} << Switches{1, 1, 0, 1};
+}
+
+// Content and microblog search run on; title search and the user finder come back on, whatever they were.
+void TestEditingPause::watchedUsersPauseSwitchesTwoSearchesOnAtTheEnd()
+{
+    QFETCH(Switches, before);
+    QFETCH(Switches, during);
+    QFETCH(Switches, after);
+    SearchSwitches switches;
+    setSwitches(switches, before);
+    WatchedUserEditingPause pause(switches, {});
+    pause.begin();
+    QVERIFY(pause.isActive());
+    QCOMPARE(valuesOf(switches), during);
+    pause.end();
+    QVERIFY(!pause.isActive());
+    QCOMPARE(valuesOf(switches), after);
+    setSwitches(switches, before);
+    pause.end(); // no pause on: nothing switched
+    QCOMPARE(valuesOf(switches), before);
+}
+
+void TestEditingPause::watchedUsersPauseWaitsForTheFinder()
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    Monitor monitor(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
+    monitor.start();
+    const WatchedUserEditingPause pause = monitor.watchedUsersEditingPause();
+    QVERIFY(pause.readers() == std::vector<Worker*>{&monitor.watchedUsers().finder()});
+
+    SearchSwitches switches;
+    FakeWorker finder("findperson");
+    finder.busy() = 1;
+    QList<int> flagsSeen; // each time the finder's cycle ran during the wait
+    QTimer cycle;
+    connect(&cycle, &QTimer::timeout, this, [&] {
+        flagsSeen.append(finder.busy());
+        QCOMPARE(switches.forumUser.load(), false);
+        finder.busy() = 0;
+    });
+    cycle.start(0);
+    WatchedUserEditingPause waiting(switches, {&finder});
+    waiting.begin();
+    QCOMPARE(flagsSeen.value(0), 1);
+    QCOMPARE(finder.busy().load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestEditingPause)
