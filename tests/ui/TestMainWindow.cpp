@@ -14,6 +14,7 @@
 #include "ui/TrayIcon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -467,6 +468,7 @@ void TestMainWindow::clickOnAWatchedUserRowWithoutRecordOpensIt()
     QCOMPARE(browser.opened, QStringList{link});
 }
 
+// Each label opens the watched-users window; the main window waits for it to close.
 void TestMainWindow::watchedUserLabelsRequestTheirWindow()
 {
     Run run;
@@ -474,9 +476,18 @@ void TestMainWindow::watchedUserLabelsRequestTheirWindow()
     run.showWatchedUserGrid();
     QSignalSpy requested(run.window.get(), &MainWindow::watchedUsersWindowRequested);
     auto* users = run.window->findChild<QLabel*>(u"Label47"_s);
-    QTest::mouseClick(users, Qt::LeftButton);
-    QCOMPARE(requested.size(), 1);
-    QTest::mouseClick(run.window->findChild<QLabel*>(u"Label12"_s), Qt::LeftButton);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto form15 = std::find_if(windows.begin(), windows.end(),
+                                     [](const QWidget* window) { return window->objectName() == u"TForm15"_s; });
+    QVERIFY(form15 != windows.end());
+    QWidget* watchedUsersWindow = *form15;
+    for (QLabel* label : {users, run.window->findChild<QLabel*>(u"Label12"_s)}) {
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(watchedUsersWindow->isVisible());
+        QVERIFY(!run.window->isEnabled());
+        watchedUsersWindow->close();
+        QVERIFY(run.window->isEnabled());
+    }
     QCOMPARE(requested.size(), 2);
 
     QEvent enter(QEvent::Enter);
