@@ -124,9 +124,14 @@ void drawBars(QChart* chart, const PostingStatistics::BarChart& bars)
     categories->append(labels);
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
+    // Counts are whole numbers: ticks at whole steps, about five of them, the top one at or above the highest bar.
+    const int step = (highest + 4) / 5;
     auto* counts = new QValueAxis;
     counts->setLabelFormat(u"%d"_s);
-    counts->setRange(0, highest);
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(step);
+    counts->setRange(0, (highest + step - 1) / step * step);
     chart->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
 }
