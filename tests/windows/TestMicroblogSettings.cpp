@@ -4,6 +4,7 @@
 #include "fakeweb/FakeWeb.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SiteListGridProbe.h"
 #include "ui/MainWindow.h"
 #include "windows/MicroblogSettings.h"
 
@@ -135,18 +136,8 @@ struct MicroblogEditing {
     }
 
     QTableWidget* grid() const { return child<QTableWidget>("StringGrid1"); }
-    QStringList gridColumn(int column) const
-    {
-        QStringList texts;
-        for (int row = 1; row < grid()->rowCount(); ++row)
-            texts << grid()->item(row, column)->text();
-        return texts;
-    }
-    void clickRow(int row)
-    {
-        const QRect cell = grid()->visualItemRect(grid()->item(row, 1));
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
-    }
+    QStringList gridColumn(int column) const { return SiteListGridProbe::column(grid(), column); }
+    void clickRow(int row) { SiteListGridProbe::clickRow(grid(), row); }
 
     QString path(const QString& fileName) const { return ConfigFiles(dir.path()).path(fileName); }
     QStringList fileLines(const QString& fileName) const

@@ -10,6 +10,7 @@
 #include "search/title/TitleSearch.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SiteListGridProbe.h"
 #include "ui/MainWindow.h"
 #include "windows/PopularForums.h"
 #include "windows/SiteEditor.h"
@@ -122,18 +123,8 @@ struct SiteEditing {
         QCOMPARE(checkStatus()->text(), u"验证成功!"_s);
     }
     QTableWidget* grid() const { return child<QTableWidget>("StringGrid1"); }
-    QStringList gridColumn(int column) const
-    {
-        QStringList texts;
-        for (int row = 1; row < grid()->rowCount(); ++row)
-            texts << grid()->item(row, column)->text();
-        return texts;
-    }
-    void clickRow(int row)
-    {
-        const QRect cell = grid()->visualItemRect(grid()->item(row, 1));
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
-    }
+    QStringList gridColumn(int column) const { return SiteListGridProbe::column(grid(), column); }
+    void clickRow(int row) { SiteListGridProbe::clickRow(grid(), row); }
     QStringList fileLines() const
     {
         return readGbkLines(ConfigFiles(dir.path()).path(ConfigFiles::sitesFile())).value_or(QStringList{u"-"_s});
