@@ -197,7 +197,7 @@ void TestWatchedUserFinder::eachUserOfTheSiteReadsEachBoard()
     finder.finder->runPass();
     QCOMPARE(finder.web.requestsTo("/board/1").size(), 4);
     QCOMPARE(finder.web.requestsTo("/cookieboard/2").size(), 4);
-    const FakeRequest& request = finder.web.requestsTo("/cookieboard/2")[0];
+    const FakeRequest request = finder.web.requestsTo("/cookieboard/2")[0];
     QCOMPARE(request.header("user-agent"), FetchSettings::workerUserAgent());
     QCOMPARE(request.header("cookie"), QByteArray("sid=abc; uid=7"));
     QVERIFY(!finder.web.requestsTo("/board/1")[0].hasHeader("cookie"));
