@@ -27,6 +27,12 @@ struct MicroblogHit {
 };
 Q_DECLARE_TYPEINFO(MicroblogHit, Q_RELOCATABLE_TYPE);
 
+// The multi-term marker of a microblog keyword text: "1" when it joins several terms with ",", else "0".
+inline QString multiTermMarker(const QString& keywords)
+{
+    return keywords.contains(u',') ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 // A post written by a watched forum user.
 struct WatchedUserHit {
     QString user;

@@ -133,10 +133,9 @@ LoadedRow<ContentHit> contentRow(const FoundPost& post, const QString& time, Row
 
 LoadedRow<MicroblogHit> microblogRow(const FoundPost& post, const QString& time, RowMaking& making)
 {
-    const QString multiTerm = post.keywords.contains(u',') ? u"1"_s : u"0"_s;
     return {hitCells(Text::elide(post.title, microblogTitleMaxChars), post.keywords,
                      making.days.label(post.foundDate, time), post.site),
-            {post.link, post.title, post.keywords, post.site, time, u"1"_s, u"0"_s, multiTerm},
+            {post.link, post.title, post.keywords, post.site, time, u"1"_s, u"0"_s, multiTermMarker(post.keywords)},
             hitState(readInOtherGrids(post), post, making.settings, RowState::New)};
 }
 

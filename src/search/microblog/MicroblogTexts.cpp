@@ -1,6 +1,7 @@
 #include "search/microblog/MicroblogTexts.h"
 
 #include "base/text/Text.h"
+#include "model/Findings.h"
 
 #include <QHash>
 #include <vector>
@@ -174,7 +175,7 @@ MicroblogKeyword MicroblogKeyword::parse(const QString& keyword)
 
 QString MicroblogKeyword::multiTermMarker() const
 {
-    return text.contains(u',') ? u"1"_s : u"0"_s;
+    return ::multiTermMarker(text);
 }
 
 bool KnownTexts::add(const QString& text)
