@@ -10,12 +10,16 @@ class SmsQueue final {
 public:
     enum class Kind { Title, Content, Microblog };
 
+    QString phone;                 // the current number, the one last sent to the service
     bool serviceAvailable = false; // the service approved the phone number in this run
     bool titleAlerts = false;
     bool contentAlerts = false;
     bool microblogAlerts = false;
 
     bool wants(Kind kind) const;
+    bool alertsOn(Kind kind) const;
+    void setAlertsOn(Kind kind, bool on);
+    bool anyAlertsOn() const { return titleAlerts || contentAlerts || microblogAlerts; }
     // Appends text unless the key (a title for title hits, a link for the others) was queued before.
     bool enqueue(Kind kind, const QString& key, const QString& text);
     const QStringList& texts() const { return m_texts; }

@@ -42,6 +42,11 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     setUpTimer(m_workerStart, "Timer9", 1000, false);
     setUpTimer(m_tickerScrolling, "Timer11", 10, false);
     connect(&m_workerStart, &QTimer::timeout, this, &Monitor::startWorkers);
+    connect(&m_smsSending, &QTimer::timeout, this, [this] { m_smsSender.tick(); });
+    connect(&m_sms, &SmsAlerts::statusTextChanged, this, [this](const QString& text) {
+        m_startStatusText = text;
+        emit startStatusTextChanged(text);
+    });
     connectConfigurationChanges();
 }
 
@@ -99,9 +104,9 @@ void Monitor::getcount()
     if (m_startup.directoryDownloadNeeded)
         downloadDirectoryAtCreation();
     if (m_startup.smsTableRead && !m_startup.smsPhone)
-        m_startStatusText = QStringLiteral("短信服务目前还未申请");
+        m_sms.noNumberStored();
     if (m_startup.smsPhone)
-        emit smsPhoneVerificationRequested(*m_startup.smsPhone);
+        m_sms.verify(*m_startup.smsPhone);
 }
 
 // New directory tables are filled as soon as the download arrives; a failure leaves them for the site editor's

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "alerts/AlertCenter.h"
+#include "alerts/SmsAlerts.h"
 #include "alerts/SmsQueue.h"
+#include "alerts/SmsSender.h"
 #include "base/work/BackgroundCalls.h"
 #include "config/BuiltinSettings.h"
 #include "config/ConfigStore.h"
@@ -57,6 +59,8 @@ public:
     AlertCenter& alerts() { return m_alerts; }
     ResultsDatabase& database() { return m_database; }
     SmsQueue& smsQueue() { return m_smsQueue; }
+    SmsAlerts& sms() { return m_sms; }
+    SmsSender& smsSender() { return m_smsSender; }
     ServiceClient& serviceClient() { return m_serviceClient; }
 
     TitleSearch& titles() { return *m_titles; }
@@ -90,8 +94,8 @@ signals:
     void cookieTableArrived();
     // The forum directory of a new database was downloaded and stored, or its download failed.
     void directoryDownloadEnded();
-    // A stored SMS phone number is to be verified with the service.
-    void smsPhoneVerificationRequested(const QString& phone);
+    // Label14 changed: the SMS state decided at start, or the outcome of an application for a number.
+    void startStatusTextChanged(const QString& text);
 
 private:
     void getbase();
@@ -136,7 +140,10 @@ private:
     QTimer m_tickerScrolling;  // Timer11
 
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
-    BackgroundCalls m_serviceCalls;      // the start-up service requests
+    BackgroundCalls m_serviceCalls;      // the start-up service requests and the SMS requests
+    SmsAlerts m_sms{m_smsQueue, stoppableServiceClient(), m_database,
+                    m_dialogs,  m_serviceCalls,           m_builtin.smsSupportContact};
+    SmsSender m_smsSender{m_smsQueue, stoppableServiceClient(), m_serviceCalls};
     std::vector<std::unique_ptr<PollingThread>> m_threads;
     bool m_shown = false;
     bool m_workersStarted = false;

@@ -28,6 +28,17 @@ QByteArray formValue(QStringView value)
     }
     return encoded;
 }
+
+// The three SMS requests that post a form make a client of their own for each call.
+FetchSettings smsFetchSettings(const BuiltinSettings& builtin)
+{
+    FetchSettings settings; // no User-Agent of ours: libcurl then sends none
+    settings.followRedirects = false;
+    settings.connectTimeoutMs = builtin.connectTimeoutMs;
+    settings.readTimeoutMs = 30000;
+    settings.closeAfterRequest = true;
+    return settings;
+}
 } // namespace
 
 QByteArray formBody(const QStringList& fields)
@@ -64,6 +75,8 @@ void postToCollectionServer(PageFetcher& client, const QString& collectionServer
 ServiceClient::ServiceClient(const BuiltinSettings& builtin)
     : m_serviceBase(builtin.serviceBase)
     , m_fetchSettings(windowFetchSettings(builtin))
+    , m_smsFetchSettings(smsFetchSettings(builtin))
+    , m_smsClientCode(builtin.smsClientCode)
 {}
 
 void ServiceClient::watchStopOf(PageFetcher& client) const
@@ -104,6 +117,33 @@ void ServiceClient::senddata(const QString& collectionServer, const FoundPost& r
         // The manual send reports nothing to the user, success or failure.
         qCWarning(lcService) << "manual send to the collection server failed:" << error.what();
     }
+}
+
+QString ServiceClient::postSmsForm(const QString& scriptAndQuery, const QStringList& fields) const
+{
+    PageFetcher client(m_smsFetchSettings);
+    watchStopOf(client);
+    return Text::fromGbk(client.post(m_serviceBase + u"/"_s + scriptAndQuery, formBody(fields)));
+}
+
+std::optional<QString> ServiceClient::yzsj(const QString& phone) const
+{
+    return parseSmsStatus(postSmsForm(u"yzsj.asp"_s, {u"sjno="_s + phone}));
+}
+
+SmsApplicationAnswer ServiceClient::zjsj(const QString& phone) const
+{
+    return parseSmsApplication(postSmsForm(u"zjsj.asp?sb="_s + m_smsClientCode, {u"sjno="_s + phone}));
+}
+
+void ServiceClient::yqsjsend(const QString& phone, bool sending) const
+{
+    getServicePage(u"yqsjsend.asp?sjno="_s + phone + (sending ? u"&sjsend=1"_s : u"&sjsend=0"_s));
+}
+
+void ServiceClient::addsj(const QString& phone, const QString& text) const
+{
+    postSmsForm(u"addsj.asp?sb="_s + m_smsClientCode, {u"sjno="_s + phone, u"txt="_s + text});
 }
 
 void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists)

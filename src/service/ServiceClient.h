@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ResultsDatabase;
 struct BuiltinSettings;
@@ -41,12 +42,25 @@ public:
     // Request 3 from a window; every failure is swallowed (and logged), the caller learns nothing of the outcome.
     void senddata(const QString& collectionServer, const FoundPost& record) const;
 
+    // The SMS relay. Each request throws FetchError; the answers to requests 6 and 7 are not read.
+    // Request 4: the number's status string, or nothing when the service has no application for it.
+    std::optional<QString> yzsj(const QString& phone) const;
+    // Request 5: the application for a number.
+    SmsApplicationAnswer zjsj(const QString& phone) const;
+    // Request 6: the service's sending for the number on or off.
+    void yqsjsend(const QString& phone, bool sending) const;
+    // Request 7: one alert text for the number.
+    void addsj(const QString& phone, const QString& text) const;
+
 private:
     QString getServicePage(const QString& script) const;
+    QString postSmsForm(const QString& scriptAndQuery, const QStringList& fields) const;
     void watchStopOf(PageFetcher& client) const;
 
     QString m_serviceBase;
-    FetchSettings m_fetchSettings; // follows redirects, the window User-Agent, no connection kept
+    FetchSettings m_fetchSettings;    // follows redirects, the window User-Agent, no connection kept
+    FetchSettings m_smsFetchSettings; // no redirects, no User-Agent of ours, a read time-out of 30 s
+    QString m_smsClientCode;
     const std::atomic<bool>* m_stop = nullptr;
 };
 

@@ -125,3 +125,19 @@ CookieTable parseCookieTable(QStringView page)
     }
     return table;
 }
+
+std::optional<QString> parseSmsStatus(QStringView page)
+{
+    if (page.contains(u"此手机不存在"))
+        return std::nullopt;
+    const QStringView bodyTagEnd = u"text=\"#000000\">";
+    const qsizetype bodyEnd = page.indexOf(u"</body>");
+    const QStringView body = bodyEnd < 0 ? page : page.first(bodyEnd);
+    const qsizetype tagAt = body.lastIndexOf(bodyTagEnd);
+    return (tagAt < 0 ? body : body.sliced(tagAt + bodyTagEnd.size())).trimmed().toString();
+}
+
+SmsApplicationAnswer parseSmsApplication(QStringView page)
+{
+    return {.alreadyKnown = page.contains(u"此手机已存在"), .accepted = page.contains(u"申请成功")};
+}

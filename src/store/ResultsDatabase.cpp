@@ -441,6 +441,14 @@ std::optional<QString> ResultsDatabase::smsPhone()
     return firstValue(run(connection(), u"select * from sj"_s), u"手机号码"_s);
 }
 
+void ResultsDatabase::storeSmsPhone(const QString& phone)
+{
+    if (smsPhone())
+        exec(u"update sj set 手机号码=:pk1"_s, {phone});
+    else
+        exec(u"insert into sj(手机号码) values(:pk1)"_s, {phone});
+}
+
 std::optional<FoundPost> ResultsDatabase::findHitByLink(const QString& link)
 {
     return findHit({link, std::nullopt});

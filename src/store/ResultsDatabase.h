@@ -85,6 +85,8 @@ public:
     // Hands each hit of the window to take, newest first, without keeping the rows.
     void forEachHit(DateWindow window, const std::function<void(const FoundPost&)>& take);
     std::optional<QString> smsPhone(); // 手机号码 of the first sj row, untrimmed
+    // The one sj row gets the number; it is added when the table is empty.
+    void storeSmsPhone(const QString& phone);
 
     // The stored hit with this link, if any ("select * from data where 帖子链接=:pk1").
     std::optional<FoundPost> findHitByLink(const QString& link);

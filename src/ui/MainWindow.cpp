@@ -147,7 +147,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , m_monitor(monitor)
     , m_dialogs(dialogs)
-    , m_tray(new TrayIcon(monitor.alerts(), this))
+    , m_tray(new TrayIcon(monitor.alerts(), monitor.sms(), this))
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(Product::title());
@@ -176,6 +176,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     showTab(0);
 
     connect(&m_monitor, &Monitor::workersStarted, this, &MainWindow::showPausedSearches);
+    connect(&m_monitor, &Monitor::startStatusTextChanged, m_startLabel, &QLabel::setText);
     connect(m_tray, &TrayIcon::showMainWindowRequested, this, &MainWindow::showFromTray);
     connect(m_tray, &TrayIcon::quitRequested, this, &MainWindow::requestQuit);
 }

@@ -1,6 +1,7 @@
 #include "ui/TrayIcon.h"
 
 #include "alerts/AlertCenter.h"
+#include "alerts/SmsAlerts.h"
 #include "base/platform/Product.h"
 #include "ui/AppIcon.h"
 
@@ -19,11 +20,23 @@ constexpr ResumeItemSpec resumeItemSpecs[] = {
     {"N6", "继续提示微博监控", AlertKind::Microblog},
     {"N10", "继续提示论坛找人", AlertKind::WatchedUser},
 };
+
+struct SmsItemSpec {
+    const char* name;
+    const char* caption;
+    SmsQueue::Kind kind;
+};
+constexpr SmsItemSpec smsItemSpecs[] = {
+    {"N7", "搜到帖子标题的时候", SmsQueue::Kind::Title},
+    {"N8", "搜到帖子内容的时候", SmsQueue::Kind::Content},
+    {"N9", "搜到微博内容的时候", SmsQueue::Kind::Microblog},
+};
 } // namespace
 
-TrayIcon::TrayIcon(AlertCenter& alerts, QObject* parent)
+TrayIcon::TrayIcon(AlertCenter& alerts, SmsAlerts& sms, QObject* parent)
     : QObject(parent)
     , m_alerts(alerts)
+    , m_sms(sms)
     , m_menu(new QMenu)
     , m_icon(new QSystemTrayIcon(appIcon(), this))
 {
@@ -32,6 +45,7 @@ TrayIcon::TrayIcon(AlertCenter& alerts, QObject* parent)
     showWindow->setObjectName(QStringLiteral("N1"));
     m_menu->addSeparator();
     addAlertItems();
+    addSmsItems();
     m_menu->addSeparator();
     QAction* quit = m_menu->addAction(QStringLiteral("退出"));
     quit->setObjectName(QStringLiteral("N2"));
@@ -76,6 +90,28 @@ void TrayIcon::showAlertSwitches()
     for (const ResumeItemSpec& spec : resumeItemSpecs)
         m_resumeItems[static_cast<std::size_t>(spec.kind)]->setChecked(m_alerts.alertsOn(spec.kind));
     m_oldPostItem->setChecked(m_alerts.oldPostItemChecked());
+}
+
+void TrayIcon::addSmsItems()
+{
+    QMenu* smsMenu = m_menu->addMenu(QStringLiteral("用短信提示我"));
+    smsMenu->menuAction()->setObjectName(QStringLiteral("N4"));
+    for (const SmsItemSpec& spec : smsItemSpecs) {
+        QAction* item = smsMenu->addAction(QString::fromUtf8(spec.caption));
+        item->setObjectName(QLatin1String(spec.name));
+        item->setCheckable(true);
+        // Each click inverts the switch, which SMS alerts may refuse; the check mark follows the switch.
+        connect(item, &QAction::triggered, this, [this, kind = spec.kind] { m_sms.toggleSwitch(kind); });
+        m_smsItems[static_cast<std::size_t>(spec.kind)] = item;
+    }
+    connect(&m_sms, &SmsAlerts::switchesChanged, this, &TrayIcon::showSmsSwitches);
+    showSmsSwitches();
+}
+
+void TrayIcon::showSmsSwitches()
+{
+    for (const SmsItemSpec& spec : smsItemSpecs)
+        m_smsItems[static_cast<std::size_t>(spec.kind)]->setChecked(m_sms.switchOn(spec.kind));
 }
 
 TrayIcon::~TrayIcon()

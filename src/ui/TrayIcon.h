@@ -4,6 +4,7 @@
 #include <array>
 
 class AlertCenter;
+class SmsAlerts;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -14,7 +15,7 @@ class TrayIcon final : public QObject {
     Q_DISABLE_COPY_MOVE(TrayIcon)
 
 public:
-    explicit TrayIcon(AlertCenter& alerts, QObject* parent = nullptr);
+    TrayIcon(AlertCenter& alerts, SmsAlerts& sms, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     static bool isAvailable();
@@ -30,10 +31,14 @@ signals:
 private:
     void addAlertItems();
     void showAlertSwitches();
+    void addSmsItems();
+    void showSmsSwitches();
 
     AlertCenter& m_alerts;
+    SmsAlerts& m_sms;
     QMenu* m_menu;
     QSystemTrayIcon* m_icon;
     std::array<QAction*, 3> m_resumeItems{}; // N3, N6, N10, by AlertKind
     QAction* m_oldPostItem = nullptr;        // N5
+    std::array<QAction*, 3> m_smsItems{};    // N7, N8, N9, by SmsQueue::Kind
 };

@@ -1,6 +1,7 @@
 #include "app/Monitor.h"
 #include "base/platform/Clock.h"
 #include "config/ConfigFiles.h"
+#include "fakeweb/FakeWeb.h"
 #include "search/content/ContentSearch.h"
 #include "search/microblog/MicroblogSearch.h"
 #include "search/title/TitleSearch.h"
@@ -66,9 +67,13 @@ struct Run {
     std::unique_ptr<Monitor> monitor;
     std::unique_ptr<MainWindow> window;
 
-    void start()
+    // The maker's service is on the address given, or nowhere.
+    void start(const QString& serviceBase = {})
     {
-        monitor = std::make_unique<Monitor>(dir.path(), BuiltinSettings::defaults(dir.path()), dialogs);
+        BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
+        if (!serviceBase.isEmpty())
+            builtin.serviceBase = serviceBase;
+        monitor = std::make_unique<Monitor>(dir.path(), builtin, dialogs);
         monitor->start();
         window = std::make_unique<MainWindow>(*monitor, dialogs);
     }
@@ -117,6 +122,9 @@ class TestMainWindow final : public QObject {
 private slots:
     void init() { Clock::setFixedNow(pinnedNow); }
     void cleanup() { Clock::setFixedNow(std::nullopt); }
+
+    void withoutAnSmsNumberTheTrayItemsRefuse();
+    void anApprovedSmsNumberLetsTheTrayItemsSendQueuedTexts();
 
     void controlsCarryTheirNames();
     void timersHaveTheirIntervals_data();
@@ -499,4 +507,50 @@ void TestMainWindow::watchedUserLabelsRequestTheirWindow()
 }
 
 QTEST_MAIN(TestMainWindow)
+void TestMainWindow::withoutAnSmsNumberTheTrayItemsRefuse()
+{
+    Run run;
+    run.start();
+    auto* item = run.window->trayIcon()->menu()->findChild<QAction*>(u"N8"_s);
+    QVERIFY(item);
+
+    item->trigger();
+
+    QCOMPARE(run.text("Label14"), u"短信服务目前还未申请"_s);
+    QCOMPARE(run.dialogs.shown.size(), 1);
+    QVERIFY(run.dialogs.shown.first().text.startsWith(u"无法使用“短信提示服务”。"_s));
+    QVERIFY(!item->isChecked());
+}
+
+void TestMainWindow::anApprovedSmsNumberLetsTheTrayItemsSendQueuedTexts()
+{
+    FakeWeb service;
+    service.serveForm("/yq/yzsj.asp", FakeReply::page("<body text=\"#000000\">102024-5-1</body>"));
+    service.serve("/yq/yqsjsend.asp", FakeReply::page("ok"));
+    service.serveForm("/yq/addsj.asp", FakeReply::page("ok"));
+    Run run;
+    run.seedDatabase({u"insert into sj(手机号码) values('13800138000')"_s});
+    run.start(service.url(u"/yq"));
+    QTRY_COMPARE(run.text("Label14"), u"13800138000 可用"_s);
+    const auto switchTargets = [&service] {
+        QByteArrayList targets;
+        for (const FakeRequest& request : service.requestsTo("/yq/yqsjsend.asp"))
+            targets.append(request.target);
+        return targets;
+    };
+    QCOMPARE(switchTargets(), QByteArrayList{"/yq/yqsjsend.asp?sjno=13800138000&sjsend=0"});
+
+    auto* item = run.window->trayIcon()->menu()->findChild<QAction*>(u"N8"_s);
+    item->trigger();
+    run.monitor->smsQueue().enqueue(SmsQueue::Kind::Content, u"http://a.cn/1"_s, u"城管"_s);
+    run.window->show(); // the first show starts Timer7
+
+    QVERIFY(item->isChecked());
+    QTRY_COMPARE(service.requestsTo("/yq/addsj.asp").size(), 1);
+    QCOMPARE(service.requestsTo("/yq/addsj.asp").first().formValue("txt"), "%B3%C7%B9%DC"_ba.percentDecoded());
+    QTRY_COMPARE(switchTargets().size(), 2);
+    QCOMPARE(switchTargets().last(), "/yq/yqsjsend.asp?sjno=13800138000&sjsend=1"_ba);
+    QVERIFY(run.dialogs.shown.isEmpty());
+}
+
 #include "TestMainWindow.moc"

@@ -1,4 +1,5 @@
 #include "alerts/AlertCenter.h"
+#include "alerts/SmsAlerts.h"
 #include "app/Monitor.h"
 #include "base/platform/Clock.h"
 #include "search/content/ContentSearch.h"
@@ -48,7 +49,12 @@ struct Popups {
     AlertCenter alerts;
     RecordingLinkOpener links;
     AlertPopups popups{alerts, links};
-    TrayIcon tray{alerts};
+    SmsQueue smsQueue;
+    ResultsDatabase database{u"popups"_s};
+    ScriptedDialogs dialogs;
+    BackgroundCalls calls;
+    SmsAlerts sms{smsQueue, ServiceClient(BuiltinSettings::defaults(QString())), database, dialogs, calls, QString()};
+    TrayIcon tray{alerts, sms};
 
     Popups() { alerts.setMainWindowHidden(true); }
 
@@ -398,9 +404,13 @@ void TestPopups::traySwitchItemsStartChecked()
     for (QAction* action : run.tray.menu()->actions())
         if (!action->isSeparator())
             names.append(action->objectName());
-    QCOMPARE(names, (QStringList{u"N1"_s, u"N3"_s, u"N6"_s, u"N10"_s, u"N5"_s, u"N2"_s}));
+    QCOMPARE(names, (QStringList{u"N1"_s, u"N3"_s, u"N6"_s, u"N10"_s, u"N5"_s, u"N4"_s, u"N2"_s}));
     for (const char* name : {"N3", "N6", "N10"}) {
         QVERIFY2(run.item(name)->isCheckable() && run.item(name)->isChecked(), name);
+    }
+    // The SMS switches start off at every run.
+    for (const char* name : {"N7", "N8", "N9"}) {
+        QVERIFY2(run.item(name)->isCheckable() && !run.item(name)->isChecked(), name);
     }
     QVERIFY(run.item("N5")->isCheckable());
     QVERIFY(!run.item("N5")->isChecked());
