@@ -2,6 +2,7 @@
 
 #include "alerts/AlertCenter.h"
 #include "alerts/SmsQueue.h"
+#include "app/UnattendedRestart.h"
 #include "base/work/BackgroundCalls.h"
 #include "config/BuiltinSettings.h"
 #include "config/ConfigStore.h"
@@ -58,6 +59,7 @@ public:
     ResultsDatabase& database() { return m_database; }
     SmsQueue& smsQueue() { return m_smsQueue; }
     ServiceClient& serviceClient() { return m_serviceClient; }
+    UnattendedRestart& unattendedRestart() { return m_unattendedRestart; }
 
     TitleSearch& titles() { return *m_titles; }
     ContentSearch& contents() { return *m_contents; }
@@ -134,6 +136,7 @@ private:
     QTimer m_newsTicker;       // Timer8
     QTimer m_workerStart;      // Timer9: starts the workers, once
     QTimer m_tickerScrolling;  // Timer11
+    UnattendedRestart m_unattendedRestart;
 
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
     BackgroundCalls m_serviceCalls;      // the start-up service requests
