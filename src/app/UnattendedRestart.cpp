@@ -121,7 +121,7 @@ void UnattendedRestart::storeSetting(const QString& parameter)
 
 void UnattendedRestart::tick()
 {
-    if (m_cancelled)
+    if (m_cancelled || m_restartDue)
         return;
     m_timer.stop();
     bool hoursValid = false;

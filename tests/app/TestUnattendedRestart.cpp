@@ -53,6 +53,8 @@ void TestUnattendedRestart::oneHourScheduleShowsTheWindowThenRestarts()
     QCOMPARE(ending.size(), 1);
     QCOMPARE(shown.size(), 1);
     QVERIFY(!rig.timer.isActive());
+    rig.tick(5);
+    QCOMPARE(ending.size(), 1);
     QVERIFY(!QFile::exists(rig.markerPath()));
 
     QVERIFY(rig.restart->startRestartCommandIfDue());
