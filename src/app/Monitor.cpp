@@ -13,6 +13,7 @@
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "service/UploadSender.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -23,6 +24,13 @@ void setUpTimer(QTimer& timer, const char* name, int intervalMs, bool activeAtCr
     if (activeAtCreation)
         timer.start();
 }
+
+// After a restart the session starts this program again, on the same data directory.
+AutostartEntry autostartEntry(const QString& dataDir)
+{
+    return AutostartEntry(QStringLiteral("vestrel"),
+                          {QCoreApplication::applicationFilePath(), QStringLiteral("--data-dir"), dataDir});
+}
 } // namespace
 
 Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QObject* parent)
@@ -31,6 +39,8 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     , m_builtin(std::move(builtin))
     , m_dialogs(dialogs)
     , m_config(m_dataDir)
+    , m_unattendedRestart(m_restartCountdown, m_dialogs, m_database, autostartEntry(m_dataDir),
+                          m_builtin.restartCommand)
 {
     for (QObject* timer : std::initializer_list<QObject*>{&m_restartCountdown, &m_ranking, &m_smsSending, &m_newsTicker,
                                                           &m_workerStart, &m_tickerScrolling})
@@ -101,6 +111,7 @@ void Monitor::getcount()
 {
     const QString path = QDir(m_dataDir).filePath(ResultsDatabase::fileName());
     m_startup = ::getcount(m_database, path, m_config.current()->settings, Clock::today());
+    m_unattendedRestart.load(m_startup.restart);
     if (m_startup.directoryDownloadNeeded)
         downloadDirectoryAtCreation();
     if (m_startup.smsTableRead && !m_startup.smsPhone)
@@ -165,10 +176,7 @@ void Monitor::connectConfigurationChanges()
 
 QString Monitor::restartStatusText() const
 {
-    const RestartSetting& restart = m_startup.restart;
-    if (!restart.isOn())
-        return QStringLiteral("无人值守状态关闭");
-    return QStringLiteral("离重启还有") + restart.hours + QStringLiteral(":00:00");
+    return m_unattendedRestart.statusText();
 }
 
 void Monitor::firstShow()
@@ -182,10 +190,7 @@ void Monitor::firstShow()
     m_watchedUsers->intakeTimer().resume();
     for (QTimer* timer : {&m_smsSending, &m_workerStart})
         timer->start();
-    if (m_startup.restart.isOn())
-        m_restartCountdown.start();
-    else
-        m_restartCountdown.stop();
+    m_unattendedRestart.begin();
 }
 
 std::vector<Worker*> Monitor::forumListReaders()

@@ -4,6 +4,7 @@
 #include "alerts/SmsAlerts.h"
 #include "alerts/SmsQueue.h"
 #include "alerts/SmsSender.h"
+#include "app/UnattendedRestart.h"
 #include "base/work/BackgroundCalls.h"
 #include "config/BuiltinSettings.h"
 #include "config/ConfigStore.h"
@@ -62,6 +63,7 @@ public:
     SmsAlerts& sms() { return m_sms; }
     SmsSender& smsSender() { return m_smsSender; }
     ServiceClient& serviceClient() { return m_serviceClient; }
+    UnattendedRestart& unattendedRestart() { return m_unattendedRestart; }
 
     TitleSearch& titles() { return *m_titles; }
     ContentSearch& contents() { return *m_contents; }
@@ -138,6 +140,7 @@ private:
     QTimer m_newsTicker;       // Timer8
     QTimer m_workerStart;      // Timer9: starts the workers, once
     QTimer m_tickerScrolling;  // Timer11
+    UnattendedRestart m_unattendedRestart;
 
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
     BackgroundCalls m_serviceCalls;      // the start-up service requests and the SMS requests

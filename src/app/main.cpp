@@ -82,5 +82,7 @@ int main(int argc, char* argv[])
     const int status = QApplication::exec();
     // Calls a window started on the shared pool end at once; the pool is waited for as the application ends.
     PageFetcher::stopAll();
+    // The unattended restart runs its command only now that the program has ended in order.
+    monitor.unattendedRestart().startRestartCommandIfDue();
     return status;
 }

@@ -404,6 +404,14 @@ std::optional<QString> ResultsDatabase::firstRunParameter()
     return parameter->trimmed();
 }
 
+void ResultsDatabase::storeRunParameter(const QString& parameter)
+{
+    if (firstRunParameter())
+        exec(u"update run set 参数=:pk1 where rowid=(select min(rowid) from run)"_s, {parameter});
+    else
+        exec(u"insert into run(参数) values(:pk1)"_s, {parameter});
+}
+
 QList<WatchedUser> ResultsDatabase::watchedUsers()
 {
     return readRows<WatchedUser>(run(connection(), u"select * from person"_s), watchedUser);

@@ -77,6 +77,8 @@ public:
     // QDate and QTime values are bound as their stored text.
     void exec(const QString& statement, const QList<QVariant>& values = {});
 
+    // 参数 of the first run row := parameter, adding the row when the table is empty.
+    void storeRunParameter(const QString& parameter);
     std::optional<QString> firstRunParameter(); // "select * from run"
     QList<WatchedUser> watchedUsers();          // "select * from person"
     QList<WatchedUserPost> watchedUserPosts(DateWindow window);

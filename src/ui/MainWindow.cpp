@@ -25,6 +25,7 @@
 #include "ui/WatchedUserPopup.h"
 #include "windows/KeywordEditor.h"
 #include "windows/MicroblogSettings.h"
+#include "windows/RestartCountdownWindow.h"
 #include "windows/SiteEditor.h"
 #include "windows/WatchedUsersWindow.h"
 
@@ -167,6 +168,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildSiteEditor();
     buildMicroblogSettings();
     buildWatchedUsersWindow();
+    buildRestartCountdown();
 
     showStartupTexts();
     connectTitleIntake();
@@ -625,6 +627,15 @@ void MainWindow::buildWatchedUsersWindow()
     connect(m_watchedUsersWindow.get(), &WatchedUsersWindow::summaryChanged, m_watchedUsersLabel, &QLabel::setText);
     connect(m_watchedUsersWindow.get(), &WatchedUsersWindow::closed, this, [this] { setEnabled(true); });
     connect(this, &MainWindow::watchedUsersWindowRequested, this, &MainWindow::openWatchedUsersWindow);
+}
+
+// The unattended restart ends the program the way a confirmed quit does; its command runs after the end.
+void MainWindow::buildRestartCountdown()
+{
+    UnattendedRestart& restart = m_monitor.unattendedRestart();
+    m_restartCountdown = std::make_unique<RestartCountdownWindow>(restart);
+    connect(&restart, &UnattendedRestart::statusTextChanged, m_restartLabel, &QLabel::setText);
+    connect(&restart, &UnattendedRestart::applicationEndRequested, this, &MainWindow::quitConfirmed);
 }
 
 void MainWindow::openWatchedUsersWindow()

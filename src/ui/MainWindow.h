@@ -20,6 +20,7 @@ class SideMenu;
 class SiteEditor;
 class QTableView;
 class ResultActions;
+class RestartCountdownWindow;
 class TrayIcon;
 class WatchedUsersWindow;
 
@@ -100,6 +101,7 @@ private:
     void buildMicroblogSettings();
     void openMicroblogSettings();
     void buildWatchedUsersWindow();
+    void buildRestartCountdown();
     void waitForEditor();
     void editorClosed();
     void noteAlertVisibility();
@@ -128,4 +130,5 @@ private:
     bool m_selectionByProgram = false;
     // No child of this window either, which it disables while the watched users are edited.
     std::unique_ptr<WatchedUsersWindow> m_watchedUsersWindow;
+    std::unique_ptr<RestartCountdownWindow> m_restartCountdown; // TForm21: no child, so that it stays usable
 };

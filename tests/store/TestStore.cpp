@@ -229,6 +229,8 @@ private slots:
     void watchedUserRows();
     void restartSetting_data();
     void restartSetting();
+    void storedRestartSetting_data();
+    void storedRestartSetting();
     void watchedUserSummary_data();
     void watchedUserSummary();
     void smsPhone_data();
@@ -672,6 +674,33 @@ void TestStore::restartSetting()
     QVERIFY(content.completed);
     QCOMPARE(content.restart.onOff, onOff);
     QCOMPARE(content.restart.hours, hours);
+}
+
+void TestStore::storedRestartSetting_data()
+{
+    QTest::addColumn<QStringList>("runRows");
+    QTest::addColumn<QStringList>("storedRows");
+
+    QTest::newRow("empty table gains the row") << QStringList() << QStringList{u"112"_s};
+    QTest::newRow("the row is replaced") << QStringList{u"00"_s} << QStringList{u"112"_s};
+    QTest::newRow("only the first row changes") << QStringList{u"13"_s, u"024"_s} << QStringList{u"112"_s, u"024"_s};
+}
+
+void TestStore::storedRestartSetting()
+{
+    QFETCH(QStringList, runRows);
+    QFETCH(QStringList, storedRows);
+
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    for (const QString& parameter : runRows)
+        db.exec(u"insert into run(参数) values(:pk1)"_s, {parameter});
+
+    db.storeRunParameter(u"112"_s);
+
+    QCOMPARE(firstColumn(db.connection(), u"select 参数 from run order by ID"_s), storedRows);
+    QCOMPARE(db.firstRunParameter(), std::optional<QString>(u"112"_s));
 }
 
 void TestStore::watchedUserSummary_data()

@@ -137,6 +137,7 @@ private slots:
     void tabsSwitchPanels();
     void quitQuestion_data();
     void quitQuestion();
+    void unattendedRestartEndsTheRunWithoutAsking();
     void minimiseWithoutTrayCountsAsHidden();
     void rowColours_data();
     void rowColours();
@@ -334,6 +335,34 @@ void TestMainWindow::quitQuestion()
     QCOMPARE(run.timer("Timer1")->isActive(), !answer);
     QCOMPARE(run.timer("Timer3")->isActive(), !answer);
     QVERIFY(!run.window->trayIcon()->isShown());
+}
+
+void TestMainWindow::unattendedRestartEndsTheRunWithoutAsking()
+{
+    Run run;
+    run.seedDatabase({QStringLiteral("insert into run(参数) values ('11')")});
+    run.start();
+    run.window->show();
+    QWidget* countdown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QStringLiteral("TForm21"))
+            countdown = window;
+    }
+    QVERIFY(countdown);
+    UnattendedRestart& restart = run.monitor->unattendedRestart();
+
+    for (int tick = 0; tick < 3422; ++tick)
+        restart.tick();
+    QVERIFY(countdown->isVisible());
+    QCOMPARE(run.text("Label34"), QStringLiteral("离重启还有 00:02:58"));
+    for (int tick = 0; tick < 180; ++tick)
+        restart.tick();
+
+    QVERIFY(restart.restartDue());
+    QVERIFY(!countdown->isVisible());
+    QVERIFY(run.dialogs.shown.isEmpty());
+    QVERIFY(!run.timer("Timer5")->isActive());
+    QVERIFY(!run.timer("Timer1")->isActive());
 }
 
 void TestMainWindow::minimiseWithoutTrayCountsAsHidden()
