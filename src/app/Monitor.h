@@ -4,6 +4,7 @@
 #include "alerts/SmsAlerts.h"
 #include "alerts/SmsQueue.h"
 #include "alerts/SmsSender.h"
+#include "app/RunSettings.h"
 #include "app/UnattendedRestart.h"
 #include "base/work/BackgroundCalls.h"
 #include "config/BuiltinSettings.h"
@@ -57,6 +58,8 @@ public:
     // The settings of the current configuration.
     AppSettings settings() const { return m_config.current()->settings; }
     SearchSwitches& switches() { return m_switches; }
+    // The parameters window's way to the settings of the running searches.
+    RunSettings& runSettings() { return m_runSettings; }
     AlertCenter& alerts() { return m_alerts; }
     ResultsDatabase& database() { return m_database; }
     SmsQueue& smsQueue() { return m_smsQueue; }
@@ -118,6 +121,7 @@ private:
     Dialogs& m_dialogs;
     ConfigStore m_config;
     SearchSwitches m_switches;
+    RunSettings m_runSettings{m_config, m_switches};
     AlertCenter m_alerts;
     ResultsDatabase m_database;
     StartupContent m_startup;

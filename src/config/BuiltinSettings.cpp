@@ -14,6 +14,8 @@ BuiltinSettings BuiltinSettings::defaults(const QString& dataDir)
     s.forumCookie = QString();
     s.bannerPage = QStringLiteral("http://yq.vestrel.cn/yq/banner.htm");
     s.supportPage = QStringLiteral("http://yq.vestrel.cn/yq/support.htm");
+    s.markingHelpPage = QStringLiteral("http://yq.vestrel.cn/yq/help/marking.htm");
+    s.uploadHelpPage = QStringLiteral("http://yq.vestrel.cn/yq/help/upload.htm");
     s.smsClientCode = QStringLiteral("4101");
     s.smsSupportContact = QStringLiteral("800041010");
     s.restartCommand = QStringLiteral("systemctl reboot");
@@ -44,6 +46,8 @@ BuiltinSettings BuiltinSettings::load(const QString& dataDir)
     text("forum/cookie", s.forumCookie);
     text("ui/bannerPage", s.bannerPage);
     text("ui/supportPage", s.supportPage);
+    text("ui/markingHelpPage", s.markingHelpPage);
+    text("ui/uploadHelpPage", s.uploadHelpPage);
     text("sms/clientCode", s.smsClientCode);
     text("sms/supportContact", s.smsSupportContact);
     text("restart/command", s.restartCommand);

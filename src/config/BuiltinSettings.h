@@ -15,6 +15,8 @@ struct BuiltinSettings {
     QString forumCookie;       // forum/cookie: a secret, never logged or shown
     QString bannerPage;        // ui/bannerPage
     QString supportPage;       // ui/supportPage
+    QString markingHelpPage;   // ui/markingHelpPage: what the red marking of several keywords looks like
+    QString uploadHelpPage;    // ui/uploadHelpPage: what sending hits to the collection server is for
     QString smsClientCode;     // sms/clientCode
     QString smsSupportContact; // sms/supportContact
     QString restartCommand;    // restart/command

@@ -233,6 +233,11 @@ bool ConfigFiles::writeSearchSwitches(const QStringList& lines) const
     return writeGbkLines(path(searchSwitchesFile()), lines);
 }
 
+std::optional<QStringList> ConfigFiles::readParameters() const
+{
+    return readGbkLines(path(parametersFile()));
+}
+
 QString ConfigFiles::path(const QString& fileName) const
 {
     return QDir(m_dataDir).filePath(fileName);
@@ -277,4 +282,23 @@ bool writeGbkLines(const QString& path, const QStringList& lines)
     const QByteArray bytes = Text::toGbk(text);
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QStringList parameterLinesOf(const AppSettings& settings)
+{
+    const auto flag = [](bool on) { return on ? u"1"_s : u"0"_s; };
+    return {settings.serverUrl,
+            settings.directSending ? u"11"_s : u"xx"_s,
+            u"yy"_s,
+            QString::number(static_cast<int>(settings.displayWindow) + 1),
+            flag(settings.redMarking),
+            flag(settings.titleSearch),
+            flag(settings.contentSearch),
+            flag(settings.microblogSearch),
+            flag(settings.forumUserSearch)};
+}
+
+QStringList searchSwitchLinesOf(const AppSettings& settings)
+{
+    return {settings.searchEngineSwitch, settings.searchEngineSwitch2};
 }

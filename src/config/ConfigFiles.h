@@ -50,6 +50,7 @@ public:
     bool writeMicroblogKeywords(const QStringList& lines) const;
     bool writeParameters(const QStringList& lines) const;
     bool writeSearchSwitches(const QStringList& lines) const;
+    std::optional<QStringList> readParameters() const;
 
     QString path(const QString& fileName) const;
 
@@ -61,6 +62,10 @@ private:
 QList<KeywordRule> rulesOfLines(const QStringList& lines);
 // The records of zxtnbasex.dat's or wbbasex.dat's lines, one per line.
 QList<SiteRecord> parseSiteRecords(const QStringList& lines);
+
+// The nine lines of zxtnip5.dat and the two of searchbg.dat that hold settings.
+QStringList parameterLinesOf(const AppSettings& settings);
+QStringList searchSwitchLinesOf(const AppSettings& settings);
 
 // GBK text files with CR LF line ends.
 std::optional<QStringList> readGbkLines(const QString& path);

@@ -66,3 +66,30 @@ bool ConfigStore::saveMicroblogPages(const QStringList& lines)
     });
     return written;
 }
+
+void ConfigStore::applySettings(const AppSettings& settings)
+{
+    publishChanged([&settings](Configuration& config) { config.settings = settings; });
+}
+
+bool ConfigStore::saveSettings(const AppSettings& settings)
+{
+    const QStringList parameterLines = parameterLinesOf(settings);
+    if (!logFailedWrite(m_files.writeSearchSwitches(searchSwitchLinesOf(settings)),
+                        ConfigFiles::searchSwitchesFile()) ||
+        !logFailedWrite(m_files.writeParameters(parameterLines), ConfigFiles::parametersFile()))
+        return false;
+    const auto written = m_files.readParameters();
+    if (!written || written->size() < 5) {
+        qCWarning(lcConfig) << "cannot read back" << m_files.path(ConfigFiles::parametersFile());
+        return false;
+    }
+    publishChanged([&](Configuration& config) {
+        config.parameterLines = *written;
+        config.settings = settings;
+        config.settings.directSendLine = written->at(1);
+        config.settings.serverUrl = written->at(0);
+        config.settings.redMarking = written->at(4) == u"1";
+    });
+    return true;
+}

@@ -25,6 +25,12 @@ public:
     bool saveMicroblogKeywords(const QStringList& keywords) override;
     bool saveMicroblogPages(const QStringList& lines) override;
 
+    // A switch of the parameters window acts at once on the running searches; only saveSettings makes it last.
+    void applySettings(const AppSettings& settings);
+    // Rewrites searchbg.dat and zxtnip5.dat from the settings, then takes the collection server address and the
+    // red marking from the file as read back. False when a file cannot be written or read back.
+    bool saveSettings(const AppSettings& settings);
+
 signals:
     void rulesChanged();
     void sitesChanged(WalkRestart restart);
