@@ -25,6 +25,7 @@
 #include "ui/WatchedUserPopup.h"
 #include "windows/KeywordEditor.h"
 #include "windows/MicroblogSettings.h"
+#include "windows/ParametersWindow.h"
 #include "windows/RestartCountdownWindow.h"
 #include "windows/SiteEditor.h"
 #include "windows/WatchedUsersWindow.h"
@@ -101,6 +102,22 @@ const std::array<TabSpec, MainWindow::TabCount> tabSpecs{{
 const QString navy = QStringLiteral("#000080");
 const QString red = QStringLiteral("#FF0000");
 
+// What a tab header says of its search switched off, in the tabs' order.
+const std::array<QString, MainWindow::TabCount> pausedTexts{
+    QStringLiteral("帖子“标题”搜索暂停，进入《参数设置》恢复"),
+    QStringLiteral("帖子“内容”搜索暂停，进入《参数设置》恢复"),
+    QStringLiteral("当前搜素微博内容被您暂停，请进入《参数设置》恢复搜索"),
+    QStringLiteral("当前论坛找人功能被您暂停，请进入《参数设置》恢复搜索")};
+// At start the microblog tab words it a little differently.
+const QString microblogPausedAtStart = QStringLiteral("当前搜素微博内容被您暂停，进入《参数设置》恢复");
+const QString forumUserSearchOn = QStringLiteral("论坛找人功能正常启用中");
+
+void showStatus(QLabel* label, const QString& text, const QString& colour)
+{
+    label->setText(text);
+    label->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;").arg(colour));
+}
+
 template <typename Label = QLabel>
 Label* placeLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& text = {})
 {
@@ -169,6 +186,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildMicroblogSettings();
     buildWatchedUsersWindow();
     buildRestartCountdown();
+    buildParametersWindow();
 
     showStartupTexts();
     connectTitleIntake();
@@ -395,24 +413,28 @@ void MainWindow::showStartupTexts()
     m_startLabel->setText(m_monitor.startStatusText());
     m_watchedUsersLabel->setText(m_monitor.watchedUserSummary());
     if (m_monitor.switches().forumUser)
-        m_tabs[3].status->setText(QStringLiteral("论坛找人功能正常启用中"));
+        m_tabs[3].status->setText(forumUserSearchOn);
 }
 
 void MainWindow::showPausedSearches()
 {
-    const SearchSwitches& switches = m_monitor.switches();
-    const auto showPaused = [](QLabel* label, const QString& text) {
-        label->setText(text);
-        label->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;").arg(red));
-    };
-    if (!switches.microblog)
-        showPaused(m_tabs[2].status, QStringLiteral("当前搜素微博内容被您暂停，进入《参数设置》恢复"));
-    if (!switches.content)
-        showPaused(m_tabs[1].status, QStringLiteral("帖子“内容”搜索暂停，进入《参数设置》恢复"));
-    if (!switches.title)
-        showPaused(m_tabs[0].status, QStringLiteral("帖子“标题”搜索暂停，进入《参数设置》恢复"));
-    if (!switches.forumUser)
-        showPaused(m_tabs[3].status, QStringLiteral("当前论坛找人功能被您暂停，请进入《参数设置》恢复搜索"));
+    for (int tab = 0; tab < TabCount; ++tab) {
+        const auto kind = SearchKind(tab);
+        if (!m_monitor.switches().of(kind))
+            showStatus(m_tabs[static_cast<size_t>(tab)].status,
+                       kind == SearchKind::Microblog ? microblogPausedAtStart : pausedTexts[static_cast<size_t>(tab)],
+                       red);
+    }
+}
+
+// A search switched in the parameters window: its tab header tells at once.
+void MainWindow::showSearchSwitched(SearchKind kind, bool on)
+{
+    const auto tab = static_cast<size_t>(kind);
+    if (!on)
+        showStatus(m_tabs[tab].status, pausedTexts[tab], red);
+    else
+        showStatus(m_tabs[tab].status, kind == SearchKind::ForumUser ? forumUserSearchOn : QString(), navy);
 }
 
 void MainWindow::showTab(int tab)
@@ -636,6 +658,28 @@ void MainWindow::buildRestartCountdown()
     m_restartCountdown = std::make_unique<RestartCountdownWindow>(restart);
     connect(&restart, &UnattendedRestart::statusTextChanged, m_restartLabel, &QLabel::setText);
     connect(&restart, &UnattendedRestart::applicationEndRequested, this, &MainWindow::quitConfirmed);
+}
+
+void MainWindow::buildParametersWindow()
+{
+    m_parametersWindow = std::make_unique<ParametersWindow>(
+        ParametersWindow::Sources{m_monitor.runSettings(), m_monitor.sms(), m_monitor.database(),
+                                  m_monitor.unattendedRestart(), ConfigFiles(m_monitor.dataDir()), m_monitor.builtin()},
+        m_dialogs, m_linkOpener);
+    m_sideMenu->setEntryEnabled(SideMenu::Parameters, true);
+    connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
+        if (entry == SideMenu::Parameters)
+            openParametersWindow();
+    });
+    connect(m_parametersWindow.get(), &ParametersWindow::closed, this, [this] { setEnabled(true); });
+    connect(&m_monitor.runSettings(), &RunSettings::searchSwitched, this, &MainWindow::showSearchSwitched);
+}
+
+// Label20: the search runs on while the parameters are changed.
+void MainWindow::openParametersWindow()
+{
+    setEnabled(false);
+    m_parametersWindow->open();
 }
 
 void MainWindow::openWatchedUsersWindow()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SearchSwitches.h"
 #include "ui/DesktopLinkOpener.h"
 
 #include <QWidget>
@@ -12,6 +13,7 @@ class Dialogs;
 class HitGridModel;
 class KeywordEditor;
 class MicroblogSettings;
+class ParametersWindow;
 class Monitor;
 class QFrame;
 class QLabel;
@@ -102,6 +104,9 @@ private:
     void openMicroblogSettings();
     void buildWatchedUsersWindow();
     void buildRestartCountdown();
+    void buildParametersWindow();
+    void openParametersWindow();
+    void showSearchSwitched(SearchKind kind, bool on);
     void waitForEditor();
     void editorClosed();
     void noteAlertVisibility();
@@ -131,4 +136,5 @@ private:
     // No child of this window either, which it disables while the watched users are edited.
     std::unique_ptr<WatchedUsersWindow> m_watchedUsersWindow;
     std::unique_ptr<RestartCountdownWindow> m_restartCountdown; // TForm21: no child, so that it stays usable
+    std::unique_ptr<ParametersWindow> m_parametersWindow;       // TForm12: no child, for the editors' reason
 };

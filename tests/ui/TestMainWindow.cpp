@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -132,6 +133,7 @@ private slots:
     void firstShowStartsTimersOnce();
     void pausedSearchesShowRedHeaders();
     void runningSearchesLeaveHeadersAlone();
+    void parametersWindowSwitchesSearchesAtOnce();
     void storedHitsAndSettingsReachTheWindow();
     void loadWarningsAreShown();
     void tabsSwitchPanels();
@@ -424,6 +426,41 @@ void TestMainWindow::releasingTheMouseOpensTheGridMenu()
     QCoreApplication::processEvents();
     QVERIFY(!run.window->findChild<QMenu*>(QStringLiteral("PopupMenu5"))->isVisible());
     QVERIFY(!run.window->findChild<QMenu*>(QStringLiteral("PopupMenu4"))->isVisible());
+}
+
+void TestMainWindow::parametersWindowSwitchesSearchesAtOnce()
+{
+    Run run;
+    run.start();
+    run.window->show();
+    QTest::mouseClick(run.window->findChild<QLabel*>(u"Label20"_s), Qt::LeftButton);
+    QWidget* parameters = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"TForm12")
+            parameters = widget;
+    QVERIFY(parameters && parameters->isVisible());
+    QVERIFY(!run.window->isEnabled());
+    const auto clickBox = [parameters](const char* name) {
+        QTest::mouseClick(parameters->findChild<QCheckBox*>(QLatin1String(name)), Qt::LeftButton, {}, QPoint(4, 4));
+    };
+    auto* titleHeader = run.window->findChild<QLabel*>(u"Label11"_s);
+
+    clickBox("CheckBox4");
+    QVERIFY(!run.monitor->switches().title);
+    QCOMPARE(titleHeader->text(), u"帖子“标题”搜索暂停，进入《参数设置》恢复"_s);
+    QVERIFY(titleHeader->styleSheet().contains(u"#FF0000"_s));
+    clickBox("CheckBox4");
+    QVERIFY(run.monitor->switches().title);
+    QCOMPARE(titleHeader->text(), QString());
+    QVERIFY(titleHeader->styleSheet().contains(u"#000080"_s));
+    clickBox("CheckBox6");
+    QCOMPARE(run.text("Label40"), u"当前搜素微博内容被您暂停，请进入《参数设置》恢复搜索"_s);
+    clickBox("CheckBox11");
+    clickBox("CheckBox11");
+    QCOMPARE(run.text("Label49"), u"论坛找人功能正常启用中"_s);
+
+    parameters->close();
+    QVERIFY(run.window->isEnabled());
 }
 
 void TestMainWindow::sideMenuLightsUpUnderThePointer()

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "alerts/SmsQueue.h"
+#include "config/ConfigFiles.h"
+#include "model/SearchSwitches.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class Dialogs;
+class LinkOpener;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class ResultsDatabase;
+class RunSettings;
+class SmsAlerts;
+class SmsPhoneWindow;
+class UnattendedRestart;
+struct AppSettings;
+struct BuiltinSettings;
+
+// The parameters window TForm12. Every switch acts on the running program as it is clicked; "保存设置" makes them
+// last. It also holds the SMS switches with the phone window, the unattended restart, and the settings backup.
+// The search keeps running while it is open.
+class ParametersWindow final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ParametersWindow)
+
+public:
+    struct Sources {
+        RunSettings& settings;
+        SmsAlerts& sms;
+        ResultsDatabase& database; // the stored SMS number
+        UnattendedRestart& restart;
+        ConfigFiles files; // what the backup exports and imports
+        const BuiltinSettings& builtin;
+    };
+
+    ParametersWindow(Sources sources, Dialogs& dialogs, LinkOpener& links, QWidget* parent = nullptr);
+    ~ParametersWindow() override;
+
+    // Fills every control from the settings of the moment, without running a handler, and shows the window.
+    void open();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildSearchGroup();
+    void buildServerGroup(LinkOpener& links);
+    void buildDisplayGroup();
+    void buildMarkingGroup(LinkOpener& links);
+    void buildSmsGroup();
+    void buildRestartRow();
+    void buildButtons();
+    QCheckBox* placeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& bounds);
+    void showSettings(const AppSettings& settings);
+    void showSmsSwitches();
+    void switchSms(SmsQueue::Kind kind, QCheckBox* box);
+    void switchUnattendedMode(bool on);
+    void changeInterval();
+    void openPhoneWindow();
+    void save();
+
+    Sources m_sources;
+    Dialogs& m_dialogs;
+    std::array<QCheckBox*, 4> m_searches{};          // CheckBox4, CheckBox5, CheckBox6, CheckBox11 in SearchKind order
+    QCheckBox* m_searchEngine = nullptr;             // CheckBox10
+    QCheckBox* m_secondSearchEngine = nullptr;       // CheckBox9, never shown
+    QCheckBox* m_directSending = nullptr;            // CheckBox3
+    QLineEdit* m_serverUrl = nullptr;                // Edit1
+    std::array<QRadioButton*, 5> m_displayWindows{}; // RadioButton1 to RadioButton5
+    QCheckBox* m_redMarking = nullptr;               // CheckBox1
+    std::array<QCheckBox*, 3> m_smsSwitches{};       // CheckBox2, CheckBox7, CheckBox8 in SmsQueue::Kind order
+    QCheckBox* m_unattended = nullptr;               // CheckBox100
+    QComboBox* m_interval = nullptr;                 // Combobox1
+    std::unique_ptr<SmsPhoneWindow> m_phoneWindow;   // TForm9: no child, so it stays usable while this one waits
+};
