@@ -32,6 +32,30 @@ QGroupBox* placeGroup(QWidget* parent, const QString& title, const QRect& bounds
     group->setGeometry(bounds);
     return group;
 }
+
+QCheckBox* placeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& bounds)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(bounds);
+    return box;
+}
+
+struct CheckBoxSpec {
+    const char* name;
+    QString text;
+    int x;
+};
+
+// A row of check boxes of one width.
+template <size_t N>
+std::array<QCheckBox*, N> placeCheckBoxRow(QWidget* parent, const std::array<CheckBoxSpec, N>& specs, int y, int width)
+{
+    std::array<QCheckBox*, N> boxes{};
+    for (size_t i = 0; i < N; ++i)
+        boxes[i] = placeCheckBox(parent, specs[i].name, specs[i].text, QRect(specs[i].x, y, width, 20));
+    return boxes;
+}
 } // namespace
 
 ParametersWindow::ParametersWindow(Sources sources, Dialogs& dialogs, LinkOpener& links, QWidget* parent)
@@ -55,32 +79,18 @@ ParametersWindow::ParametersWindow(Sources sources, Dialogs& dialogs, LinkOpener
 
 ParametersWindow::~ParametersWindow() = default;
 
-QCheckBox* ParametersWindow::placeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& bounds)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(bounds);
-    return box;
-}
-
 void ParametersWindow::buildSearchGroup()
 {
     QGroupBox* group = placeGroup(this, u"搜索设置"_s, QRect(10, 8, 540, 80));
-    struct Search {
-        const char* name;
-        QString text;
-        int x;
-    };
-    const std::array<Search, 4> searches{{{"CheckBox4", u"搜索帖子标题"_s, 12},
-                                          {"CheckBox5", u"搜索帖子内容"_s, 140},
-                                          {"CheckBox6", u"搜索微博（群）"_s, 268},
-                                          {"CheckBox11", u"论坛找人"_s, 410}}};
-    for (size_t i = 0; i < searches.size(); ++i) {
-        QCheckBox* box = placeCheckBox(group, searches[i].name, searches[i].text, QRect(searches[i].x, 24, 124, 20));
-        connect(box, &QCheckBox::clicked, this,
+    m_searches = placeCheckBoxRow<4>(group,
+                                     {{{"CheckBox4", u"搜索帖子标题"_s, 12},
+                                       {"CheckBox5", u"搜索帖子内容"_s, 140},
+                                       {"CheckBox6", u"搜索微博（群）"_s, 268},
+                                       {"CheckBox11", u"论坛找人"_s, 410}}},
+                                     24, 124);
+    for (size_t i = 0; i < m_searches.size(); ++i)
+        connect(m_searches[i], &QCheckBox::clicked, this,
                 [this, kind = SearchKind(i)](bool on) { m_sources.settings.setSearch(kind, on); });
-        m_searches[i] = box;
-    }
     m_searchEngine = placeCheckBox(group, "CheckBox10", u"启用BAIDU搜索"_s, QRect(12, 50, 160, 20));
     connect(m_searchEngine, &QCheckBox::clicked, this, [this](bool on) { m_sources.settings.setSearchEngine(on); });
     m_secondSearchEngine = placeCheckBox(group, "CheckBox9", u"启用GOOGLE搜索"_s, QRect(180, 50, 160, 20));
@@ -131,19 +141,14 @@ void ParametersWindow::buildSmsGroup()
 {
     QGroupBox* group = placeGroup(this, u"短信设置"_s, QRect(10, 306, 540, 80));
     placeLabel(group, u"启动飞信免费接收"_s, QRect(12, 24, 110, 18));
-    struct Switch {
-        const char* name;
-        QString text;
-        int x;
-    };
-    const std::array<Switch, 3> switches{{{"CheckBox2", u"搜到的帖子标题"_s, 126},
+    m_smsSwitches = placeCheckBoxRow<3>(group,
+                                        {{{"CheckBox2", u"搜到的帖子标题"_s, 126},
                                           {"CheckBox7", u"搜到的帖子内容"_s, 250},
-                                          {"CheckBox8", u"搜到的微博信息"_s, 374}}};
-    for (size_t i = 0; i < switches.size(); ++i) {
-        QCheckBox* box = placeCheckBox(group, switches[i].name, switches[i].text, QRect(switches[i].x, 22, 120, 20));
-        connect(box, &QCheckBox::clicked, this, [this, box, kind = SmsQueue::Kind(i)] { switchSms(kind, box); });
-        m_smsSwitches[i] = box;
-    }
+                                          {"CheckBox8", u"搜到的微博信息"_s, 374}}},
+                                        22, 120);
+    for (size_t i = 0; i < m_smsSwitches.size(); ++i)
+        connect(m_smsSwitches[i], &QCheckBox::clicked, this,
+                [this, box = m_smsSwitches[i], kind = SmsQueue::Kind(i)] { switchSms(kind, box); });
     placeColouredLabel(group, u"【提示：以上参数不作保存。启动飞信接收信息需由您每次手工启动】"_s,
                        QRect(12, 52, 420, 18), red);
     QPushButton* phone = placeButton(group, "DxSpeedButton4", u"手机设置"_s, QRect(446, 48, 82, 24));

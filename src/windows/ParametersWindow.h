@@ -59,7 +59,6 @@ private:
     void buildSmsGroup();
     void buildRestartRow();
     void buildButtons();
-    QCheckBox* placeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& bounds);
     void showSettings(const AppSettings& settings);
     void showSmsSwitches();
     void switchSms(SmsQueue::Kind kind, QCheckBox* box);
