@@ -327,6 +327,12 @@ UserPostCount userPostCount(const QSqlQuery& query)
     return {.user = trimmed(query, 1), .count = query.value(0).toInt()};
 }
 
+// The keyword ranking gives the count first, then the keyword text.
+KeywordCount keywordCount(const QSqlQuery& query)
+{
+    return {.keywords = trimmed(query, 1), .count = query.value(0).toInt()};
+}
+
 // The charts give the count first, then the month or day.
 DatePartCount datePartCount(const QSqlQuery& query)
 {
@@ -485,6 +491,15 @@ bool ResultsDatabase::markHitRead(const HitKey& key)
         return false;
     exec(u"update data set 读取否=:pk1 where ID=:pk2"_s, {u"1"_s, query.value(u"ID"_s)});
     return true;
+}
+
+QList<KeywordCount> ResultsDatabase::keywordCountsOn(QDate day)
+{
+    return readRows<KeywordCount>(
+        run(connection(),
+            u"select count(关键字) ,关键字 from data  where 发现日期=:pk1 group by 关键字 order by count(关键字) desc"_s,
+            {day}),
+        keywordCount);
 }
 
 std::optional<WatchedUserPost> ResultsDatabase::findWatchedUserPost(const QString& user, const QString& link)

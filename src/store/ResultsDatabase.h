@@ -40,6 +40,14 @@ struct UserPostCount {
     bool operator==(const UserPostCount&) const = default;
 };
 
+// One stored keyword text of data (关键字, trimmed) and its number of hits.
+struct KeywordCount {
+    QString keywords;
+    int count = 0;
+
+    bool operator==(const KeywordCount&) const = default;
+};
+
 // The posts of one user that fall on one month of the year, or one day of the month.
 struct DatePartCount {
     int part = 0; // the month (1 to 12) or the day (1 to 31)
@@ -97,6 +105,8 @@ public:
     std::optional<FoundPost> findHit(const HitKey& key);
     // 读取否 := "1" on the key's stored hit; false when there is none.
     bool markHitRead(const HitKey& key);
+    // The keyword texts of the hits stored on one day, most hits first; each distinct stored text counts on its own.
+    QList<KeywordCount> keywordCountsOn(QDate day);
 
     // Posts found for watched users (table personr): one is stored once per user and link.
     std::optional<WatchedUserPost> findWatchedUserPost(const QString& user, const QString& link);
