@@ -52,6 +52,7 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     setUpTimer(m_workerStart, "Timer9", 1000, false);
     setUpTimer(m_tickerScrolling, "Timer11", 10, false);
     connect(&m_workerStart, &QTimer::timeout, this, &Monitor::startWorkers);
+    connect(&m_ranking, &QTimer::timeout, this, &Monitor::refreshRanking);
     connect(&m_smsSending, &QTimer::timeout, this, [this] { m_smsSender.tick(); });
     connect(&m_sms, &SmsAlerts::statusTextChanged, this, [this](const QString& text) {
         m_startStatusText = text;
@@ -172,6 +173,15 @@ void Monitor::connectConfigurationChanges()
         if (m_titles)
             m_titles->sitesChanged(restart);
     });
+}
+
+void Monitor::refreshRanking()
+{
+    try {
+        emit rankingRefreshed(TodayRanking::read(m_database));
+    } catch (const DatabaseError& error) {
+        qCWarning(lcStore) << "today's keyword ranking was not read:" << error.what();
+    }
 }
 
 QString Monitor::restartStatusText() const

@@ -4,6 +4,7 @@
 #include "alerts/SmsAlerts.h"
 #include "alerts/SmsQueue.h"
 #include "alerts/SmsSender.h"
+#include "analysis/TodayRanking.h"
 #include "app/RunSettings.h"
 #include "app/UnattendedRestart.h"
 #include "base/work/BackgroundCalls.h"
@@ -51,6 +52,10 @@ public:
     void startWorkers();
     // Quitting: the timers stop, every worker and service call is asked to end at once, then all are joined.
     void shutdown();
+    // Timer6: today's keyword ranking read again; a failed read is logged and announces nothing.
+    void refreshRanking();
+    // The category view stops Timer6 while it is open and starts it again when it closes.
+    QTimer& rankingTimer() { return m_ranking; }
 
     const QString& dataDir() const { return m_dataDir; }
     const BuiltinSettings& builtin() const { return m_builtin; }
@@ -101,6 +106,7 @@ signals:
     void directoryDownloadEnded();
     // Label14 changed: the SMS state decided at start, or the outcome of an application for a number.
     void startStatusTextChanged(const QString& text);
+    void rankingRefreshed(const TodayRanking& ranking);
 
 private:
     void getbase();
