@@ -18,6 +18,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/MicroblogPopup.h"
 #include "ui/PostPopup.h"
+#include "ui/RankingBar.h"
 #include "ui/ResultMenus.h"
 #include "ui/RowStateDelegate.h"
 #include "ui/SideMenu.h"
@@ -241,6 +242,15 @@ void MainWindow::buildLegend()
         text->setGeometry(left + 11, 2, 46, 16);
         text->setStyleSheet(QStringLiteral("color: #8F99F3; font-size: 11px;"));
     }
+    buildRankingBar(legend);
+}
+
+// The left part of the legend strip: today's ranking, read again by Timer6.
+void MainWindow::buildRankingBar(QFrame* legend)
+{
+    auto* bar = new RankingBar(legend);
+    connect(&m_monitor, &Monitor::rankingRefreshed, bar, &RankingBar::showRanking);
+    connect(bar, &RankingBar::categoryViewRequested, this, &MainWindow::categoryViewRequested);
 }
 
 void MainWindow::connectTitleIntake()

@@ -59,6 +59,8 @@ signals:
     void hiddenToTray();
     // Label12 or Label47 was clicked.
     void watchedUsersWindowRequested();
+    // A keyword of today's ranking was clicked: the category view of its hits of today.
+    void categoryViewRequested(const QString& keyword);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,6 +86,7 @@ private:
     void buildWatchedUserLine(const ResultTab& tab);
     void buildStatusBar();
     void buildLegend();
+    void buildRankingBar(QFrame* legend);
     void buildResultMenus();
     void connectResultActions();
     void openResultMenu(const ResultTab& tab, const QPoint& position);
