@@ -3,6 +3,7 @@
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
 #include "store/Dialect.h"
+#include "store/HitCountStatements.h"
 #include "store/ScopedTransaction.h"
 
 #include <QSqlError>
@@ -71,6 +72,13 @@ const QStringList schemaSteps[] = {
         u"create index if not exists data_keywords on data(关键字)"_s,
         u"create index if not exists personr_link on personr(帖子链接)"_s,
         u"create index if not exists personr_user on personr(用户)"_s,
+    },
+    // The keyword charts count one keyword's hits by month and one site's hits by keyword from an index alone; the
+    // index on the keyword by itself is the first one's prefix and goes.
+    {
+        u"create index if not exists data_keyword_dates on data(关键字,发现日期)"_s,
+        u"create index if not exists data_site_keywords on data(所在网站,关键字)"_s,
+        u"drop index if exists data_keywords"_s,
     },
 };
 static_assert(std::size(schemaSteps) == ResultsDatabase::latestSchemaVersion);
@@ -327,6 +335,17 @@ UserPostCount userPostCount(const QSqlQuery& query)
     return {.user = trimmed(query, 1), .count = query.value(0).toInt()};
 }
 
+// The keyword rankings give the keyword first, then the count.
+KeywordCount keywordCount(const QSqlQuery& query)
+{
+    return {.keyword = trimmed(query, 0), .count = query.value(1).toInt()};
+}
+
+QStringList trimmedTexts(QSqlQuery query)
+{
+    return readRows<QString>(std::move(query), [](const QSqlQuery& row) { return trimmed(row, 0); });
+}
+
 // The charts give the count first, then the month or day.
 DatePartCount datePartCount(const QSqlQuery& query)
 {
@@ -442,6 +461,42 @@ void ResultsDatabase::forEachHit(DateWindow window, const std::function<void(con
             u"select * from data where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
             window),
         foundPost, take);
+}
+
+QList<KeywordCount> ResultsDatabase::hitCountsByKeyword()
+{
+    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeyword), keywordCount);
+}
+
+QList<KeywordCount> ResultsDatabase::hitCountsByKeywordOnSite(const QString& site)
+{
+    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordOnSite, {site}), keywordCount);
+}
+
+QList<KeywordCount> ResultsDatabase::hitCountsByKeywordBetween(QDate from, QDate to)
+{
+    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordBetween, {from, to}), keywordCount);
+}
+
+QStringList ResultsDatabase::hitKeywords()
+{
+    return trimmedTexts(run(connection(), HitCountStatements::keywords));
+}
+
+QStringList ResultsDatabase::hitSites()
+{
+    return trimmedTexts(run(connection(), HitCountStatements::sites));
+}
+
+int ResultsDatabase::hitCountOfKeyword(const QString& keyword)
+{
+    QSqlQuery query = run(connection(), HitCountStatements::ofKeyword, {keyword});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QList<DatePartCount> ResultsDatabase::keywordHitCountsByMonth(const QString& keyword)
+{
+    return readRows<DatePartCount>(run(connection(), HitCountStatements::ofKeywordByMonth, {keyword}), datePartCount);
 }
 
 std::optional<QString> ResultsDatabase::smsPhone()
