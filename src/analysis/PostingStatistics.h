@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/BarChart.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -33,17 +35,8 @@ QDate mondayOf(QDate day);
 // Every user with posts in the period, most first; users no longer watched count too.
 QList<UserRank> rankUsers(ResultsDatabase& db, Period period, ChosenDays chosen = {});
 
-struct ChartBar {
-    QString label;
-    int value = 0;
-
-    bool operator==(const ChartBar&) const = default;
-};
-
-struct BarChart {
-    QString title;
-    QList<ChartBar> bars;
-};
+using ::BarChart;
+using ::ChartBar;
 
 // One user's posts per month of the year, months of different years in one bar ("1月" ...).
 BarChart postsByMonth(ResultsDatabase& db, const QString& user);

@@ -43,10 +43,10 @@ TodayRanking TodayRanking::of(const QList<KeywordCount>& counts)
     for (qsizetype rank = 0; rank < counts.size(); ++rank) {
         const KeywordCount& entry = counts[rank];
         if (rank < labelCount)
-            ranking.labels[static_cast<size_t>(rank)] = {entry.keywords,
-                                                         withCount(shortened(entry.keywords), entry.count)};
+            ranking.labels[static_cast<size_t>(rank)] = {entry.keyword,
+                                                         withCount(shortened(entry.keyword), entry.count)};
         else
-            ranking.moreCaptions.append(withCount(entry.keywords, entry.count));
+            ranking.moreCaptions.append(withCount(entry.keyword, entry.count));
         ranking.total += entry.count;
     }
     return ranking;

@@ -3,6 +3,7 @@
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
 #include "store/Dialect.h"
+#include "store/HitCountStatements.h"
 #include "store/ScopedTransaction.h"
 
 #include <QSqlError>
@@ -71,6 +72,13 @@ const QStringList schemaSteps[] = {
         u"create index if not exists data_keywords on data(关键字)"_s,
         u"create index if not exists personr_link on personr(帖子链接)"_s,
         u"create index if not exists personr_user on personr(用户)"_s,
+    },
+    // The keyword charts count one keyword's hits by month and one site's hits by keyword from an index alone; the
+    // index on the keyword by itself is the first one's prefix and goes.
+    {
+        u"create index if not exists data_keyword_dates on data(关键字,发现日期)"_s,
+        u"create index if not exists data_site_keywords on data(所在网站,关键字)"_s,
+        u"drop index if exists data_keywords"_s,
     },
 };
 static_assert(std::size(schemaSteps) == ResultsDatabase::latestSchemaVersion);
@@ -327,10 +335,15 @@ UserPostCount userPostCount(const QSqlQuery& query)
     return {.user = trimmed(query, 1), .count = query.value(0).toInt()};
 }
 
-// The keyword ranking gives the count first, then the keyword text.
+// The keyword rankings give the keyword first, then the count.
 KeywordCount keywordCount(const QSqlQuery& query)
 {
-    return {.keywords = trimmed(query, 1), .count = query.value(0).toInt()};
+    return {.keyword = trimmed(query, 0), .count = query.value(1).toInt()};
+}
+
+QStringList trimmedTexts(QSqlQuery query)
+{
+    return readRows<QString>(std::move(query), [](const QSqlQuery& row) { return trimmed(row, 0); });
 }
 
 // The charts give the count first, then the month or day.
@@ -450,6 +463,42 @@ void ResultsDatabase::forEachHit(DateWindow window, const std::function<void(con
         foundPost, take);
 }
 
+QList<KeywordCount> ResultsDatabase::hitCountsByKeyword()
+{
+    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeyword), keywordCount);
+}
+
+QList<KeywordCount> ResultsDatabase::hitCountsByKeywordOnSite(const QString& site)
+{
+    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordOnSite, {site}), keywordCount);
+}
+
+QList<KeywordCount> ResultsDatabase::hitCountsByKeywordBetween(QDate from, QDate to)
+{
+    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordBetween, {from, to}), keywordCount);
+}
+
+QStringList ResultsDatabase::hitKeywords()
+{
+    return trimmedTexts(run(connection(), HitCountStatements::keywords));
+}
+
+QStringList ResultsDatabase::hitSites()
+{
+    return trimmedTexts(run(connection(), HitCountStatements::sites));
+}
+
+int ResultsDatabase::hitCountOfKeyword(const QString& keyword)
+{
+    QSqlQuery query = run(connection(), HitCountStatements::ofKeyword, {keyword});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QList<DatePartCount> ResultsDatabase::keywordHitCountsByMonth(const QString& keyword)
+{
+    return readRows<DatePartCount>(run(connection(), HitCountStatements::ofKeywordByMonth, {keyword}), datePartCount);
+}
+
 std::optional<QString> ResultsDatabase::smsPhone()
 {
     return firstValue(run(connection(), u"select * from sj"_s), u"手机号码"_s);
@@ -495,11 +544,7 @@ bool ResultsDatabase::markHitRead(const HitKey& key)
 
 QList<KeywordCount> ResultsDatabase::keywordCountsOn(QDate day)
 {
-    return readRows<KeywordCount>(
-        run(connection(),
-            u"select count(关键字) ,关键字 from data  where 发现日期=:pk1 group by 关键字 order by count(关键字) desc"_s,
-            {day}),
-        keywordCount);
+    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordOnDay, {day}), keywordCount);
 }
 
 std::optional<WatchedUserPost> ResultsDatabase::findWatchedUserPost(const QString& user, const QString& link)

@@ -40,15 +40,15 @@ struct UserPostCount {
     bool operator==(const UserPostCount&) const = default;
 };
 
-// One stored keyword text of data (关键字, trimmed) and its number of hits.
+// One row of a ranking of keywords by their hits in data.
 struct KeywordCount {
-    QString keywords;
+    QString keyword;
     int count = 0;
 
     bool operator==(const KeywordCount&) const = default;
 };
 
-// The posts of one user that fall on one month of the year, or one day of the month.
+// The posts of one user, or the hits of one keyword, that fall on one month of the year, or one day of the month.
 struct DatePartCount {
     int part = 0; // the month (1 to 12) or the day (1 to 31)
     int count = 0;
@@ -73,7 +73,7 @@ public:
 
     static QString fileName() { return QStringLiteral("zxly.dat"); }
     // PRAGMA user_version of a file with every schema step of this build.
-    static constexpr int latestSchemaVersion = 1;
+    static constexpr int latestSchemaVersion = 2;
 
     // Opens the file, creating it with every table, or adds the tables an older or half-made file lacks; then
     // brings its schema to the latest version.
@@ -94,6 +94,17 @@ public:
     bool ensureReadMarkColumn();
     // Hands each hit of the window to take, newest first, without keeping the rows.
     void forEachHit(DateWindow window, const std::function<void(const FoundPost&)>& take);
+    // The hits of data counted by keyword, most first: all of them, those of one site, and those from one day to
+    // another (both included).
+    QList<KeywordCount> hitCountsByKeyword();
+    QList<KeywordCount> hitCountsByKeywordOnSite(const QString& site);
+    QList<KeywordCount> hitCountsByKeywordBetween(QDate from, QDate to);
+    // The distinct keyword texts and site names of data, trimmed.
+    QStringList hitKeywords();
+    QStringList hitSites();
+    // The hits of one keyword text: their number, and their number by month of the year, whatever the year.
+    int hitCountOfKeyword(const QString& keyword);
+    QList<DatePartCount> keywordHitCountsByMonth(const QString& keyword);
     std::optional<QString> smsPhone(); // 手机号码 of the first sj row, untrimmed
     // The one sj row gets the number; it is added when the table is empty.
     void storeSmsPhone(const QString& phone);

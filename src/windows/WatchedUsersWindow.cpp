@@ -4,14 +4,11 @@
 #include "base/platform/Dialogs.h"
 #include "config/ConfigFiles.h"
 #include "ui/FormPlacement.h"
+#include "windows/ChartDrawing.h"
 #include "windows/DatabaseSteps.h"
 #include "windows/UserPostsWindow.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QButtonGroup>
-#include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,7 +22,6 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <algorithm>
 #include <array>
 
@@ -37,7 +33,6 @@ namespace {
 const QColor skyBlue(0xA6, 0xCA, 0xF0);
 const QColor buttonFace(0xEC, 0xEC, 0xEC);
 const QColor barColour(0x00, 0x40, 0x80);
-const QColor titleGreen(0x00, 0x80, 0x00);
 
 QTableWidget* makeGrid(QWidget* parent, const char* name, const QList<int>& columnWidths, int rowHeight)
 {
@@ -81,59 +76,6 @@ QString cellText(const QTableWidget* grid, int row, int column)
 {
     const QTableWidgetItem* cell = grid->item(row, column);
     return cell ? cell->text() : QString();
-}
-
-QChartView* makeChartView(const char* name)
-{
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    QFont titleFont = chart->titleFont();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(14);
-    chart->setTitleFont(titleFont);
-    chart->setTitleBrush(titleGreen);
-    auto* view = new QChartView(chart);
-    view->setObjectName(QLatin1String(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    return view;
-}
-
-void drawBars(QChart* chart, const PostingStatistics::BarChart& bars)
-{
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    chart->setTitle(bars.title);
-    auto* set = new QBarSet(QString());
-    set->setColor(barColour);
-    set->setBorderColor(barColour);
-    QStringList labels;
-    int highest = 1;
-    for (const PostingStatistics::ChartBar& bar : bars.bars) {
-        set->append(bar.value);
-        labels.append(bar.label);
-        highest = std::max(highest, bar.value);
-    }
-    auto* series = new QBarSeries;
-    series->append(set);
-    series->setLabelsVisible(false);
-    chart->addSeries(series);
-    auto* categories = new QBarCategoryAxis;
-    categories->append(labels);
-    chart->addAxis(categories, Qt::AlignBottom);
-    series->attachAxis(categories);
-    // Counts are whole numbers: ticks at whole steps, about five of them, the top one at or above the highest bar.
-    const int step = (highest + 4) / 5;
-    auto* counts = new QValueAxis;
-    counts->setLabelFormat(u"%d"_s);
-    counts->setTickType(QValueAxis::TicksDynamic);
-    counts->setTickAnchor(0);
-    counts->setTickInterval(step);
-    counts->setRange(0, (highest + step - 1) / step * step);
-    chart->addAxis(counts, Qt::AlignLeft);
-    series->attachAxis(counts);
 }
 } // namespace
 
@@ -197,8 +139,8 @@ void WatchedUsersWindow::buildStatisticsPane()
     }
     m_views = new QStackedWidget(group);
     m_views->setGeometry(4, 52, 374, 346);
-    m_monthChart = makeChartView("Chart1");
-    m_dayChart = makeChartView("Chart2");
+    m_monthChart = ChartDrawing::makeChartView("Chart1", 14);
+    m_dayChart = ChartDrawing::makeChartView("Chart2", 14);
     m_views->addWidget(buildRankingPanel());
     m_views->addWidget(m_monthChart);
     m_views->addWidget(m_dayChart);
@@ -365,7 +307,7 @@ void WatchedUsersWindow::showChart(View view)
                                         : PostingStatistics::postsByDay(m_database, user);
         }))
         return;
-    drawBars((view == View::Months ? m_monthChart : m_dayChart)->chart(), bars);
+    ChartDrawing::drawBars((view == View::Months ? m_monthChart : m_dayChart)->chart(), bars, barColour, false);
 }
 
 // The ID of the current watched-user row; before any choice that is the first row under the header.

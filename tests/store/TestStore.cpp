@@ -129,7 +129,7 @@ QStringList firstColumn(const QSqlDatabase& db, const QString& statement)
 }
 
 // Lookups by link, day and keyword must not scan the tables.
-const QStringList indexedTables = {u"data"_s, u"data"_s, u"data"_s, u"personr"_s, u"personr"_s};
+const QStringList indexedTables = {u"data"_s, u"data"_s, u"data"_s, u"data"_s, u"personr"_s, u"personr"_s};
 
 int schemaVersion(const QSqlDatabase& db)
 {

@@ -1,0 +1,9 @@
+#include "ui/DesktopClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+void DesktopClipboard::put(const QImage& picture)
+{
+    QGuiApplication::clipboard()->setImage(picture);
+}
