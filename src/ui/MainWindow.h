@@ -8,6 +8,7 @@
 #include <memory>
 
 class AlertPopups;
+class CategoryView;
 class ClickableLabel;
 class Dialogs;
 class HitGridModel;
@@ -21,6 +22,7 @@ class QMenu;
 class SideMenu;
 class SiteEditor;
 class QTableView;
+class RecordsBrowser;
 class ResultActions;
 class RestartCountdownWindow;
 class TrayIcon;
@@ -106,6 +108,8 @@ private:
     void buildRestartCountdown();
     void buildParametersWindow();
     void openParametersWindow();
+    void buildRecordsBrowser();
+    void buildCategoryView();
     void showSearchSwitched(SearchKind kind, bool on);
     void waitForEditor();
     void editorClosed();
@@ -137,4 +141,6 @@ private:
     std::unique_ptr<WatchedUsersWindow> m_watchedUsersWindow;
     std::unique_ptr<RestartCountdownWindow> m_restartCountdown; // TForm21: no child, so that it stays usable
     std::unique_ptr<ParametersWindow> m_parametersWindow;       // TForm12: no child, for the editors' reason
+    std::unique_ptr<RecordsBrowser> m_recordsBrowser;           // TForm7: no child, for the editors' reason
+    std::unique_ptr<CategoryView> m_categoryView;               // TForm11: no child, for the editors' reason
 };
