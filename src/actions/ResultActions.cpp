@@ -36,6 +36,15 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
+
+std::optional<QByteArray> fetchPage(PageFetcher& pageClient, const QString& link)
+{
+    try {
+        return pageClient.fetch(link.trimmed(), "Accept: text/html, */*");
+    } catch (const FetchError&) {
+        return std::nullopt;
+    }
+}
 } // namespace
 
 void sendtoyq(ResultsDatabase& database, Dialogs& dialogs, const FoundPost& record)
@@ -50,6 +59,30 @@ void sendtoyq(ResultsDatabase& database, Dialogs& dialogs, const FoundPost& reco
         qCWarning(lcStore) << "briefing item not stored:" << error.what();
         dialogs.inform(u"发送到舆情简报失败。"_s);
     }
+}
+
+// The post leaves from a pool thread with a copy of the client, so the window never waits for the server.
+void senddataInBackground(const ServiceClient& service, const Snapshot<Configuration>& config, const FoundPost& record)
+{
+    QThreadPool::globalInstance()->start(
+        [service, server = config.get()->settings.serverUrl, record] { service.senddata(server, record); });
+}
+
+void savePostPage(PageFetcher& pageClient, Dialogs& dialogs, const QString& link, const QString& title)
+{
+    const std::optional<QByteArray> page = fetchPage(pageClient, link);
+    if (!page) {
+        dialogs.inform(u"打开网页失败，保存没有成功"_s);
+        return;
+    }
+    const QString chosen = dialogs.chooseSaveFile({{}, FileNames::safeFileName(title), u"*.html"_s});
+    if (chosen.isEmpty())
+        return;
+    // The page text already ends with its line break.
+    if (writeWhole(FileNames::withSuffix(chosen, u".html"), *page))
+        dialogs.inform(u"本条数据已保存。"_s);
+    else
+        dialogs.inform(u"打开网页失败，保存没有成功"_s);
 }
 
 ResultActions::ResultActions(Grids grids, Services services)
@@ -133,14 +166,10 @@ void ResultActions::sendToBriefing(Grid grid, int row)
         sendtoyq(m_services.database, m_services.dialogs, *record);
 }
 
-// The post leaves from a pool thread with a copy of the client, so the window never waits for the server.
 void ResultActions::sendToServer(Grid grid, int row)
 {
-    if (const std::optional<FoundPost> record = storedRecord(grid, row, u"网络故障，没有发送成功"_s)) {
-        QThreadPool::globalInstance()->start([service = m_services.service,
-                                              server = m_services.config.get()->settings.serverUrl,
-                                              post = *record] { service.senddata(server, post); });
-    }
+    if (const std::optional<FoundPost> record = storedRecord(grid, row, u"网络故障，没有发送成功"_s))
+        senddataInBackground(m_services.service, m_services.config, *record);
 }
 
 void ResultActions::markKey(Grid grid, int row)
@@ -157,31 +186,8 @@ void ResultActions::unmarkKey(Grid grid, int row)
 
 void ResultActions::savePage(Grid grid, int row)
 {
-    const std::optional<RowPost> post = rowPost(grid, row);
-    if (!post)
-        return;
-    const std::optional<QByteArray> page = fetchPage(post->key.link);
-    if (!page) {
-        m_services.dialogs.inform(u"打开网页失败，保存没有成功"_s);
-        return;
-    }
-    const QString chosen = m_services.dialogs.chooseSaveFile({{}, FileNames::safeFileName(post->title), u"*.html"_s});
-    if (chosen.isEmpty())
-        return;
-    // The page text already ends with its line break.
-    if (writeWhole(FileNames::withSuffix(chosen, u".html"), *page))
-        m_services.dialogs.inform(u"本条数据已保存。"_s);
-    else
-        m_services.dialogs.inform(u"打开网页失败，保存没有成功"_s);
-}
-
-std::optional<QByteArray> ResultActions::fetchPage(const QString& link)
-{
-    try {
-        return m_pageClient.fetch(link.trimmed(), "Accept: text/html, */*");
-    } catch (const FetchError&) {
-        return std::nullopt;
-    }
+    if (const std::optional<RowPost> post = rowPost(grid, row))
+        savePostPage(m_pageClient, m_services.dialogs, post->key.link, post->title);
 }
 
 void ResultActions::exportGrid(Grid grid)

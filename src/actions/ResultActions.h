@@ -18,6 +18,12 @@ struct BuiltinSettings;
 // sendtoyq: appends a stored post to the briefing material (table jbzl). A failure shows
 // "发送到舆情简报失败。". No duplicate check: sending a post twice gives two items.
 void sendtoyq(ResultsDatabase& database, Dialogs& dialogs, const FoundPost& record);
+// senddata of a stored post to the collection server of the current configuration, from a pool thread with a copy
+// of the client, so the window never waits for the server; failures are logged only.
+void senddataInBackground(const ServiceClient& service, const Snapshot<Configuration>& config, const FoundPost& record);
+// Fetches the post's page with the window's client and writes it as an HTML file under the name the user chooses
+// (the title proposed), with the program's messages of success and failure.
+void savePostPage(PageFetcher& pageClient, Dialogs& dialogs, const QString& link, const QString& title);
 
 // The actions of the context menus of the title, content and microblog grids, on one row or the whole grid.
 // An action on an empty row (no title) does nothing.
@@ -60,7 +66,6 @@ private:
     // The stored record of a row; a failed lookup shows failureText and gives none.
     std::optional<FoundPost> storedRecord(Grid grid, int row, const QString& failureText);
     void markRead(const HitKey& key);
-    std::optional<QByteArray> fetchPage(const QString& link);
 
     Grids m_grids;
     Services m_services;

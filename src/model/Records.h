@@ -15,6 +15,12 @@ struct FoundPost {
     QString readMark;  // 读取否: "0" unread, "1" read, empty in rows older than the column
 };
 
+// A hit read back with its ID, so that what is done to it reaches this very row and no other of the same title.
+struct StoredHit {
+    qint64 id = 0; // ID
+    FoundPost post;
+};
+
 // One row of table person: a forum user whose posts are looked for.
 struct WatchedUser {
     QString user; // 用户

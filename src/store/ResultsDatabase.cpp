@@ -177,10 +177,11 @@ private:
 
 // Column positions are looked up once per query, not by name for every value of every row.
 struct HitColumns {
-    int title, link, site, foundTime, foundDate, kind, keywords, readMark;
+    int id, title, link, site, foundTime, foundDate, kind, keywords, readMark;
 
     explicit HitColumns(const QSqlRecord& record)
-        : title(record.indexOf(u"帖子标题"_s))
+        : id(record.indexOf(u"ID"_s))
+        , title(record.indexOf(u"帖子标题"_s))
         , link(record.indexOf(u"帖子链接"_s))
         , site(record.indexOf(u"所在网站"_s))
         , foundTime(record.indexOf(u"发现时间"_s))
@@ -266,6 +267,22 @@ QList<WatchedUserPost> readWatchedUserPosts(QSqlQuery query)
                                        [&posts](WatchedUserPost&& post) { posts.append(std::move(post)); });
     return posts;
 }
+
+StoredHit storedHit(const QSqlQuery& query, const HitColumns& at, StoredDates& dates)
+{
+    return {.id = query.value(at.id).toLongLong(), .post = foundPost(query, at, dates)};
+}
+
+QList<StoredHit> readStoredHits(QSqlQuery query)
+{
+    QList<StoredHit> hits;
+    forEachRow<HitColumns>(std::move(query), storedHit, [&hits](StoredHit&& hit) { hits.append(std::move(hit)); });
+    return hits;
+}
+
+// The hits of a range of days, newest first: the display window at start, and the records browser's week.
+const QString hitsBetweenDays =
+    u"select * from data where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s;
 
 QSqlQuery selectHit(const QSqlDatabase& db, const HitKey& key)
 {
@@ -456,10 +473,8 @@ bool ResultsDatabase::ensureReadMarkColumn()
 void ResultsDatabase::forEachHit(DateWindow window, const std::function<void(const FoundPost&)>& take)
 {
     forEachRow<HitColumns>(
-        runForWindow(
-            connection(), u"select * from data where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
-            u"select * from data where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
-            window),
+        runForWindow(connection(), u"select * from data where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
+                     hitsBetweenDays, window),
         foundPost, take);
 }
 
@@ -545,6 +560,68 @@ bool ResultsDatabase::markHitRead(const HitKey& key)
 QList<KeywordCount> ResultsDatabase::keywordCountsOn(QDate day)
 {
     return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordOnDay, {day}), keywordCount);
+}
+
+QList<SiteHitCount> ResultsDatabase::hitCountsBySite()
+{
+    return readRows<SiteHitCount>(run(connection(), u"select 所在网站,count(*) from data  group by 所在网站 "_s),
+                                  [](const QSqlQuery& query) {
+                                      return SiteHitCount{.site = trimmed(query, 0), .count = query.value(1).toInt()};
+                                  });
+}
+
+QList<StoredHit> ResultsDatabase::hitsBetween(QDate from, QDate to)
+{
+    return readStoredHits(run(connection(), hitsBetweenDays, {from, to}));
+}
+
+QList<StoredHit> ResultsDatabase::hitsWithTitleLike(const QString& pattern, QDate from, QDate to)
+{
+    return readStoredHits(
+        run(connection(),
+            u"select * from data where (帖子标题 like :pk1) and (发现日期>=:pk2) and (发现日期<=:pk3) "
+            u"order by 发现日期 desc, 发现时间 desc"_s,
+            {pattern, from, to}));
+}
+
+QList<StoredHit> ResultsDatabase::hitsOfKeywordOn(const QString& keyword, QDate day)
+{
+    return readStoredHits(run(
+        connection(), u"select * from data where 关键字=:pk1 and 发现日期=:pk2 order by 发现日期 desc,发现时间 desc"_s,
+        {keyword, day}));
+}
+
+QList<StoredHit> ResultsDatabase::hitsOfKeyword(const QString& keyword)
+{
+    return readStoredHits(
+        run(connection(), u"select * from data where 关键字=:pk1 order by 发现日期 desc,发现时间 desc"_s, {keyword}));
+}
+
+std::optional<FoundPost> ResultsDatabase::findHitById(qint64 id)
+{
+    QSqlQuery query = run(connection(), u"select * from data where ID=:pk1"_s, {id});
+    if (!query.next())
+        return std::nullopt;
+    StoredDates dates;
+    return foundPost(query, HitColumns(query.record()), dates);
+}
+
+bool ResultsDatabase::markHitReadById(qint64 id)
+{
+    return run(connection(), u"update data set 读取否=:pk1 where ID=:pk2"_s, {u"1"_s, id}).numRowsAffected() > 0;
+}
+
+bool ResultsDatabase::deleteHitById(qint64 id)
+{
+    return run(connection(), u"delete * from data where ID=:pk1"_s, {id}).numRowsAffected() > 0;
+}
+
+void ResultsDatabase::wipeHits()
+{
+    ScopedTransaction transaction(connection());
+    exec(u"delete * from data"_s);
+    exec(u"delete * from personr"_s);
+    transaction.commit();
 }
 
 std::optional<WatchedUserPost> ResultsDatabase::findWatchedUserPost(const QString& user, const QString& link)

@@ -32,6 +32,14 @@ struct HitKey {
     std::optional<QString> title;
 };
 
+// The number of hits stored for one site.
+struct SiteHitCount {
+    QString site;
+    int count = 0;
+
+    bool operator==(const SiteHitCount&) const = default;
+};
+
 // One row of a ranking of users by their posts in personr.
 struct UserPostCount {
     QString user;
@@ -118,6 +126,21 @@ public:
     bool markHitRead(const HitKey& key);
     // The keyword texts of the hits stored on one day, most hits first; each distinct stored text counts on its own.
     QList<KeywordCount> keywordCountsOn(QDate day);
+
+    // The records browser and the keyword view: hits with their IDs, newest first, and what is done to one by its ID.
+    QList<SiteHitCount> hitCountsBySite();
+    QList<StoredHit> hitsBetween(QDate from, QDate to);
+    // Hits of the days whose title matches a LIKE pattern.
+    QList<StoredHit> hitsWithTitleLike(const QString& pattern, QDate from, QDate to);
+    // Hits whose 关键字 is exactly this text: those of one day, and all of them.
+    QList<StoredHit> hitsOfKeywordOn(const QString& keyword, QDate day);
+    QList<StoredHit> hitsOfKeyword(const QString& keyword);
+    std::optional<FoundPost> findHitById(qint64 id);
+    // False when no row has the ID (any more).
+    bool markHitReadById(qint64 id);
+    bool deleteHitById(qint64 id);
+    // Empties data and personr together; the watched users, the briefing material and the rest stay.
+    void wipeHits();
 
     // Posts found for watched users (table personr): one is stored once per user and link.
     std::optional<WatchedUserPost> findWatchedUserPost(const QString& user, const QString& link);

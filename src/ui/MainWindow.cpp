@@ -24,9 +24,12 @@
 #include "ui/SideMenu.h"
 #include "ui/TrayIcon.h"
 #include "ui/WatchedUserPopup.h"
+#include "windows/CategoryView.h"
 #include "windows/KeywordEditor.h"
+#include "windows/KeywordStatisticsWindow.h"
 #include "windows/MicroblogSettings.h"
 #include "windows/ParametersWindow.h"
+#include "windows/RecordsBrowser.h"
 #include "windows/RestartCountdownWindow.h"
 #include "windows/SiteEditor.h"
 #include "windows/WatchedUsersWindow.h"
@@ -160,6 +163,14 @@ QTableView* makeGrid(QWidget* parent, const TabSpec& spec, HitGridModel& model)
     grid->setItemDelegate(new RowStateDelegate(grid));
     return grid;
 }
+
+// What the windows' row actions reach: the database, the collection server, the page client's settings, the boxes
+// and the browser.
+ResultActions::Services actionServices(Monitor& monitor, Dialogs& dialogs, LinkOpener& links)
+{
+    return {
+        monitor.database(), monitor.serviceClient(), monitor.config().snapshot(), monitor.builtin(), dialogs, links};
+}
 } // namespace
 
 MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
@@ -188,6 +199,8 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildWatchedUsersWindow();
     buildRestartCountdown();
     buildParametersWindow();
+    buildRecordsBrowser();
+    buildCategoryView();
 
     showStartupTexts();
     connectTitleIntake();
@@ -692,6 +705,45 @@ void MainWindow::openParametersWindow()
     m_parametersWindow->open();
 }
 
+// Label16: the records browser, with this window disabled until it closes. Its wipe of the results ends the program.
+void MainWindow::buildRecordsBrowser()
+{
+    m_recordsBrowser = std::make_unique<RecordsBrowser>(actionServices(m_monitor, m_dialogs, m_linkOpener));
+    m_sideMenu->setEntryEnabled(SideMenu::Records, true);
+    connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
+        if (entry != SideMenu::Records)
+            return;
+        setEnabled(false);
+        m_recordsBrowser->open();
+    });
+    connect(m_recordsBrowser.get(), &RecordsBrowser::closed, this, [this] { setEnabled(true); });
+    connect(m_recordsBrowser.get(), &RecordsBrowser::programEndRequested, this, &MainWindow::quitConfirmed);
+
+    // "显示统计数据": the browser waits while the statistics are open.
+    m_statisticsWindow = std::make_unique<KeywordStatisticsWindow>(m_monitor.database(), m_dialogs, m_clipboard);
+    connect(m_recordsBrowser.get(), &RecordsBrowser::statisticsRequested, this, [this] {
+        m_recordsBrowser->setEnabled(false);
+        m_statisticsWindow->open();
+    });
+    connect(m_statisticsWindow.get(), &KeywordStatisticsWindow::closed, this,
+            [this] { m_recordsBrowser->setEnabled(true); });
+}
+
+// While the keyword view is open, this window waits and the ranking is not refreshed.
+void MainWindow::buildCategoryView()
+{
+    m_categoryView = std::make_unique<CategoryView>(actionServices(m_monitor, m_dialogs, m_linkOpener));
+    connect(m_categoryView.get(), &CategoryView::opened, this, [this] {
+        m_monitor.rankingTimer().stop();
+        setEnabled(false);
+    });
+    connect(m_categoryView.get(), &CategoryView::closed, this, [this] {
+        m_monitor.rankingTimer().start();
+        setEnabled(true);
+    });
+    connect(this, &MainWindow::categoryViewRequested, m_categoryView.get(), &CategoryView::gettoday);
+}
+
 void MainWindow::openWatchedUsersWindow()
 {
     setEnabled(false);
@@ -717,8 +769,7 @@ void MainWindow::connectResultActions()
 {
     m_resultActions = std::make_unique<ResultActions>(
         ResultActions::Grids{m_monitor.titles().grid(), m_monitor.contents().grid(), m_monitor.microblogs().grid()},
-        ResultActions::Services{m_monitor.database(), m_monitor.serviceClient(), m_monitor.config().snapshot(),
-                                m_monitor.builtin(), m_dialogs, m_linkOpener});
+        actionServices(m_monitor, m_dialogs, m_linkOpener));
     connectResultMenus({m_tabs[0].menu, m_tabs[1].menu, m_tabs[2].menu},
                        {m_tabs[0].grid, m_tabs[1].grid, m_tabs[2].grid}, *m_resultActions);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SearchSwitches.h"
+#include "ui/DesktopClipboard.h"
 #include "ui/DesktopLinkOpener.h"
 
 #include <QWidget>
@@ -8,10 +9,12 @@
 #include <memory>
 
 class AlertPopups;
+class CategoryView;
 class ClickableLabel;
 class Dialogs;
 class HitGridModel;
 class KeywordEditor;
+class KeywordStatisticsWindow;
 class MicroblogSettings;
 class ParametersWindow;
 class Monitor;
@@ -21,6 +24,7 @@ class QMenu;
 class SideMenu;
 class SiteEditor;
 class QTableView;
+class RecordsBrowser;
 class ResultActions;
 class RestartCountdownWindow;
 class TrayIcon;
@@ -109,6 +113,8 @@ private:
     void buildRestartCountdown();
     void buildParametersWindow();
     void openParametersWindow();
+    void buildRecordsBrowser();
+    void buildCategoryView();
     void showSearchSwitched(SearchKind kind, bool on);
     void waitForEditor();
     void editorClosed();
@@ -130,6 +136,7 @@ private:
     bool m_firstShowDone = false;
     bool m_quitting = false;
     DesktopLinkOpener m_linkOpener;
+    DesktopClipboard m_clipboard;
     std::unique_ptr<AlertPopups> m_alertPopups;
     std::unique_ptr<ResultActions> m_resultActions;
     std::unique_ptr<KeywordEditor> m_keywordEditor;         // no child: disabling this window would disable it too
@@ -140,4 +147,7 @@ private:
     std::unique_ptr<WatchedUsersWindow> m_watchedUsersWindow;
     std::unique_ptr<RestartCountdownWindow> m_restartCountdown; // TForm21: no child, so that it stays usable
     std::unique_ptr<ParametersWindow> m_parametersWindow;       // TForm12: no child, for the editors' reason
+    std::unique_ptr<RecordsBrowser> m_recordsBrowser;           // TForm7: no child, for the editors' reason
+    std::unique_ptr<KeywordStatisticsWindow> m_statisticsWindow; // TForm8: no child, for the editors' reason
+    std::unique_ptr<CategoryView> m_categoryView;               // TForm11: no child, for the editors' reason
 };

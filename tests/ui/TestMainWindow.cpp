@@ -13,6 +13,7 @@
 #include "ui/RowStateDelegate.h"
 #include "ui/SideMenu.h"
 #include "ui/TrayIcon.h"
+#include "windows/CategoryView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -101,6 +103,14 @@ struct Run {
     }
 };
 
+QWidget* topLevelWindow(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name)
+            return widget;
+    return nullptr;
+}
+
 void clickRow(QTableView* grid, int row, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseClick(grid->viewport(), button, {}, grid->visualRect(grid->model()->index(row, 1)).center());
@@ -134,6 +144,9 @@ private slots:
     void pausedSearchesShowRedHeaders();
     void runningSearchesLeaveHeadersAlone();
     void parametersWindowSwitchesSearchesAtOnce();
+    void recordsEntryOpensTheBrowser();
+    void wipingTheResultsEndsTheRun();
+    void keywordViewHoldsTheRankingWhileOpen();
     void storedHitsAndSettingsReachTheWindow();
     void loadWarningsAreShown();
     void tabsSwitchPanels();
@@ -461,6 +474,59 @@ void TestMainWindow::parametersWindowSwitchesSearchesAtOnce()
 
     parameters->close();
     QVERIFY(run.window->isEnabled());
+}
+
+// Label16 opens the records browser; this window waits until it closes, as the browser waits for its statistics.
+void TestMainWindow::recordsEntryOpensTheBrowser()
+{
+    Run run;
+    run.start();
+    run.window->show();
+    QWidget* browser = topLevelWindow(u"TForm7"_s);
+    QVERIFY(browser);
+    QTest::mouseClick(run.window->findChild<QLabel*>(u"Label16"_s), Qt::LeftButton);
+    QVERIFY(browser->isVisible());
+    QVERIFY(!run.window->isEnabled());
+
+    browser->findChild<QPushButton*>(u"bitbtn4"_s)->click(); // 显示统计数据
+    QWidget* statistics = topLevelWindow(u"TForm8"_s);
+    QVERIFY(statistics && statistics->isVisible());
+    QVERIFY(!browser->isEnabled());
+    statistics->close();
+    QVERIFY(browser->isEnabled());
+
+    browser->close();
+    QVERIFY(run.window->isEnabled());
+}
+
+void TestMainWindow::wipingTheResultsEndsTheRun()
+{
+    Run run;
+    run.start();
+    run.window->show();
+    QTest::mouseClick(run.window->findChild<QLabel*>(u"Label16"_s), Qt::LeftButton);
+    topLevelWindow(u"TForm7"_s)->findChild<QPushButton*>(u"bitbtn2"_s)->click();
+    QCOMPARE(run.dialogs.texts().last(), u"初始化成功,系统将重新启动。"_s);
+    QVERIFY(!run.timer("Timer1")->isActive());
+    QVERIFY(!run.window->trayIcon()->isShown());
+}
+
+// While the keyword view is open, this window waits and Timer6 does not refresh the ranking.
+void TestMainWindow::keywordViewHoldsTheRankingWhileOpen()
+{
+    Run run;
+    run.start();
+    run.window->show();
+    auto* view = qobject_cast<CategoryView*>(topLevelWindow(u"TForm11"_s));
+    QVERIFY(view);
+    QVERIFY(run.timer("Timer6")->isActive());
+    emit run.window->categoryViewRequested(u"城管(2)"_s); // a click on the ranking bar
+    QVERIFY(view->isVisible());
+    QVERIFY(!run.window->isEnabled());
+    QVERIFY(!run.timer("Timer6")->isActive());
+    view->close();
+    QVERIFY(run.window->isEnabled());
+    QVERIFY(run.timer("Timer6")->isActive());
 }
 
 void TestMainWindow::sideMenuLightsUpUnderThePointer()
