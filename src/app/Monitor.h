@@ -72,8 +72,6 @@ public:
     SmsSender& smsSender() { return m_smsSender; }
     ServiceClient& serviceClient() { return m_serviceClient; }
     UnattendedRestart& unattendedRestart() { return m_unattendedRestart; }
-    // Timer6, which refreshes today's keyword ranking; the keyword view holds it while it is open.
-    QTimer& rankingTimer() { return m_ranking; }
 
     TitleSearch& titles() { return *m_titles; }
     ContentSearch& contents() { return *m_contents; }
