@@ -145,9 +145,9 @@ private:
     bool m_selectionByProgram = false;
     // No child of this window either, which it disables while the watched users are edited.
     std::unique_ptr<WatchedUsersWindow> m_watchedUsersWindow;
-    std::unique_ptr<RestartCountdownWindow> m_restartCountdown; // TForm21: no child, so that it stays usable
-    std::unique_ptr<ParametersWindow> m_parametersWindow;       // TForm12: no child, for the editors' reason
-    std::unique_ptr<RecordsBrowser> m_recordsBrowser;           // TForm7: no child, for the editors' reason
+    std::unique_ptr<RestartCountdownWindow> m_restartCountdown;  // TForm21: no child, so that it stays usable
+    std::unique_ptr<ParametersWindow> m_parametersWindow;        // TForm12: no child, for the editors' reason
+    std::unique_ptr<RecordsBrowser> m_recordsBrowser;            // TForm7: no child, for the editors' reason
     std::unique_ptr<KeywordStatisticsWindow> m_statisticsWindow; // TForm8: no child, for the editors' reason
-    std::unique_ptr<CategoryView> m_categoryView;               // TForm11: no child, for the editors' reason
+    std::unique_ptr<CategoryView> m_categoryView;                // TForm11: no child, for the editors' reason
 };
