@@ -1,5 +1,6 @@
 #include "analysis/TodayRanking.h"
 
+#include "analysis/HitRecords.h"
 #include "base/platform/Clock.h"
 #include "base/text/Text.h"
 #include "store/ResultsDatabase.h"
@@ -54,7 +55,7 @@ TodayRanking TodayRanking::of(const QList<KeywordCount>& counts)
 
 QString TodayRanking::keywordOfCaption(const QString& caption)
 {
-    return Text::trimBlanks(QStringView(caption).left(caption.indexOf(u'(')));
+    return Text::trimBlanks(HitRecords::keywordOfEntry(caption));
 }
 
 QString TodayRanking::totalText() const

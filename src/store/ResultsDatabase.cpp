@@ -2,8 +2,8 @@
 
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
+#include "store/AnalysisStatements.h"
 #include "store/Dialect.h"
-#include "store/HitCountStatements.h"
 #include "store/ScopedTransaction.h"
 
 #include <QSqlError>
@@ -280,10 +280,6 @@ QList<StoredHit> readStoredHits(QSqlQuery query)
     return hits;
 }
 
-// The hits of a range of days, newest first: the display window at start, and the records browser's week.
-const QString hitsBetweenDays =
-    u"select * from data where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s;
-
 QSqlQuery selectHit(const QSqlDatabase& db, const HitKey& key)
 {
     if (key.title)
@@ -474,44 +470,44 @@ void ResultsDatabase::forEachHit(DateWindow window, const std::function<void(con
 {
     forEachRow<HitColumns>(
         runForWindow(connection(), u"select * from data where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
-                     hitsBetweenDays, window),
+                     AnalysisStatements::hitsBetweenDays, window),
         foundPost, take);
 }
 
 QList<KeywordCount> ResultsDatabase::hitCountsByKeyword()
 {
-    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeyword), keywordCount);
+    return readRows<KeywordCount>(run(connection(), AnalysisStatements::byKeyword), keywordCount);
 }
 
 QList<KeywordCount> ResultsDatabase::hitCountsByKeywordOnSite(const QString& site)
 {
-    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordOnSite, {site}), keywordCount);
+    return readRows<KeywordCount>(run(connection(), AnalysisStatements::byKeywordOnSite, {site}), keywordCount);
 }
 
 QList<KeywordCount> ResultsDatabase::hitCountsByKeywordBetween(QDate from, QDate to)
 {
-    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordBetween, {from, to}), keywordCount);
+    return readRows<KeywordCount>(run(connection(), AnalysisStatements::byKeywordBetween, {from, to}), keywordCount);
 }
 
 QStringList ResultsDatabase::hitKeywords()
 {
-    return trimmedTexts(run(connection(), HitCountStatements::keywords));
+    return trimmedTexts(run(connection(), AnalysisStatements::keywords));
 }
 
 QStringList ResultsDatabase::hitSites()
 {
-    return trimmedTexts(run(connection(), HitCountStatements::sites));
+    return trimmedTexts(run(connection(), AnalysisStatements::sites));
 }
 
 int ResultsDatabase::hitCountOfKeyword(const QString& keyword)
 {
-    QSqlQuery query = run(connection(), HitCountStatements::ofKeyword, {keyword});
+    QSqlQuery query = run(connection(), AnalysisStatements::ofKeyword, {keyword});
     return query.next() ? query.value(0).toInt() : 0;
 }
 
 QList<DatePartCount> ResultsDatabase::keywordHitCountsByMonth(const QString& keyword)
 {
-    return readRows<DatePartCount>(run(connection(), HitCountStatements::ofKeywordByMonth, {keyword}), datePartCount);
+    return readRows<DatePartCount>(run(connection(), AnalysisStatements::ofKeywordByMonth, {keyword}), datePartCount);
 }
 
 std::optional<QString> ResultsDatabase::smsPhone()
@@ -559,29 +555,24 @@ bool ResultsDatabase::markHitRead(const HitKey& key)
 
 QList<KeywordCount> ResultsDatabase::keywordCountsOn(QDate day)
 {
-    return readRows<KeywordCount>(run(connection(), HitCountStatements::byKeywordOnDay, {day}), keywordCount);
+    return readRows<KeywordCount>(run(connection(), AnalysisStatements::byKeywordOnDay, {day}), keywordCount);
 }
 
 QList<SiteHitCount> ResultsDatabase::hitCountsBySite()
 {
-    return readRows<SiteHitCount>(run(connection(), u"select 所在网站,count(*) from data  group by 所在网站 "_s),
-                                  [](const QSqlQuery& query) {
-                                      return SiteHitCount{.site = trimmed(query, 0), .count = query.value(1).toInt()};
-                                  });
+    return readRows<SiteHitCount>(run(connection(), AnalysisStatements::hitCountsBySite), [](const QSqlQuery& query) {
+        return SiteHitCount{.site = trimmed(query, 0), .count = query.value(1).toInt()};
+    });
 }
 
 QList<StoredHit> ResultsDatabase::hitsBetween(QDate from, QDate to)
 {
-    return readStoredHits(run(connection(), hitsBetweenDays, {from, to}));
+    return readStoredHits(run(connection(), AnalysisStatements::hitsBetweenDays, {from, to}));
 }
 
 QList<StoredHit> ResultsDatabase::hitsWithTitleLike(const QString& pattern, QDate from, QDate to)
 {
-    return readStoredHits(
-        run(connection(),
-            u"select * from data where (帖子标题 like :pk1) and (发现日期>=:pk2) and (发现日期<=:pk3) "
-            u"order by 发现日期 desc, 发现时间 desc"_s,
-            {pattern, from, to}));
+    return readStoredHits(run(connection(), AnalysisStatements::hitsWithTitleLike, {pattern, from, to}));
 }
 
 QList<StoredHit> ResultsDatabase::hitsOfKeywordOn(const QString& keyword, QDate day)

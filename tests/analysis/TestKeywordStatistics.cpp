@@ -1,5 +1,5 @@
 #include "analysis/KeywordStatistics.h"
-#include "store/HitCountStatements.h"
+#include "store/AnalysisStatements.h"
 #include "store/ResultsDatabase.h"
 #include "support/SeededHits.h"
 
@@ -205,9 +205,9 @@ void TestKeywordStatistics::keywordCountsReadAnIndexOnly_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("index");
-    QTest::newRow("one keyword's hits") << HitCountStatements::ofKeyword << u"data_keyword_dates"_s;
-    QTest::newRow("one keyword's hits by month") << HitCountStatements::ofKeywordByMonth << u"data_keyword_dates"_s;
-    QTest::newRow("one site's hits by keyword") << HitCountStatements::byKeywordOnSite << u"data_site_keywords"_s;
+    QTest::newRow("one keyword's hits") << AnalysisStatements::ofKeyword << u"data_keyword_dates"_s;
+    QTest::newRow("one keyword's hits by month") << AnalysisStatements::ofKeywordByMonth << u"data_keyword_dates"_s;
+    QTest::newRow("one site's hits by keyword") << AnalysisStatements::byKeywordOnSite << u"data_site_keywords"_s;
 }
 
 // A common keyword has hundreds of thousands of hits in a large file: counting them must not read the table.
