@@ -1,5 +1,6 @@
 #include "ui/FormPlacement.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,14 @@ QPushButton* placeButton(QWidget* parent, const char* name, const QString& text,
     button->setObjectName(QLatin1String(name));
     button->setGeometry(bounds);
     return button;
+}
+
+QCheckBox* placeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& bounds)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(bounds);
+    return box;
 }
 
 void centreOnScreen(QWidget& window)

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,6 +17,7 @@ QLabel* placeLabel(QWidget* parent, const QString& text, const QRect& bounds);
 QLabel* placeColouredLabel(QWidget* parent, const QString& text, const QRect& bounds, const char* colour);
 QLineEdit* placeLineEdit(QWidget* parent, const char* name, const QRect& bounds);
 QPushButton* placeButton(QWidget* parent, const char* name, const QString& text, const QRect& bounds);
+QCheckBox* placeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& bounds);
 // The window in the middle of the primary screen's free area.
 void centreOnScreen(QWidget& window);
 } // namespace FormPlacement

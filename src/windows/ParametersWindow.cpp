@@ -33,14 +33,6 @@ QGroupBox* placeGroup(QWidget* parent, const QString& title, const QRect& bounds
     return group;
 }
 
-QCheckBox* placeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& bounds)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(bounds);
-    return box;
-}
-
 struct CheckBoxSpec {
     const char* name;
     QString text;
