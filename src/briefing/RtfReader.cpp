@@ -111,9 +111,10 @@ int twipsOf(const RtfToken& token)
     return std::clamp(token.parameter, -maxIndentTwips, maxIndentTwips);
 }
 
+// Control characters, and the stand-in of an object, which only a picture may be.
 bool isKeptCharacter(QChar c)
 {
-    return c.unicode() >= 0x20 || c == u'\t';
+    return (c.unicode() >= 0x20 || c == u'\t') && c != QChar::ObjectReplacementCharacter;
 }
 
 class RtfReader final {

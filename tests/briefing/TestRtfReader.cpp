@@ -146,6 +146,8 @@ void TestRtfReader::text_data()
     QTest::newRow("Big5 font") << R"(\f2\'a4\'a4)"_ba << QStringList{u"中"_s};
     QTest::newRow("double-byte text takes the East Asian font's code page")
         << R"(\f0\dbch\af1\'d6\'d0\loch\'e9)"_ba << QStringList{u"中é"_s};
+    QTest::newRow("double-byte run as Word writes it")
+        << R"(\rtlch\fcs1 \af0\afs24 \ltrch\fcs0 \f0\loch\af0\hich\af0\dbch\af1\'d6\'d0)"_ba << QStringList{u"中"_s};
     QTest::newRow("ignorable destination skipped")
         << R"(a{\*\unknownthing hidden {nested}}b)"_ba << QStringList{u"ab"_s};
     QTest::newRow("known destinations skipped")
@@ -158,6 +160,7 @@ void TestRtfReader::text_data()
     QTest::newRow("empty document") << ""_ba << QStringList{QString()};
     QTest::newRow("line break, tab and special characters")
         << R"(a\line b\tab c\~d\emdash\ldblquote e\rdblquote)"_ba << QStringList{u"a\u2028b\tc\u00A0d—“e”"_s};
+    QTest::newRow("object stand-in without an object dropped") << R"(a\u65532?b)"_ba << QStringList{u"ab"_s};
     QTest::newRow("control characters dropped") << "a\x01\x1f"
                                                    "b"_ba
                                                 << QStringList{u"ab"_s};
