@@ -736,8 +736,11 @@ void RtfReader::applyParagraph()
     format.setTextIndent(qreal(paragraph.firstLineIndent) / twipsPerPixel);
     format.setTopMargin(qreal(paragraph.spaceBefore) / twipsPerPixel);
     format.setBottomMargin(qreal(paragraph.spaceAfter) / twipsPerPixel);
-    m_cursor.setBlockFormat(format);
-    m_cursor.setBlockCharFormat(charFormat(state().chars));
+    // A new paragraph starts with the formats of the one before, which are mostly what it needs.
+    if (format != m_cursor.blockFormat())
+        m_cursor.setBlockFormat(format);
+    if (const QTextCharFormat markFormat = charFormat(state().chars); markFormat != m_cursor.blockCharFormat())
+        m_cursor.setBlockCharFormat(markFormat);
 }
 
 void RtfReader::commitFontEntry()

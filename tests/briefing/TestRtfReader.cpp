@@ -316,6 +316,8 @@ void TestRtfReader::pictures_data()
                             << QSizeF(120, 20) << true;
     QTest::newRow("JPEG") << "{\\pict\\jpegblip " + jpeg + "}" << QSizeF(6, 4) << false;
     QTest::newRow("DIB") << "{\\pict\\dibitmap0\\picwgoal90\\pichgoal60 " + dib + "}" << QSizeF(6, 4) << true;
+    QTest::newRow("DIB as the editor inserts a picture")
+        << "{\\pict\\dibitmap " + dib.toUpper() + " }" << QSizeF(6, 4) << true;
     QTest::newRow("DIB with a colour table") << "{\\pict\\dibitmap0 " + indexedDib + "}" << QSizeF(6, 4) << false;
     QTest::newRow("Windows bitmap holding a DIB") << "{\\pict\\wbitmap0 " + dib + "}" << QSizeF(6, 4) << true;
     QTest::newRow("hex split over lines, upper case")
