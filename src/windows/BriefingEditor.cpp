@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontDialog>
 #include <QFrame>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +72,7 @@ BriefingEditor::BriefingEditor(ResultsDatabase& database, const BuiltinSettings&
     buildEditorColumn(builtin);
     buildEditorMenu();
     buildMaterialMenu();
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void BriefingEditor::buildMaterialGroup()
@@ -166,7 +169,9 @@ void BriefingEditor::buildMaterialMenu()
 void BriefingEditor::open()
 {
     m_templateFile.prepare(*m_editor->document());
+    m_editor->moveCursor(QTextCursor::Start);
     loadMaterial();
+    setGeometry(screen()->availableGeometry()); // where no window manager maximises, it still fills the screen
     showMaximized();
     raise();
     activateWindow();
@@ -194,17 +199,28 @@ void BriefingEditor::layOut()
     m_materialGroup->setGeometry(1, 1, std::max(0, clientWidth - columnWidth - 1), std::max(0, clientHeight - 2));
 }
 
+// The program's end closes every window; the question about saving is for the user's closing only, and must not hold
+// the end up.
+bool BriefingEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+        m_programEnding = true;
+    return QWidget::eventFilter(watched, event);
+}
+
 void BriefingEditor::closeEvent(QCloseEvent* event)
 {
-    if (m_dialogs.confirm(saveQuestion))
+    if (!m_programEnding && m_dialogs.confirm(saveQuestion))
         m_templateFile.store(*m_editor->document());
     event->accept();
 }
 
 void BriefingEditor::newBriefing()
 {
-    if (m_dialogs.confirm(u" 新建简报将清除当前内容，继续吗？"_s))
-        m_templateFile.renew(*m_editor->document());
+    if (!m_dialogs.confirm(u" 新建简报将清除当前内容，继续吗？"_s))
+        return;
+    m_templateFile.renew(*m_editor->document());
+    m_editor->moveCursor(QTextCursor::Start);
 }
 
 void BriefingEditor::saveBriefing()
@@ -230,8 +246,10 @@ void BriefingEditor::openBriefing()
             BriefingFiles::save(*m_editor->document(), BriefingFiles::withRtfSuffix(chosen), m_dialogs);
     }
     const QString chosen = m_dialogs.chooseOpenFile({{}, {}, rtfFilter});
-    if (!chosen.isEmpty())
-        BriefingFiles::load(*m_editor->document(), chosen, m_dialogs);
+    if (chosen.isEmpty())
+        return;
+    BriefingFiles::load(*m_editor->document(), chosen, m_dialogs);
+    m_editor->moveCursor(QTextCursor::Start);
 }
 
 // Qt's font dialog has no colour: the colour dialog follows it.

@@ -36,6 +36,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMaterialGroup();
@@ -75,4 +76,5 @@ private:
     QGroupBox* m_sourceGroup = nullptr;     // DxSkinGroupBox3
     SourcePageView* m_sourceView = nullptr; // WebBrowser1
     RankingWindow* m_rankingWindow;         // TForm20
+    bool m_programEnding = false;
 };

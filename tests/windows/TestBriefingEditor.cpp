@@ -26,6 +26,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTextImageFormat>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using ChartKind = RankingWindow::ChartKind;
@@ -123,6 +124,8 @@ private slots:
     void copyForWordPutsRtfAndHtmlOnTheClipboard();
     void rankingItemsOpenTheRankingWindow_data();
     void rankingItemsOpenTheRankingWindow();
+    // Last: the program's end leaves the application quitting.
+    void programEndClosesWithoutAsking();
 };
 
 void TestBriefingEditor::firstOpeningMakesTheTemplateAndTheNextLoadsIt()
@@ -391,6 +394,24 @@ void TestBriefingEditor::rankingItemsOpenTheRankingWindow()
     QVERIFY(!ranking->findChild<QChartView*>(QLatin1String(drawn))->chart()->series().isEmpty());
     QVERIFY(ranking->findChild<QChartView*>(QLatin1String(untouched))->chart()->series().isEmpty());
     QCOMPARE(rig.clipboard.pictures.size(), 1);
+}
+
+void TestBriefingEditor::programEndClosesWithoutAsking()
+{
+    EditorRig rig;
+    rig.open();
+    rig.text()->setPlainText(u"未保存的草稿"_s);
+    rig.dialogs.shown.clear();
+
+    // The end as the program's main loop runs it.
+    QTimer::singleShot(0, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    QVERIFY(!rig.editor.isVisible());
+    QVERIFY(rig.dialogs.shown.isEmpty());
+    QTextDocument stored;
+    QVERIFY(BriefingFiles::load(stored, rig.builtin.briefingTemplate, rig.dialogs));
+    QCOMPARE(stored.firstBlock().text(), heading);
 }
 
 QTEST_MAIN(TestBriefingEditor)
