@@ -67,3 +67,9 @@ struct BriefingItem {
     QString foundTime; // 发现时间, stored "HH:mm:ss"
     QDate foundDate;   // 发现日期
 };
+
+// A briefing item read back with its ID, so that deleting it reaches this very row and no other with the same link.
+struct StoredBriefingItem {
+    qint64 id = 0; // ID
+    BriefingItem item;
+};

@@ -646,6 +646,22 @@ void ResultsDatabase::insertBriefingItem(const BriefingItem& item)
          {item.title, item.site, item.link, item.foundTime, item.foundDate});
 }
 
+QList<StoredBriefingItem> ResultsDatabase::briefingItems()
+{
+    return readRows<StoredBriefingItem>(
+        run(connection(), u"select * from jbzl order by 发现日期 desc,发现时间 desc"_s), [](const QSqlQuery& query) {
+            return StoredBriefingItem{query.value(u"ID"_s).toLongLong(),
+                                      {trimmed(query, u"标题"_s), trimmed(query, u"所在网站"_s),
+                                       trimmed(query, u"链接"_s), text(query, u"发现时间"_s),
+                                       DateFormats::parseStoredDate(text(query, u"发现日期"_s))}};
+        });
+}
+
+bool ResultsDatabase::deleteBriefingItemById(qint64 id)
+{
+    return run(connection(), u"delete * from jbzl where ID=:pk1"_s, {id}).numRowsAffected() > 0;
+}
+
 void ResultsDatabase::insertCity(const QString& city)
 {
     exec(u"insert into city(城市) values(:pk1)"_s, {city});

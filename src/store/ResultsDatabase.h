@@ -148,6 +148,10 @@ public:
     // 读取否 := "1" on the first stored post with this link, whoever wrote it; false when there is none.
     bool markWatchedUserPostRead(const QString& link);
     void insertBriefingItem(const BriefingItem& item);
+    // The briefing material, newest first, its texts trimmed; and the deletion of one item by its ID, false when no
+    // row has the ID (any more).
+    QList<StoredBriefingItem> briefingItems();
+    bool deleteBriefingItemById(qint64 id);
 
     // The forum directory tables city, cityleibie and citybase.
     void insertCity(const QString& city);

@@ -24,6 +24,7 @@
 #include "ui/SideMenu.h"
 #include "ui/TrayIcon.h"
 #include "ui/WatchedUserPopup.h"
+#include "windows/BriefingEditor.h"
 #include "windows/CategoryView.h"
 #include "windows/KeywordEditor.h"
 #include "windows/KeywordStatisticsWindow.h"
@@ -201,6 +202,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildParametersWindow();
     buildRecordsBrowser();
     buildCategoryView();
+    buildBriefingEditor();
 
     showStartupTexts();
     connectTitleIntake();
@@ -742,6 +744,18 @@ void MainWindow::buildCategoryView()
         setEnabled(true);
     });
     connect(this, &MainWindow::categoryViewRequested, m_categoryView.get(), &CategoryView::gettoday);
+}
+
+// Label21: the briefing editor; this window stays usable beside it.
+void MainWindow::buildBriefingEditor()
+{
+    m_briefingEditor =
+        std::make_unique<BriefingEditor>(m_monitor.database(), m_monitor.builtin(), m_dialogs, m_clipboard);
+    m_sideMenu->setEntryEnabled(SideMenu::Briefing, true);
+    connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
+        if (entry == SideMenu::Briefing)
+            m_briefingEditor->open();
+    });
 }
 
 void MainWindow::openWatchedUsersWindow()

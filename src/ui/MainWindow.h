@@ -9,6 +9,7 @@
 #include <memory>
 
 class AlertPopups;
+class BriefingEditor;
 class CategoryView;
 class ClickableLabel;
 class Dialogs;
@@ -115,6 +116,7 @@ private:
     void openParametersWindow();
     void buildRecordsBrowser();
     void buildCategoryView();
+    void buildBriefingEditor();
     void showSearchSwitched(SearchKind kind, bool on);
     void waitForEditor();
     void editorClosed();
@@ -150,4 +152,5 @@ private:
     std::unique_ptr<RecordsBrowser> m_recordsBrowser;            // TForm7: no child, for the editors' reason
     std::unique_ptr<KeywordStatisticsWindow> m_statisticsWindow; // TForm8: no child, for the editors' reason
     std::unique_ptr<CategoryView> m_categoryView;                // TForm11: no child, for the editors' reason
+    std::unique_ptr<BriefingEditor> m_briefingEditor;            // TForm19: a window of its own beside this one
 };
