@@ -1,4 +1,5 @@
 #include "briefing/RtfReader.h"
+#include "support/DocumentImages.h"
 #include "support/Fixtures.h"
 
 #include <QBuffer>
@@ -36,23 +37,6 @@ QTextCharFormat formatOf(const QTextDocument& document, const QString& text)
     QTextCursor cursor = document.find(text);
     cursor.setPosition(cursor.selectionStart() + 1);
     return cursor.charFormat();
-}
-
-QList<QTextImageFormat> imagesOf(const QTextDocument& document)
-{
-    QList<QTextImageFormat> images;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().isImageFormat())
-                images += it.fragment().charFormat().toImageFormat();
-        }
-    }
-    return images;
-}
-
-QImage resourceImage(const QTextDocument& document, const QTextImageFormat& format)
-{
-    return document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
 }
 
 // A small picture whose every pixel differs, so a shifted or mirrored decoding shows.

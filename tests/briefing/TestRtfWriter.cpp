@@ -1,5 +1,6 @@
 #include "briefing/RtfReader.h"
 #include "briefing/RtfWriter.h"
+#include "support/DocumentImages.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -139,18 +140,6 @@ QList<Run> runsOf(const QTextBlock& block)
         }
     }
     return runs;
-}
-
-QList<QTextImageFormat> imagesOf(const QTextDocument& document)
-{
-    QList<QTextImageFormat> images;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().isImageFormat())
-                images += it.fragment().charFormat().toImageFormat();
-        }
-    }
-    return images;
 }
 
 QByteArray rtfOfText(const QString& text, const QTextCharFormat& format = {})
@@ -427,7 +416,7 @@ void TestRtfWriter::pictureOfAnImageFile()
     QVERIFY(fromRtf(toRtf(document), read));
     const QList<QTextImageFormat> images = imagesOf(read);
     QCOMPARE(images.size(), 1);
-    const QImage image = read.resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
+    const QImage image = resourceImage(read, images[0]);
     QCOMPARE(image.convertToFormat(QImage::Format_RGB32), opaque);
 }
 
@@ -463,7 +452,7 @@ void TestRtfWriter::briefingRoundTrip()
     QCOMPARE(images.size(), 1);
     QCOMPARE(images[0].width(), 96.0);
     QCOMPARE(images[0].height(), 60.0);
-    const QImage image = read.resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
+    const QImage image = resourceImage(read, images[0]);
     QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), samplePicture());
 }
 
