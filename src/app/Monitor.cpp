@@ -230,6 +230,7 @@ void Monitor::startWorkers()
         startThread(*worker);
     startMicroblogScanner();
     emit workersStarted();
+    m_ticker.getbaidunews();
 }
 
 void Monitor::startThread(Worker& worker)

@@ -11,6 +11,7 @@
 #include "config/BuiltinSettings.h"
 #include "config/ConfigStore.h"
 #include "model/SearchSwitches.h"
+#include "preview/NewsTicker.h"
 #include "search/EditingPause.h"
 #include "service/ServiceClient.h"
 #include "store/ResultsDatabase.h"
@@ -72,6 +73,8 @@ public:
     SmsSender& smsSender() { return m_smsSender; }
     ServiceClient& serviceClient() { return m_serviceClient; }
     UnattendedRestart& unattendedRestart() { return m_unattendedRestart; }
+    // The tab strip's headlines, turned over by Timer8 and slid in by Timer11.
+    NewsTicker& newsTicker() { return m_ticker; }
 
     TitleSearch& titles() { return *m_titles; }
     ContentSearch& contents() { return *m_contents; }
@@ -157,6 +160,8 @@ private:
     SmsAlerts m_sms{m_smsQueue, stoppableServiceClient(), m_database,
                     m_dialogs,  m_serviceCalls,           m_builtin.smsSupportContact};
     SmsSender m_smsSender{m_smsQueue, stoppableServiceClient(), m_serviceCalls};
+    NewsTicker m_ticker{m_newsTicker, m_tickerScrolling,
+                        NewsSource{m_builtin.newsHome, windowFetchSettings(m_builtin), m_serviceCalls, m_stopping}};
     std::vector<std::unique_ptr<PollingThread>> m_threads;
     bool m_shown = false;
     bool m_workersStarted = false;

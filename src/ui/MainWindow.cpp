@@ -17,6 +17,7 @@
 #include "ui/AppIcon.h"
 #include "ui/ClickableLabel.h"
 #include "ui/MicroblogPopup.h"
+#include "ui/NewsTickerLabels.h"
 #include "ui/PostPopup.h"
 #include "ui/RankingBar.h"
 #include "ui/ResultMenus.h"
@@ -353,6 +354,13 @@ void MainWindow::buildTabStrip()
         connect(caption, &ClickableLabel::clicked, this, [this, tab] { showTab(tab); });
         m_tabs[static_cast<size_t>(tab)].caption = caption;
     }
+    buildNewsTicker(strip);
+}
+
+// The headlines at the right end of the tab strip; the labels live as long as the strip.
+void MainWindow::buildNewsTicker(QFrame* strip)
+{
+    new NewsTickerLabels(m_monitor.newsTicker(), m_linkOpener, strip);
 }
 
 void MainWindow::buildResultPanels()

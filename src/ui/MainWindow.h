@@ -86,6 +86,7 @@ private:
     void buildBanner();
     void buildSideMenu();
     void buildTabStrip();
+    void buildNewsTicker(QFrame* strip);
     void buildResultPanels();
     ResultTab buildResultPanel(int tab, HitGridModel& model);
     void buildWatchedUserLine(const ResultTab& tab);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/text/PageAnchors.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -14,10 +16,9 @@ struct Link {
     bool operator==(const Link&) const = default;
 };
 
-// The word that heads the post list: the last word of a fixed list found anywhere in the page, else "</head".
-QString startMarker(QStringView page);
-// Every "href=" ... "</a>" span after the start marker (or "</HEAD", whichever comes first).
-QStringList rawAnchors(QStringView page);
+// The post list's start marker and raw anchors, read as any page's main list.
+using PageAnchors::rawAnchors;
+using PageAnchors::startMarker;
 // The (text, link) pairs of the anchors, links completed with the prefix, each link once per page. An anchor
 // whose text is blanks only (an icon) gives no pair, so a later anchor with the same link still can.
 std::vector<Link> readAnchors(const QStringList& anchors, QStringView prefix);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The anchors of a page's main list, found the way forum boards and news pages are read: scanning starts where the
+// list starts, and every "href=" ... "</a>" span after it is one raw anchor.
+namespace PageAnchors {
+
+// The word that heads the list: the last word of a fixed list of forum headings found anywhere in the page, else
+// "</head".
+QString startMarker(QStringView page);
+// Every "href=" ... "</a>" span after the start marker (or "</HEAD", whichever comes first), from just after
+// "href=" up to and including "</a>". A second "href=" before the "</a>" moves the span's start.
+QStringList rawAnchors(QStringView page);
+
+} // namespace PageAnchors
