@@ -50,6 +50,7 @@ bool ImagePreview::start(const QString& link, const QString& title, const std::o
     m_slideshow.stop();
     m_pictures.clear();
     m_picture = QImage();
+    m_current = 0;
     m_previousActive = false;
     m_nextActive = false;
     m_buttonsEnabled = false;

@@ -50,28 +50,29 @@ bool jpegIsComplete(QByteArrayView bytes)
     return false;
 }
 
+// The client of a run: the workers' User-Agent, redirects followed, a 10 s read time-out, cookies kept.
+FetchSettings fetchSettings(const PictureLimits& limits)
+{
+    FetchSettings settings;
+    settings.userAgent = FetchSettings::workerUserAgent();
+    settings.readTimeoutMs = readTimeoutMs;
+    settings.maxBodyBytes = limits.maxPictureBytes;
+    settings.maxInflatedBytes = limits.maxPictureBytes;
+    return settings;
+}
+
 } // namespace
 
 PictureFetch::PictureFetch(PictureLimits limits)
     : m_limits(limits)
 {}
 
-FetchSettings PictureFetch::fetchSettings() const
-{
-    FetchSettings settings;
-    settings.userAgent = FetchSettings::workerUserAgent();
-    settings.readTimeoutMs = readTimeoutMs;
-    settings.maxBodyBytes = m_limits.maxPictureBytes;
-    settings.maxInflatedBytes = m_limits.maxPictureBytes;
-    return settings;
-}
-
 std::optional<QList<PreviewPicture>> PictureFetch::run(const PreviewRequest& request,
                                                        const std::atomic<bool>& stop) const
 {
     const QDeadlineTimer deadline(m_limits.runBudgetMs);
     try {
-        PageFetcher fetcher(fetchSettings());
+        PageFetcher fetcher(fetchSettings(m_limits));
         fetcher.watchStop(stop);
         const QString page = Text::fromGbk(fetcher.fetch(request.link.trimmed()));
         return fetchPictures(fetcher, PostPictures::addresses(page, request.title, request.prefix), stop, deadline);

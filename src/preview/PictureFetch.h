@@ -42,9 +42,6 @@ public:
 
     explicit PictureFetch(PictureLimits limits = {});
 
-    // The client of a run: the workers' User-Agent, redirects followed, 10 s read time-out, cookies kept.
-    FetchSettings fetchSettings() const;
-
     // None when the page cannot be read. Otherwise the pictures of at least 200 x 160, from the page's last picture
     // to its first. A raised stop flag ends the run at once.
     std::optional<QList<PreviewPicture>> run(const PreviewRequest& request, const std::atomic<bool>& stop) const;

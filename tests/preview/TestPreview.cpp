@@ -313,6 +313,7 @@ void TestPreview::newStartClearsThePreviousPreview()
     QCOMPARE(preview.statusText(), u"正在搜索图片......"_s);
     QVERIFY(preview.picture().isNull());
     QVERIFY(preview.qualifyingIndices().isEmpty());
+    QCOMPARE(preview.currentPosition(), 0);
     QVERIFY(!preview.isPreviousActive());
     QVERIFY(!preview.isNextActive());
     QVERIFY(!preview.areButtonsEnabled());
