@@ -292,6 +292,7 @@ void Monitor::shutdown()
     m_stopping = true;
     for (const auto& thread : m_threads)
         thread->requestStop();
+    m_imagePreview.stop();
     for (const auto& thread : m_threads)
         thread->join();
     m_threads.clear();

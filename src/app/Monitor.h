@@ -11,6 +11,7 @@
 #include "config/BuiltinSettings.h"
 #include "config/ConfigStore.h"
 #include "model/SearchSwitches.h"
+#include "preview/ImagePreview.h"
 #include "preview/NewsTicker.h"
 #include "search/EditingPause.h"
 #include "service/ServiceClient.h"
@@ -75,6 +76,7 @@ public:
     UnattendedRestart& unattendedRestart() { return m_unattendedRestart; }
     // The tab strip's headlines, turned over by Timer8 and slid in by Timer11.
     NewsTicker& newsTicker() { return m_ticker; }
+    ImagePreview& imagePreview() { return m_imagePreview; }
 
     TitleSearch& titles() { return *m_titles; }
     ContentSearch& contents() { return *m_contents; }
@@ -154,6 +156,8 @@ private:
     QTimer m_workerStart;      // Timer9: starts the workers, once
     QTimer m_tickerScrolling;  // Timer11
     UnattendedRestart m_unattendedRestart;
+    // No child of this object: its Timer1 is the preview window's, this object's Timer1 the title intake's.
+    ImagePreview m_imagePreview{m_dialogs};
 
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
     BackgroundCalls m_serviceCalls;      // the start-up service requests and the SMS requests

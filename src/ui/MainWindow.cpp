@@ -6,6 +6,8 @@
 #include "base/log/LogCategories.h"
 #include "base/platform/Dialogs.h"
 #include "base/platform/Product.h"
+#include "config/ConfigFiles.h"
+#include "preview/ImagePreview.h"
 #include "search/content/ContentIntake.h"
 #include "search/content/ContentSearch.h"
 #include "search/microblog/MicroblogIntake.h"
@@ -16,6 +18,7 @@
 #include "ui/AlertPopups.h"
 #include "ui/AppIcon.h"
 #include "ui/ClickableLabel.h"
+#include "ui/ImagePreviewWindow.h"
 #include "ui/MicroblogPopup.h"
 #include "ui/NewsTickerLabels.h"
 #include "ui/PostPopup.h"
@@ -173,6 +176,16 @@ ResultActions::Services actionServices(Monitor& monitor, Dialogs& dialogs, LinkO
     return {
         monitor.database(), monitor.serviceClient(), monitor.config().snapshot(), monitor.builtin(), dialogs, links};
 }
+
+// The link prefix of the first site of that name; none when no site carries it.
+std::optional<QString> sitePrefix(const Configuration& config, const QString& siteName)
+{
+    for (const SiteRecord& site : config.sites) {
+        if (site.name == siteName)
+            return site.prefix;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
@@ -204,6 +217,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     buildRecordsBrowser();
     buildCategoryView();
     buildBriefingEditor();
+    buildImagePreview();
 
     showStartupTexts();
     connectTitleIntake();
@@ -331,12 +345,27 @@ void MainWindow::openResultMenu(const ResultTab& tab, const QPoint& position)
 {
     if (m_selectionByProgram)
         return;
+    previewCurrentRow(tab);
     // The microblog grid has no menu for its empty rows.
     const bool microblogGrid = tab.grid == m_tabs[2].grid;
     const int row = tab.grid->currentIndex().row();
     if (microblogGrid && tab.grid->model()->index(row, 1).data().toString().isEmpty())
         return;
     tab.menu->popup(position);
+}
+
+// Releasing the mouse over the title or the content grid previews the pictures of the current row's post.
+void MainWindow::previewCurrentRow(const ResultTab& tab)
+{
+    const int row = tab.grid->currentIndex().row();
+    const auto preview = [this](const auto* hit) {
+        if (hit)
+            m_monitor.imagePreview().start(hit->link, hit->title, sitePrefix(*m_monitor.config().current(), hit->site));
+    };
+    if (tab.grid == m_tabs[0].grid)
+        preview(m_monitor.titles().grid().record(row));
+    else if (tab.grid == m_tabs[1].grid)
+        preview(m_monitor.contents().grid().record(row));
 }
 
 void MainWindow::buildTabStrip()
@@ -764,6 +793,16 @@ void MainWindow::buildBriefingEditor()
         if (entry == SideMenu::Briefing)
             m_briefingEditor->open();
     });
+}
+
+// TForm22 and TForm23 beside this window; CheckBox1 there and the tray's N47 switch previews off and on.
+void MainWindow::buildImagePreview()
+{
+    ImagePreview& preview = m_monitor.imagePreview();
+    m_imagePreviewWindow = std::make_unique<ImagePreviewWindow>(preview);
+    connect(m_tray, &TrayIcon::imagePreviewResumed, &preview, &ImagePreview::resume);
+    connect(&preview, &ImagePreview::offChanged, m_tray, &TrayIcon::showImagePreviewOff);
+    connect(this, &MainWindow::hiddenToTray, m_imagePreviewWindow.get(), &ImagePreviewWindow::hideWithZoom);
 }
 
 void MainWindow::openWatchedUsersWindow()

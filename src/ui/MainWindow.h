@@ -14,6 +14,7 @@ class CategoryView;
 class ClickableLabel;
 class Dialogs;
 class HitGridModel;
+class ImagePreviewWindow;
 class KeywordEditor;
 class KeywordStatisticsWindow;
 class MicroblogSettings;
@@ -96,6 +97,7 @@ private:
     void buildResultMenus();
     void connectResultActions();
     void openResultMenu(const ResultTab& tab, const QPoint& position);
+    void previewCurrentRow(const ResultTab& tab);
     void openCurrentWatchedUserPost();
     void connectTitleIntake();
     void connectContentIntake();
@@ -118,6 +120,7 @@ private:
     void buildRecordsBrowser();
     void buildCategoryView();
     void buildBriefingEditor();
+    void buildImagePreview();
     void showSearchSwitched(SearchKind kind, bool on);
     void waitForEditor();
     void editorClosed();
@@ -154,4 +157,5 @@ private:
     std::unique_ptr<KeywordStatisticsWindow> m_statisticsWindow; // TForm8: no child, for the editors' reason
     std::unique_ptr<CategoryView> m_categoryView;                // TForm11: no child, for the editors' reason
     std::unique_ptr<BriefingEditor> m_briefingEditor;            // TForm19: a window of its own beside this one
+    std::unique_ptr<ImagePreviewWindow> m_imagePreviewWindow;    // TForm22, with TForm23: on top, beside this one
 };

@@ -74,6 +74,7 @@ void TrayIcon::addAlertItems()
         });
         m_resumeItems[static_cast<std::size_t>(spec.kind)] = item;
     }
+    addImagePreviewItem();
     m_oldPostItem = m_menu->addAction(QStringLiteral("继续提示老帖"));
     m_oldPostItem->setObjectName(QStringLiteral("N5"));
     m_oldPostItem->setCheckable(true);
@@ -83,6 +84,24 @@ void TrayIcon::addAlertItems()
     });
     connect(&m_alerts, &AlertCenter::switchesChanged, this, &TrayIcon::showAlertSwitches);
     showAlertSwitches();
+}
+
+void TrayIcon::addImagePreviewItem()
+{
+    m_imagePreviewItem = m_menu->addAction(QStringLiteral("继续显示图像预览"));
+    m_imagePreviewItem->setObjectName(QStringLiteral("N47"));
+    m_imagePreviewItem->setCheckable(true);
+    m_imagePreviewItem->setChecked(true);
+    // The item turns previews back on; it stays checked even when they were on already.
+    connect(m_imagePreviewItem, &QAction::triggered, this, [this] {
+        m_imagePreviewItem->setChecked(true);
+        emit imagePreviewResumed();
+    });
+}
+
+void TrayIcon::showImagePreviewOff(bool off)
+{
+    m_imagePreviewItem->setChecked(!off);
 }
 
 void TrayIcon::showAlertSwitches()

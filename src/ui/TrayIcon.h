@@ -24,12 +24,18 @@ public:
     bool isShown() const;
     QMenu* menu() const { return m_menu; }
 
+public slots:
+    // N47 is checked exactly while previews are on.
+    void showImagePreviewOff(bool off);
+
 signals:
     void showMainWindowRequested(); // N1
     void quitRequested();           // N2
+    void imagePreviewResumed();     // N47
 
 private:
     void addAlertItems();
+    void addImagePreviewItem();
     void showAlertSwitches();
     void addSmsItems();
     void showSmsSwitches();
@@ -39,6 +45,7 @@ private:
     QMenu* m_menu;
     QSystemTrayIcon* m_icon;
     std::array<QAction*, 3> m_resumeItems{}; // N3, N6, N10, by AlertKind
+    QAction* m_imagePreviewItem = nullptr;   // N47
     QAction* m_oldPostItem = nullptr;        // N5
     std::array<QAction*, 3> m_smsItems{};    // N7, N8, N9, by SmsQueue::Kind
 };

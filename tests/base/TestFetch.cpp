@@ -173,6 +173,8 @@ private slots:
     void init();
     void returnsPageText_data();
     void returnsPageText();
+    void bodyComesByteForByte_data();
+    void bodyComesByteForByte();
     void followsRedirects_data();
     void followsRedirects();
     void failsAndStaysUsable_data();
@@ -235,6 +237,24 @@ void TestFetch::returnsPageText()
     QFETCH(QByteArray, text);
     m_web.serve("/page", reply);
     QCOMPARE(PageFetcher(workerSettings()).fetch(pageUrl()), text);
+}
+
+void TestFetch::bodyComesByteForByte_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray binary("\x89PNG\r\n\x1a\n\0\rx\n"_ba);
+    QTest::newRow("line ends and zero bytes untouched") << FakeReply::page(binary, "image/png") << binary;
+    QTest::newRow("gzip inflated") << FakeReply::gzipped(binary) << binary;
+    QTest::newRow("empty body") << FakeReply::page(QByteArray(), "image/png") << QByteArray();
+}
+
+void TestFetch::bodyComesByteForByte()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QByteArray, body);
+    m_web.serve("/page", reply);
+    QCOMPARE(PageFetcher(workerSettings()).fetchBody(pageUrl()), body);
 }
 
 void TestFetch::followsRedirects_data()

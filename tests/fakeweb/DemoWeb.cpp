@@ -3,15 +3,18 @@
 // each new post is also told, a search page, a news home page and the service endpoints, whose cookie table
 // signs the halls in. Prints "PORT <n>" as its first line; with --write-sites and --write-microblog-pages it
 // first writes the site lists.
+// Two of three posts show pictures below their text, for the image preview.
 
 #include "base/text/Text.h"
 #include "config/ConfigFiles.h"
 #include "config/SiteRecord.h"
 #include "fakeweb/FakeWeb.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -60,6 +63,7 @@ struct Post {
     QString title;
     QString author;
     QStringList paragraphs;
+    QStringList pictures; // paths of the pictures below the text
     QDateTime postedAt;
 
     QByteArray path() const { return "/demo/t/" + QByteArray::number(id) + ".html"; }
@@ -127,6 +131,69 @@ const QStringList& newsHeadlines()
     return all;
 }
 
+struct DemoPicture {
+    QByteArray path;
+    QSize size;
+    const char* format;
+    const char* contentType;
+    QRgb sky;
+    QRgb ground;
+};
+
+// Two of three posts carry pictures: two large enough for the preview, or one beside a small icon that is not.
+const QList<DemoPicture>& demoPictures()
+{
+    static const QList<DemoPicture> all = {
+        {"/demo/img/street.png", {480, 320}, "PNG", "image/png", qRgb(0x6F, 0xA8, 0xDC), qRgb(0x8A, 0x7F, 0x6B)},
+        {"/demo/img/river.jpg", {400, 300}, "JPEG", "image/jpeg", qRgb(0xF2, 0xB0, 0x6B), qRgb(0x3C, 0x6E, 0x8F)},
+        {"/demo/img/market.jpg", {640, 360}, "JPEG", "image/jpeg", qRgb(0xB8, 0xD8, 0xF0), qRgb(0x9C, 0x5B, 0x3A)},
+        {"/demo/img/icon.png", {64, 64}, "PNG", "image/png", qRgb(0xFF, 0xD7, 0x00), qRgb(0xE0, 0x40, 0x30)},
+    };
+    return all;
+}
+
+QStringList picturesOfPost(int id)
+{
+    switch (id % 3) {
+    case 0:
+        return {u"/demo/img/street.png"_s, u"demo/img/river.jpg"_s};
+    case 1:
+        return {u"/demo/img/icon.png"_s, u"/demo/img/market.jpg"_s};
+    }
+    return {};
+}
+
+// A landscape drawn pixel by pixel: sky over ground, and a sun.
+QByteArray drawnPicture(const DemoPicture& picture)
+{
+    const int width = picture.size.width();
+    const int height = picture.size.height();
+    QImage image(picture.size, QImage::Format_RGB32);
+    const int horizon = height * 2 / 3;
+    const int sunX = width * 3 / 4;
+    const int sunY = height / 4;
+    const int sunRadius = height / 8;
+    for (int y = 0; y < height; ++y) {
+        const QRgb base = y < horizon ? picture.sky : picture.ground;
+        const int shade = y < horizon ? y * 40 / horizon : (y - horizon) * 30 / std::max(1, height - horizon);
+        for (int x = 0; x < width; ++x) {
+            const int dx = x - sunX;
+            const int dy = y - sunY;
+            if (dx * dx + dy * dy < sunRadius * sunRadius)
+                image.setPixel(x, y, qRgb(0xFF, 0xF4, 0xC0));
+            else
+                image.setPixel(x, y,
+                               qRgb(std::max(0, qRed(base) - shade), std::max(0, qGreen(base) - shade),
+                                    std::max(0, qBlue(base) - shade)));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, picture.format);
+    return bytes;
+}
+
 QString pick(const QStringList& list)
 {
     return list.at(QRandomGenerator::global()->bounded(list.size()));
@@ -181,6 +248,7 @@ public:
         post.postedAt = postedAt;
         const std::lock_guard lock(m_mutex);
         post.id = m_nextId++;
+        post.pictures = picturesOfPost(post.id);
         m_posts.prepend(post);
         return post;
     }
@@ -214,6 +282,8 @@ public:
                        u"</div>\n"_s;
         for (const QString& paragraph : post->paragraphs)
             html += u"<p>"_s + paragraph.toHtmlEscaped() + u"</p>\n"_s;
+        for (const QString& picture : post->pictures)
+            html += u"<p><img src=\""_s + picture + u"\" border=\"0\"></p>\n"_s;
         html += u"<div class=\"nav\"><a href=\""_s + QString::fromLatin1(board.listPath()) + u"\">返回"_s +
                 board.title + u"</a></div>\n</body>\n</html>\n"_s;
         return htmlReply(html, board.utf8, board.gzip);
@@ -337,6 +407,12 @@ void serveForum(FakeWeb& web, DemoForum& forum)
         web.serve(hall.path, [&forum, &hall](const FakeRequest&) { return forum.microblogHall(hall); });
 }
 
+void servePictures(FakeWeb& web)
+{
+    for (const DemoPicture& picture : demoPictures())
+        web.serve(picture.path, FakeReply::page(drawnPicture(picture), picture.contentType));
+}
+
 void serveNewsAndService(FakeWeb& web)
 {
     web.serve("/news/", newsHome());
@@ -396,6 +472,7 @@ int main(int argc, char* argv[])
         web.setRecording(false);
         DemoForum forum;
         serveForum(web, forum);
+        servePictures(web);
         serveNewsAndService(web);
         if (parser.isSet(sitesOption) && !writeSites(parser.value(sitesOption), web.baseUrl())) {
             std::fprintf(stderr, "vestrel-demoweb: cannot write %s\n", qUtf8Printable(parser.value(sitesOption)));

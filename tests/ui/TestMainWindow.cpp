@@ -8,6 +8,7 @@
 #include "search/watchedusers/WatchedUserIntake.h"
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "store/ResultsDatabase.h"
+#include "support/PicturePosts.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/RowStateDelegate.h"
@@ -164,6 +165,9 @@ private slots:
     void clickOnAWatchedUserRowMarksItReadAndOpensIt();
     void clickOnAWatchedUserRowWithoutRecordOpensIt();
     void watchedUserLabelsRequestTheirWindow();
+    void releasingTheMouseOverAHitPreviewsItsPictures_data();
+    void releasingTheMouseOverAHitPreviewsItsPictures();
+    void imagePreviewSwitchFollowsTheTrayItem();
 };
 
 void TestMainWindow::controlsCarryTheirNames()
@@ -683,6 +687,85 @@ void TestMainWindow::anApprovedSmsNumberLetsTheTrayItemsSendQueuedTexts()
     QTRY_COMPARE(switchTargets().size(), 2);
     QCOMPARE(switchTargets().last(), "/yq/yqsjsend.asp?sjno=13800138000&sjsend=1"_ba);
     QVERIFY(run.dialogs.shown.isEmpty());
+}
+
+void TestMainWindow::releasingTheMouseOverAHitPreviewsItsPictures_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("gridName");
+    QTest::addColumn<QString>("menuName");
+    QTest::newRow("title grid") << 0 << u"0"_s << u"StringGrid1"_s << u"PopupMenu3"_s;
+    QTest::newRow("content grid") << 1 << u"1"_s << u"StringGrid2"_s << u"PopupMenu4"_s;
+}
+
+void TestMainWindow::releasingTheMouseOverAHitPreviewsItsPictures()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, kind);
+    QFETCH(QString, gridName);
+    QFETCH(QString, menuName);
+    FakeWeb web;
+    web.serve("/t/1", PicturePosts::gbkPost(u"拆迁补偿"_s, {u"/pic/a.png"_s}));
+    web.serve("/pic/a.png", PicturePosts::pngReply({300, 200}));
+    Run run;
+    QVERIFY(ConfigFiles(run.dir.path())
+                .writeSites({formatSiteRecord({u"天涯论坛"_s, web.url(u"/board"), web.baseUrl(), u"天涯"_s})}));
+    run.seedDatabase(
+        {u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) values "
+         u"('拆迁补偿','%1','天涯论坛','08:15:00','2024-05-10','%2','拆迁','0')"_s.arg(web.url(u"/t/1"), kind)});
+    run.start();
+    run.window->show();
+    run.window->showTab(tab);
+    auto* grid = run.window->findChild<QTableView*>(gridName);
+    auto* menu = run.window->findChild<QMenu*>(menuName);
+    clickRow(grid, 0);
+    QWidget* preview = topLevelWindow(u"TForm22"_s);
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->windowTitle(), u"拆迁补偿"_s);
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
+    // The picture's relative address was completed with the link prefix of the row's site.
+    QTRY_VERIFY(!run.monitor->imagePreview().isFetchRunning());
+    QCOMPARE(run.monitor->imagePreview().qualifyingIndices(), QList<int>{0});
+
+    emit run.window->hiddenToTray();
+    QVERIFY(!preview->isVisible());
+}
+
+// CheckBox1 switches previews off and N47 on again; the item is checked exactly while previews are on.
+void TestMainWindow::imagePreviewSwitchFollowsTheTrayItem()
+{
+    Run run;
+    run.seedDatabase({u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) values "
+                      u"('拆迁补偿','http://a.cn/1','天涯论坛','08:15:00','2024-05-10','0','拆迁','0')"_s});
+    run.start();
+    run.window->show();
+    QMenu* trayMenu = run.window->trayIcon()->menu();
+    auto* resume = trayMenu->findChild<QAction*>(u"N47"_s);
+    QCOMPARE(resume->text(), u"继续显示图像预览"_s);
+    QCOMPARE(trayMenu->actions().indexOf(resume),
+             trayMenu->actions().indexOf(trayMenu->findChild<QAction*>(u"N10"_s)) + 1);
+    QVERIFY(resume->isCheckable());
+    QVERIFY(resume->isChecked());
+
+    QWidget* preview = topLevelWindow(u"TForm22"_s);
+    auto* off = preview->findChild<QCheckBox*>(u"CheckBox1"_s);
+    off->click();
+    QVERIFY(!resume->isChecked());
+    auto* grid = run.window->findChild<QTableView*>(u"StringGrid1"_s);
+    clickRow(grid, 0);
+    QVERIFY(!preview->isVisible());
+    run.window->findChild<QMenu*>(u"PopupMenu3"_s)->hide();
+
+    for (int click = 0; click < 2; ++click) {
+        resume->trigger();
+        QVERIFY(resume->isChecked());
+        QVERIFY(!off->isChecked());
+    }
+    clickRow(grid, 0);
+    QVERIFY(preview->isVisible());
+    run.window->findChild<QMenu*>(u"PopupMenu3"_s)->hide();
 }
 
 #include "TestMainWindow.moc"

@@ -404,8 +404,8 @@ void TestPopups::traySwitchItemsStartChecked()
     for (QAction* action : run.tray.menu()->actions())
         if (!action->isSeparator())
             names.append(action->objectName());
-    QCOMPARE(names, (QStringList{u"N1"_s, u"N3"_s, u"N6"_s, u"N10"_s, u"N5"_s, u"N4"_s, u"N2"_s}));
-    for (const char* name : {"N3", "N6", "N10"}) {
+    QCOMPARE(names, (QStringList{u"N1"_s, u"N3"_s, u"N6"_s, u"N10"_s, u"N47"_s, u"N5"_s, u"N4"_s, u"N2"_s}));
+    for (const char* name : {"N3", "N6", "N10", "N47"}) {
         QVERIFY2(run.item(name)->isCheckable() && run.item(name)->isChecked(), name);
     }
     // The SMS switches start off at every run.

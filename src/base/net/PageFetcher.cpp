@@ -288,6 +288,14 @@ QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeader
     });
 }
 
+QByteArray PageFetcher::fetchBody(const QString& url, const QByteArray& customHeaders)
+{
+    return loggingFailure("GET", url, [&] {
+        setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
+        return receiveBody(url, customHeaders);
+    });
+}
+
 QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders)
 {
     return loggingFailure("POST", url, [&] {
@@ -299,6 +307,11 @@ QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, con
 }
 
 QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHeaders)
+{
+    return joinLinesCrLf(receiveBody(url, customHeaders));
+}
+
+QByteArray PageFetcher::receiveBody(const QString& url, const QByteArray& customHeaders)
 {
     Handle& handle = *m_handle;
     handle.replaceHeaders(customHeaders, m_settings.acceptGzip);
@@ -313,7 +326,7 @@ QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHead
         throw FetchError(handle.failureText(result));
     if (m_settings.acceptGzip && isGzip(handle.contentEncoding()))
         body = inflateGzip(body, m_settings.maxInflatedBytes);
-    return joinLinesCrLf(body);
+    return body;
 }
 
 QByteArray forumCookieHeaders(const QString& url, const QString& cookieHost, const QString& cookie)

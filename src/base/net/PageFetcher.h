@@ -64,11 +64,15 @@ public:
     // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded,
     // a stop; each failure leaves a log line with the URL and the reason, never the header lines.
     QByteArray fetch(const QString& url, const QByteArray& customHeaders = {});
+    // GET of a picture or other binary content: the body byte for byte (inflated when gzip), its line ends
+    // untouched; otherwise as fetch().
+    QByteArray fetchBody(const QString& url, const QByteArray& customHeaders = {});
     // POST of a form body that is already url-encoded; otherwise as fetch().
     QByteArray post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders = {});
 
 private:
     QByteArray perform(const QString& url, const QByteArray& customHeaders);
+    QByteArray receiveBody(const QString& url, const QByteArray& customHeaders);
     bool stopRequested() const;
 
     struct Handle;
