@@ -35,7 +35,8 @@ QString completed(QStringView address, QStringView prefix)
 {
     if (address.startsWith(u'/'))
         address = address.sliced(1);
-    if (address.startsWith(u"http://"))
+    // An https address is as whole as an http one; a prefix in front of it would only break it.
+    if (address.startsWith(u"http://") || address.startsWith(u"https://"))
         return address.toString();
     return prefix + u'/' + address;
 }

@@ -145,6 +145,8 @@ void TestPreview::collectsAddresses_data()
         << u"<body>标题<img src=\"pic/a.png\"><img src=\"/pic/a.png\">"_s << title << QStringList{a, a};
     QTest::newRow("http:// kept") << u"<body>标题<img src=\"http://img.b.cn/1.jpg\">"_s << title
                                   << QStringList{u"http://img.b.cn/1.jpg"_s};
+    QTest::newRow("https:// kept") << u"<body>标题<img src=\"https://img.b.cn/1.jpg\">"_s << title
+                                   << QStringList{u"https://img.b.cn/1.jpg"_s};
     QTest::newRow("capital spellings") << u"<BODY>标题<IMG src=\"pic/a.png\">"_s << title << QStringList{a};
     QTest::newRow("first src with a double quote, one per tag")
         << u"<body>标题<img src='x.png' src=\"pic/a.png\" src=\"pic/b.png\">"_s << title << QStringList{a};
