@@ -2,6 +2,7 @@
 
 #include "preview/ImagePreview.h"
 #include "ui/ClickableLabel.h"
+#include "ui/FormPlacement.h"
 #include "ui/PictureZoomWindow.h"
 
 #include <QCheckBox>
@@ -34,13 +35,6 @@ ClickableLabel* makeStepLabel(QWidget* parent, const char* name, const QString& 
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const QRect& bounds)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(bounds);
-    return button;
-}
 } // namespace
 
 ImagePreviewWindow::ImagePreviewWindow(ImagePreview& preview, QWidget* parent)
@@ -93,11 +87,9 @@ void ImagePreviewWindow::buildControls()
 
     m_previous = makeStepLabel(this, "DxLabel1", QStringLiteral("<上一张"), QRect(10, 246, 52, 20));
     m_next = makeStepLabel(this, "DxLabel2", QStringLiteral("下一张>"), QRect(66, 246, 52, 20));
-    m_save = makeButton(this, "DxSpeedButton1", QStringLiteral("保存图像"), QRect(124, 242, 76, 26));
-    m_zoom = makeButton(this, "DxSpeedButton2", QStringLiteral("放大查看"), QRect(204, 242, 76, 26));
-    m_off = new QCheckBox(QStringLiteral("不再预览图片"), this);
-    m_off->setObjectName(QStringLiteral("CheckBox1"));
-    m_off->setGeometry(288, 246, 106, 20);
+    m_save = placeButton(this, "DxSpeedButton1", QStringLiteral("保存图像"), QRect(124, 242, 76, 26));
+    m_zoom = placeButton(this, "DxSpeedButton2", QStringLiteral("放大查看"), QRect(204, 242, 76, 26));
+    m_off = placeCheckBox(this, "CheckBox1", QStringLiteral("不再预览图片"), QRect(288, 246, 106, 20));
     setTextColour(m_off, Qt::white);
 }
 
