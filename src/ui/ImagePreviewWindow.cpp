@@ -12,6 +12,9 @@
 #include <QPixmap>
 #include <QPushButton>
 
+using FormPlacement::placeButton;
+using FormPlacement::placeCheckBox;
+
 namespace {
 constexpr QSize clientSize(398, 274);
 constexpr QRect pictureBounds(6, 4, 386, 233);
