@@ -5,6 +5,21 @@
 # from the project's root; MAX_LEN caps an input where an oracle walks back literally. fuzz/CMakeLists.txt makes
 # the libFuzzer program fuzz_NAME, tests/fuzzseeds the test fuzzseeds_NAME (linked with the core), and scripts/fuzz
 # reads the list through fuzz/Describe.cmake.
+vestrel_fuzz_target(boardpage FuzzBoardPage.cpp "board list page: post links and titles"
+    CODE search/title/BoardPage.cpp base/text/Text.cpp
+    SEEDS tests/fixtures/board_gbk.html tests/fixtures/board_utf8.html tests/fixtures/board_icon_links.html
+          tests/fixtures/search_gbk.html fuzz/seeds/boardpage
+    DICT fuzz/html.dict)
+vestrel_fuzz_target(pagematcher FuzzPageMatcher.cpp "post page: visible text and rule terms against a literal search"
+    CODE search/content/PageMatcher.cpp search/content/TermIndex.cpp search/content/VisibleText.cpp
+         config/KeywordRule.cpp base/text/Text.cpp
+    SEEDS fuzz/seeds/pagematcher DICT fuzz/html.dict MAX_LEN 4096)
+vestrel_fuzz_target(microblogtexts FuzzMicroblogTexts.cpp "microblog page: keyword texts against a literal walk"
+    CODE search/microblog/MicroblogTexts.cpp base/text/Text.cpp
+    SEEDS fuzz/seeds/microblogtexts DICT fuzz/html.dict MAX_LEN 4096)
+vestrel_fuzz_target(authorposts FuzzAuthorPosts.cpp "watched user's board page: author posts against a literal walk"
+    CODE search/watchedusers/AuthorPosts.cpp base/text/Text.cpp
+    SEEDS fuzz/seeds/authorposts DICT fuzz/html.dict MAX_LEN 4096)
 vestrel_fuzz_target(rtfreader FuzzRtfReader.cpp "briefing RTF: read, written and read again with its text"
     CODE briefing/RtfReader.cpp briefing/RtfWriter.cpp briefing/RtfTokenizer.cpp briefing/RtfKeywords.cpp
          briefing/RtfCodepages.cpp briefing/RtfPicture.cpp base/text/Text.cpp base/log/LogCategories.cpp
