@@ -20,6 +20,18 @@ vestrel_fuzz_target(microblogtexts FuzzMicroblogTexts.cpp "microblog page: keywo
 vestrel_fuzz_target(authorposts FuzzAuthorPosts.cpp "watched user's board page: author posts against a literal walk"
     CODE search/watchedusers/AuthorPosts.cpp base/text/Text.cpp
     SEEDS fuzz/seeds/authorposts DICT fuzz/html.dict MAX_LEN 4096)
+vestrel_fuzz_target(serviceresponses FuzzServiceResponses.cpp "service pages: directory and its tree, cookies, SMS"
+    CODE service/ServiceResponses.cpp service/ForumDirectoryTree.cpp service/ServiceClient.cpp
+         store/ResultsDatabase.cpp store/Dialect.cpp store/ScopedTransaction.cpp config/BuiltinSettings.cpp
+         base/net/PageFetcher.cpp base/text/Text.cpp base/log/LogCategories.cpp
+    SEEDS fuzz/seeds/serviceresponses DICT fuzz/service.dict)
+vestrel_fuzz_target(configlines FuzzConfigLines.cpp "configuration file: lines, site records, rules, start-up load"
+    CODE config/ConfigFiles.cpp config/SiteRecord.cpp config/KeywordRule.cpp base/text/Text.cpp
+    SEEDS fuzz/seeds/configlines DICT fuzz/config.dict)
+vestrel_fuzz_target(settingsbackup FuzzSettingsBackup.cpp "settings backup: import of the backup's rows"
+    CODE config/SettingsBackup.cpp config/ConfigFiles.cpp config/SiteRecord.cpp config/KeywordRule.cpp
+         base/platform/Dialogs.cpp base/text/Text.cpp base/log/LogCategories.cpp
+    SEEDS fuzz/seeds/settingsbackup)
 vestrel_fuzz_target(rtfreader FuzzRtfReader.cpp "briefing RTF: read, written and read again with its text"
     CODE briefing/RtfReader.cpp briefing/RtfWriter.cpp briefing/RtfTokenizer.cpp briefing/RtfKeywords.cpp
          briefing/RtfCodepages.cpp briefing/RtfPicture.cpp base/text/Text.cpp base/log/LogCategories.cpp
