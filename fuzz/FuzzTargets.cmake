@@ -32,6 +32,8 @@ vestrel_fuzz_target(settingsbackup FuzzSettingsBackup.cpp "settings backup: impo
     CODE config/SettingsBackup.cpp config/ConfigFiles.cpp config/SiteRecord.cpp config/KeywordRule.cpp
          base/platform/Dialogs.cpp base/text/Text.cpp base/log/LogCategories.cpp
     SEEDS fuzz/seeds/settingsbackup)
+vestrel_fuzz_target(text FuzzText.cpp "GBK and UTF-8 text: round trips, byte cuts, markup cleaning"
+    CODE base/text/Text.cpp SEEDS fuzz/seeds/text tests/fixtures/board_gbk.html tests/fixtures/board_utf8.html)
 vestrel_fuzz_target(rtfreader FuzzRtfReader.cpp "briefing RTF: read, written and read again with its text"
     CODE briefing/RtfReader.cpp briefing/RtfWriter.cpp briefing/RtfTokenizer.cpp briefing/RtfKeywords.cpp
          briefing/RtfCodepages.cpp briefing/RtfPicture.cpp base/text/Text.cpp base/log/LogCategories.cpp
