@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Input input = read(FuzzInput::bytes(data, size));
     checkTermIndex(distinctTerms(input.rules), input.page);
     const QString site = u"天涯论坛"_s;
-    PageMatcher matcher;
+    // Kept from run to run, as the content matcher keeps its own: a new one would build an empty term index first.
+    static PageMatcher matcher;
     matcher.setRules(input.rules);
     require(matcher.hits(input.page, site) == literalHits(input.rules, input.page, site),
             "the one-pass matcher hits what the literal search hits");
