@@ -1,6 +1,6 @@
-// The service's pages (forum directory, cookie table, SMS status), decoded from GBK as the client
-// does; a directory is stored in a scratch results database, and its tree must be the one a plain grouping of the
-// download gives, right after the download and at the next start alike.
+// The service's pages (forum directory, cookie table, SMS status), decoded from GBK as the client does. A directory
+// is stored in a scratch results database, and its tree must be the one a plain grouping of the download gives,
+// right after the download and at the next start alike.
 
 #include "FuzzInput.h"
 #include "base/text/Text.h"

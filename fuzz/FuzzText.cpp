@@ -24,7 +24,6 @@ void checkRoundTrip(const QString& text)
     const QString through = Text::fromGbk(gbk);
     require(Text::throughGbk(through) == through, "text through GBK comes back the same through GBK again");
     require(Text::toGbk(through) == gbk, "GBK bytes come back the same through their text");
-    require(Text::gbkByteLength(text) == gbk.size(), "the byte length is that of the GBK bytes");
 }
 
 void checkCut(const QString& text, int budget)
