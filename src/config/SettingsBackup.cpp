@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <optional>
@@ -154,6 +155,13 @@ QStringList trimmed(QStringList values)
     return values;
 }
 
+// A row is one line of its file; a line break inside it would shift every line after it.
+bool holdsLineBreak(const QStringList& rows)
+{
+    return std::any_of(rows.cbegin(), rows.cend(),
+                       [](const QString& row) { return row.contains(u'\r') || row.contains(u'\n'); });
+}
+
 } // namespace
 
 SettingsBackup::SettingsBackup(ConfigFiles files)
@@ -210,6 +218,10 @@ bool SettingsBackup::importFrom(const QString& path) const
             if (!values)
                 return false;
             lines[i] = trimmed(*values);
+            if (holdsLineBreak(lines[i])) {
+                qCWarning(lcConfig) << "settings backup: a row of" << lineTables()[i].name << "holds a line break";
+                return false;
+            }
         }
     }
     for (std::size_t i = 0; i < lineTables().size(); ++i) {

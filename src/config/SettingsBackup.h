@@ -18,8 +18,8 @@ public:
     // Writes the four files' lines into the backup at path, creating it, or emptying and refilling an existing
     // one (adding t4 to an older backup). False on any failure, which leaves an existing backup as it was.
     bool exportTo(const QString& path) const;
-    // Rewrites the four files from the backup at path. False when the file is not a backup of this version or
-    // cannot be read; no configuration file is changed then.
+    // Rewrites the four files from the backup at path, a trimmed row to a line. False when the file is not a backup
+    // of this version, holds a row of more than one line or cannot be read; no configuration file is changed then.
     bool importFrom(const QString& path) const;
 
 private:

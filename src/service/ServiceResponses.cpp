@@ -21,14 +21,17 @@ QString trimmedItem(QStringView text)
 }
 
 // The text between a section's markers. The character right after the start marker is a separator, skipped
-// whatever it is.
+// whatever it is, even one of two UTF-16 units.
 QStringView sectionText(QStringView page, QStringView start, QStringView end)
 {
     const qsizetype startAt = page.indexOf(start);
     if (startAt < 0)
         return {};
     const qsizetype endAt = page.indexOf(end, startAt + markerLength);
-    const qsizetype textAt = startAt + markerLength + 1;
+    const qsizetype separatorAt = startAt + markerLength;
+    const bool pair =
+        separatorAt + 1 < page.size() && page[separatorAt].isHighSurrogate() && page[separatorAt + 1].isLowSurrogate();
+    const qsizetype textAt = separatorAt + (pair ? 2 : 1);
     if (endAt < textAt)
         return {};
     return page.sliced(textAt, endAt - textAt);

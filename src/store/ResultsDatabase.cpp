@@ -90,6 +90,9 @@ QVariant boundValue(const QVariant& value)
         return DateFormats::storedDate(value.toDate());
     case QMetaType::QTime:
         return DateFormats::storedTime(value.toTime());
+    case QMetaType::QString:
+        // The driver binds a null string as NULL, which no text equals: an empty text is one value, however made.
+        return value.toString().isNull() ? QVariant(QString(u""_s)) : value;
     default:
         return value;
     }

@@ -90,7 +90,7 @@ public:
     QSqlDatabase connection() const;
 
     // Runs one statement of the program's dialect with its :pk1, :pk2 ... values bound in order;
-    // QDate and QTime values are bound as their stored text.
+    // QDate and QTime values are bound as their stored text, a null QString as an empty text.
     void exec(const QString& statement, const QList<QVariant>& values = {});
 
     // 参数 of the first run row := parameter, adding the row when the table is empty.

@@ -193,6 +193,10 @@ void TestSettingsBackup::importRefusesWhatIsNoBackupOfThisVersion_data()
     QTest::newRow("no version row") << u"delete from ver"_s << QByteArray();
     QTest::newRow("no ver table") << u"drop table ver"_s << QByteArray();
     QTest::newRow("no t3 table") << u"drop table t3"_s << QByteArray();
+    QTest::newRow("a parameter row of two lines")
+        << u"update t3 set t1='xx'||char(10)||'yy' where t1='xx'"_s << QByteArray();
+    QTest::newRow("a rule row with a carriage return inside")
+        << u"update t1 set t1='a'||char(13)||'&1'"_s << QByteArray();
     QTest::newRow("random bytes") << QString() << noise;
     QTest::newRow("an empty file") << QString() << QByteArray("");
 }

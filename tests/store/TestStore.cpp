@@ -231,6 +231,8 @@ private slots:
     void restartSetting();
     void storedRestartSetting_data();
     void storedRestartSetting();
+    void emptyTextIsOneValue_data();
+    void emptyTextIsOneValue();
     void watchedUserSummary_data();
     void watchedUserSummary();
     void smsPhone_data();
@@ -674,6 +676,33 @@ void TestStore::restartSetting()
     QVERIFY(content.completed);
     QCOMPARE(content.restart.onOff, onOff);
     QCOMPARE(content.restart.hours, hours);
+}
+
+void TestStore::emptyTextIsOneValue_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("asked");
+    const QString empty = u""_s;
+    QTest::newRow("stored null, asked empty") << QString() << empty;
+    QTest::newRow("stored empty, asked null") << empty << QString();
+}
+
+// A directory forum downloaded without its province has a null one; it is found among the empty province's forums.
+void TestStore::emptyTextIsOneValue()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, asked);
+    QVERIFY(stored.isNull() != asked.isNull());
+
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    db.insertDirectoryForum({u"天涯社区"_s, u"http://bbs.tianya.cn"_s, stored, u"综合"_s});
+
+    QCOMPARE(db.directoryForumNames(asked, u"综合"_s), QStringList{u"天涯社区"_s});
+    QSqlQuery nulls(u"select count(*) from citybase where 省份 is null"_s, db.connection());
+    QVERIFY(nulls.next());
+    QCOMPARE(nulls.value(0).toInt(), 0);
 }
 
 void TestStore::storedRestartSetting_data()

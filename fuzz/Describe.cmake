@@ -1,0 +1,38 @@
+# scripts/fuzz's reading of FuzzTargets.cmake, in script mode:
+#   cmake -P fuzz/Describe.cmake                  every target with its description, one a line
+#   cmake -DTARGET=NAME -P fuzz/Describe.cmake    that target's "seed PATH" lines, "dict PATH" and "max_len BYTES";
+#                                                 fails when there is no such target
+function(say line)
+    set_property(GLOBAL APPEND_STRING PROPERTY said "${line}\n")
+endfunction()
+
+function(vestrel_fuzz_target name source description)
+    cmake_parse_arguments(ARG "" "DICT;MAX_LEN" "CODE;SEEDS" ${ARGN})
+    if(NOT DEFINED TARGET)
+        string(LENGTH "${name}" length)
+        math(EXPR padding "18 - ${length}")
+        if(padding LESS 2)
+            set(padding 2)
+        endif()
+        string(REPEAT " " ${padding} blanks)
+        say("${name}${blanks}${description}")
+    elseif(name STREQUAL TARGET)
+        foreach(seed IN LISTS ARG_SEEDS)
+            say("seed ${seed}")
+        endforeach()
+        if(ARG_DICT)
+            say("dict ${ARG_DICT}")
+        endif()
+        if(ARG_MAX_LEN)
+            say("max_len ${ARG_MAX_LEN}")
+        endif()
+        set(found TRUE PARENT_SCOPE)
+    endif()
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/FuzzTargets.cmake)
+if(DEFINED TARGET AND NOT found)
+    message(FATAL_ERROR "no fuzz target '${TARGET}'")
+endif()
+get_property(said GLOBAL PROPERTY said)
+execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${said}")
