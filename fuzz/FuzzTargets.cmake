@@ -6,7 +6,7 @@
 # the libFuzzer program fuzz_NAME, tests/fuzzseeds the test fuzzseeds_NAME (linked with the core), and scripts/fuzz
 # reads the list through fuzz/Describe.cmake.
 vestrel_fuzz_target(boardpage FuzzBoardPage.cpp "board list page: post links and titles"
-    CODE search/title/BoardPage.cpp base/text/Text.cpp
+    CODE search/title/BoardPage.cpp base/text/PageAnchors.cpp base/text/Text.cpp
     SEEDS tests/fixtures/board_gbk.html tests/fixtures/board_utf8.html tests/fixtures/board_icon_links.html
           tests/fixtures/search_gbk.html fuzz/seeds/boardpage
     DICT fuzz/html.dict)
@@ -38,3 +38,10 @@ vestrel_fuzz_target(rtfreader FuzzRtfReader.cpp "briefing RTF: read, written and
     CODE briefing/RtfReader.cpp briefing/RtfWriter.cpp briefing/RtfTokenizer.cpp briefing/RtfKeywords.cpp
          briefing/RtfCodepages.cpp briefing/RtfPicture.cpp base/text/Text.cpp base/log/LogCategories.cpp
     SEEDS tests/fixtures/rtf DICT fuzz/rtf.dict)
+vestrel_fuzz_target(newsheadlines FuzzNewsHeadlines.cpp "news home page: headlines and their links for the ticker"
+    CODE preview/NewsHeadlines.cpp base/net/PageFetcher.cpp base/text/PageAnchors.cpp base/text/Text.cpp
+         base/log/LogCategories.cpp
+    SEEDS tests/fixtures/news_gbk.html tests/fixtures/news_utf8.html DICT fuzz/html.dict)
+vestrel_fuzz_target(postpictures FuzzPostPictures.cpp "post page: picture addresses for the image preview"
+    CODE preview/PostPictures.cpp base/text/Text.cpp
+    SEEDS fuzz/seeds/postpictures DICT fuzz/html.dict)
