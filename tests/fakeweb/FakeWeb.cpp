@@ -1,11 +1,12 @@
 #include "fakeweb/FakeWeb.h"
 
+#include "fakeweb/LoopbackServer.h"
+
 #define ZLIB_CONST
 #include <QScopeGuard>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -15,17 +16,36 @@
 
 namespace {
 
-const std::string listenHost = "127.0.0.1";
-
-FakeRequest received(const httplib::Request& request)
+QByteArray reasonPhrase(int status)
 {
-    FakeRequest fake;
-    fake.method = QByteArray::fromStdString(request.method);
-    fake.target = QByteArray::fromStdString(request.target);
-    for (const auto& [name, value] : request.headers)
-        fake.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
-    fake.body = QByteArray::fromStdString(request.body);
-    return fake;
+    switch (status) {
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 404:
+        return "Not Found";
+    default:
+        return status < 400 ? "Status" : "Error";
+    }
+}
+
+QByteArray answerHead(const FakeReply& reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n" +
+                      "Content-Type: " + reply.contentType +
+                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    return head + "\r\n";
 }
 
 } // namespace
@@ -169,38 +189,23 @@ bool SilentPort::waitForCaller(int timeoutMs)
 }
 
 FakeWeb::FakeWeb(quint16 port)
-    : m_server(std::make_unique<httplib::Server>())
-{
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        answer(request, response);
-    };
-    m_server->Get(".*", handler);
-    m_server->Post(".*", handler);
-    // Clients keep connections open; a short keep-alive lets stop() return soon.
-    m_server->set_keep_alive_timeout(1);
-
-    const int bound =
-        port == 0 ? m_server->bind_to_any_port(listenHost) : (m_server->bind_to_port(listenHost, port) ? port : -1);
-    if (bound <= 0)
-        throw std::runtime_error("FakeWeb: cannot listen on 127.0.0.1:" + std::to_string(port));
-    m_port = static_cast<quint16>(bound);
-    m_listener = std::thread([this] {
-        m_server->listen_after_bind();
-        m_listenerEnded = true;
-    });
-    // httplib's stop() does nothing before the loop runs, so stop() must not come earlier.
-    while (!m_server->is_running() && !m_listenerEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+    : m_server(std::make_unique<LoopbackServer>(
+          port, [this](const FakeRequest& request, HttpConnection& connection) { answer(request, connection); }))
+{}
 
 FakeWeb::~FakeWeb()
 {
     stop();
 }
 
+quint16 FakeWeb::port() const
+{
+    return m_server->port();
+}
+
 QString FakeWeb::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(m_port);
+    return QStringLiteral("http://127.0.0.1:") + QString::number(port());
 }
 
 QString FakeWeb::url(QStringView path) const
@@ -267,8 +272,6 @@ void FakeWeb::stop()
     }
     m_stopping.notify_all();
     m_server->stop();
-    if (m_listener.joinable())
-        m_listener.join();
 }
 
 void FakeWeb::addRoute(Route entry)
@@ -280,11 +283,10 @@ void FakeWeb::addRoute(Route entry)
     m_routes.append(std::move(entry));
 }
 
-void FakeWeb::answer(const httplib::Request& request, httplib::Response& response)
+void FakeWeb::answer(const FakeRequest& request, HttpConnection& connection)
 {
-    const FakeRequest fake = received(request);
-    const Responder responder = recordAndFind(fake);
-    write(responder ? responder(fake) : FakeReply::error(404), response);
+    const Responder responder = recordAndFind(request);
+    write(responder ? responder(request) : FakeReply::error(404), connection);
 }
 
 FakeWeb::Responder FakeWeb::recordAndFind(const FakeRequest& request)
@@ -304,30 +306,21 @@ FakeWeb::Responder FakeWeb::recordAndFind(const FakeRequest& request)
     return best ? best->responder : Responder();
 }
 
-void FakeWeb::write(const FakeReply& reply, httplib::Response& response)
+void FakeWeb::write(const FakeReply& reply, HttpConnection& connection)
 {
-    response.status = reply.status;
-    for (const auto& [name, value] : reply.headers)
-        response.set_header(name.toStdString(), value.toStdString());
-    if (reply.body.isEmpty()) {
-        response.set_content(std::string(), reply.contentType.toStdString());
+    if (!connection.send(answerHead(reply)))
+        return;
+    if (reply.stallMs > 0)
+        waitUnlessStopping(reply.stallMs);
+    if (reply.trickleMs <= 0) {
+        connection.send(reply.body);
         return;
     }
-    // httplib compresses only bodies it holds itself, so a sized provider sends the bytes exactly as given.
-    const QByteArray body = reply.body;
-    const int stallMs = reply.stallMs;
-    const int trickleMs = reply.trickleMs;
-    response.set_content_provider(
-        static_cast<size_t>(body.size()), reply.contentType.toStdString(),
-        [this, body, stallMs, trickleMs](size_t offset, size_t length, httplib::DataSink& sink) {
-            if (offset == 0 && stallMs > 0)
-                waitUnlessStopping(stallMs);
-            if (trickleMs > 0) {
-                waitUnlessStopping(trickleMs);
-                length = 1;
-            }
-            return sink.write(body.constData() + offset, length);
-        });
+    for (qsizetype i = 0; i < reply.body.size(); ++i) {
+        if (!connection.send(QByteArrayView(reply.body).sliced(i, 1)))
+            return;
+        waitUnlessStopping(reply.trickleMs);
+    }
 }
 
 void FakeWeb::waitUnlessStopping(int ms)

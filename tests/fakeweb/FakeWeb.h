@@ -6,19 +6,14 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
+class HttpConnection;
+class LoopbackServer;
 
 using FakeHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -93,7 +88,7 @@ public:
     FakeWeb(const FakeWeb&) = delete;
     FakeWeb& operator=(const FakeWeb&) = delete;
 
-    quint16 port() const { return m_port; }
+    quint16 port() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     QString url(QStringView path) const;
 
@@ -123,15 +118,12 @@ private:
     };
 
     void addRoute(Route entry);
-    void answer(const httplib::Request& request, httplib::Response& response);
+    void answer(const FakeRequest& request, HttpConnection& connection);
     Responder recordAndFind(const FakeRequest& request);
-    void write(const FakeReply& reply, httplib::Response& response);
+    void write(const FakeReply& reply, HttpConnection& connection);
     void waitUnlessStopping(int ms);
 
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_listener;
-    std::atomic<bool> m_listenerEnded = false;
-    quint16 m_port = 0;
+    std::unique_ptr<LoopbackServer> m_server;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_stopping;

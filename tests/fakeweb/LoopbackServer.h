@@ -1,0 +1,77 @@
+#pragma once
+
+#include "fakeweb/FakeWeb.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// One client's connection as the handler sees it: the answer's bytes go out through it.
+class HttpConnection final {
+public:
+    explicit HttpConnection(int socket)
+        : m_socket(socket)
+    {}
+
+    // The next request on the connection: nothing when the client closed it, went quiet for longer than the wait,
+    // or sent what is no HTTP request.
+    std::optional<FakeRequest> readRequest(int idleMs);
+    // Sends every byte; false once the client has gone or the server is stopping.
+    bool send(QByteArrayView bytes);
+    // Whether the last request asked for the connection to end after its answer.
+    bool closeAfterAnswer() const { return m_closeAfterAnswer; }
+
+private:
+    // Reads until the buffer holds this many bytes; false when the client closed or went quiet.
+    bool fill(qsizetype size, int waitMs);
+    // Reads until the buffer holds a header block's end; its position after the blank line, or -1.
+    qsizetype fillHead(int idleMs);
+
+    int m_socket;
+    QByteArray m_buffer; // read past the request before
+    bool m_closeAfterAnswer = false;
+};
+
+// A plain HTTP/1.1 server on 127.0.0.1, written for the fixture web so that every line of it runs under the
+// sanitizers: a thread accepts, a thread per connection reads its requests one after another (keep-alive) and
+// hands each to the handler, which writes the whole answer.
+class LoopbackServer final {
+public:
+    using Handler = std::function<void(const FakeRequest&, HttpConnection&)>;
+
+    // Port 0 takes an ephemeral port. Throws std::runtime_error when the port cannot be had.
+    LoopbackServer(quint16 port, Handler handler);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    quint16 port() const { return m_port; }
+    // Ends every connection and waits for their threads; idempotent.
+    void stop();
+
+private:
+    struct Connection {
+        int socket = -1;
+        std::thread thread;
+        std::atomic<bool> done = false;
+    };
+
+    void acceptConnections();
+    void serve(Connection& connection);
+    // Caller holds m_mutex.
+    void joinFinishedConnections();
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    Handler m_handler;
+    std::thread m_acceptor;
+    std::atomic<bool> m_stopping = false;
+    std::mutex m_mutex;
+    std::list<std::unique_ptr<Connection>> m_connections;
+};
