@@ -4,6 +4,7 @@
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
 #include "model/WatchedUserSummary.h"
+#include "store/DatabaseAddress.h"
 #include "store/StoredDayLabel.h"
 
 using namespace Qt::StringLiterals;
@@ -198,7 +199,7 @@ StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSetti
         content.completed = true;
     } catch (const std::exception& error) {
         // Any failure, DatabaseError or other, ends the load: the program starts with what loaded so far.
-        qCWarning(lcStore) << "start-up load of" << path << "stopped:" << error.what();
+        qCWarning(lcStore) << "start-up load of" << DatabaseAddress::shown(path) << "stopped:" << error.what();
     }
     return content;
 }

@@ -41,6 +41,6 @@ DateWindow displayWindow(DisplayWindow setting, QDate today);
 // The long time "H:mm:ss" of a stored "HH:mm:ss", as the grids and records show it.
 QString longTimeOfStored(const QString& storedTime);
 
-// Opens or creates zxly.dat at path and loads the hits of the display window. Never throws: a failure ends the
-// load with a log line, keeping what loaded until then.
+// Opens or creates the store at path (zxly.dat, or a DatabaseAddress) and loads the hits of the display window. Never
+// throws: a failure ends the load with a log line, keeping what loaded until then.
 StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSettings& settings, QDate today);
