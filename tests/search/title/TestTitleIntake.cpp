@@ -63,6 +63,7 @@ private slots:
     void titleAndSiteLoseOnlyBlanks();
     void storedBeforeShowsItsDay_data();
     void storedBeforeShowsItsDay();
+    void postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore();
     void siteRestrictionAndSpokesperson();
     void searchEngineLinksNeverBecomeHits();
     void uploadsCarryTheCandidatesOwnCharset();
@@ -194,6 +195,32 @@ void TestTitleIntake::storedBeforeShowsItsDay()
     QCOMPARE(alerts.size(), 1);
     QCOMPARE(int(alerts[0][0].value<PostAlertInput>().kind), popupKind);
     QCOMPARE(bench.storedRows(link), 1);
+}
+
+// Another watcher sharing the store stores the post between this one's lookup and its insert (a trigger plays
+// it): the row, the pop-up and the upload are those of a post stored before.
+void TestTitleIntake::postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore()
+{
+    Bench bench({rule(u"公安&1"_s)});
+    bench.config.change([](Configuration& c) { c.settings.directSending = true; });
+    QSqlQuery otherWatcher(bench.database.connection());
+    QVERIFY(otherWatcher.exec(
+        u"create trigger other_watcher before insert on data when not exists(select 1 from data where "
+        u"帖子链接=new.帖子链接) begin insert into "
+        u"data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
+        u"values(new.帖子标题,new.帖子链接,new.所在网站,'08:00:00','2024-05-09',new.标志,new.关键字,'0'); end"_s));
+    QSignalSpy alerts(bench.intake.get(), &TitleIntake::alertRequested);
+    const QString link = u"http://bbs.tianya.cn/t/4"_s;
+    bench.add(candidate(u"公安局长接待日"_s, link));
+    bench.intake->tick();
+
+    QCOMPARE(bench.grid.cell(0, 3), u"昨天"_s);
+    QCOMPARE(bench.grid.rowState(0), RowState::History);
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY(alerts[0][0].value<PostAlertInput>().storedBefore);
+    QCOMPARE(bench.uploads.size(), std::size_t(0));
+    QCOMPARE(bench.storedRows(link), 1);
+    QCOMPARE(storedText(bench.database.connection(), link, u"发现时间"_s), u"08:00:00"_s);
 }
 
 void TestTitleIntake::siteRestrictionAndSpokesperson()
