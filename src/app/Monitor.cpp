@@ -110,8 +110,8 @@ ServiceClient Monitor::stoppableServiceClient() const
 
 void Monitor::getcount()
 {
-    const QString path = QDir(m_dataDir).filePath(ResultsDatabase::fileName());
-    m_startup = ::getcount(m_database, path, m_config.current()->settings, Clock::today());
+    const QString location = ResultsDatabase::location(m_dataDir, m_builtin.databaseUrl);
+    m_startup = ::getcount(m_database, location, m_config.current()->settings, Clock::today());
     m_unattendedRestart.load(m_startup.restart);
     if (m_startup.directoryDownloadNeeded)
         downloadDirectoryAtCreation();

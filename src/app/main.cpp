@@ -16,7 +16,7 @@
 #include <cstdio>
 
 namespace {
-QString parseDataDirOption(const QApplication& app)
+QString parseDataDirOption(const QApplication& app, QString& databaseUrl)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vestrel: watches forums and microblogs for keyword posts."));
@@ -24,7 +24,14 @@ QString parseDataDirOption(const QApplication& app)
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                      QStringLiteral("Keep every file of the program in DIR."), QStringLiteral("DIR"));
     parser.addOption(dataDir);
+    const QCommandLineOption database(
+        QStringLiteral("db"),
+        QStringLiteral(
+            "Keep the results in the PostgreSQL store at URL, postgresql://user[:password]@host[:port]/dbname."),
+        QStringLiteral("URL"));
+    parser.addOption(database);
     parser.process(app);
+    databaseUrl = parser.value(database);
     return parser.value(dataDir);
 }
 
@@ -55,7 +62,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vestrel"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString dataDir = DataDirectory::resolve(parseDataDirOption(app));
+    QString databaseUrl;
+    const QString dataDir = DataDirectory::resolve(parseDataDirOption(app, databaseUrl));
     QString error;
     if (!DataDirectory::ensureExists(dataDir, &error)) {
         std::fprintf(stderr, "vestrel: %s\n", qUtf8Printable(error));
@@ -69,7 +77,10 @@ int main(int argc, char* argv[])
     PageFetcher::globalInit();
     preferChineseFont(app);
     WidgetDialogs dialogs;
-    Monitor monitor(dataDir, BuiltinSettings::load(dataDir), dialogs);
+    BuiltinSettings builtin = BuiltinSettings::load(dataDir);
+    if (!databaseUrl.isEmpty())
+        builtin.databaseUrl = databaseUrl;
+    Monitor monitor(dataDir, builtin, dialogs);
     monitor.start();
     if (terminatedWhileStarting)
         return 0;

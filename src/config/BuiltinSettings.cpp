@@ -52,6 +52,7 @@ BuiltinSettings BuiltinSettings::load(const QString& dataDir)
     text("sms/supportContact", s.smsSupportContact);
     text("restart/command", s.restartCommand);
     text("briefing/template", s.briefingTemplate);
+    text("database/url", s.databaseUrl);
     number("http/connectTimeoutMs", s.connectTimeoutMs);
     number("http/uiReadTimeoutMs", s.uiReadTimeoutMs);
     return s;

@@ -21,6 +21,8 @@ struct BuiltinSettings {
     QString smsSupportContact; // sms/supportContact
     QString restartCommand;    // restart/command
     QString briefingTemplate;  // briefing/template
+    QString databaseUrl;       // database/url: a shared PostgreSQL store's address; empty for zxly.dat. May hold a
+                               // password: never logged as it is
     int connectTimeoutMs = 0;  // http/connectTimeoutMs
     int uiReadTimeoutMs = 0;   // http/uiReadTimeoutMs
 
