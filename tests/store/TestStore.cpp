@@ -208,6 +208,7 @@ private slots:
     void postStoredAgainIsAlreadyPresent();
     void watchersStoringOnePostAtOnceLeaveOneRow();
     void olderDuplicatesGoOldestStaying();
+    void marksGoToTheFirstStoredRowOfTheKey();
 
 private:
     TestStores m_stores;
@@ -1216,6 +1217,45 @@ void TestStore::olderDuplicatesGoOldestStaying()
     QCOMPARE(content.contentRows.size(), 1);
     QCOMPARE(content.microblogRows.size(), 2);
     QVERIFY(!db.insertHit(db.findHitByLink(u"http://a/1"_s).value()));
+}
+
+// Rows found by a key and then changed by their ID: the first stored row of the key is the one changed.
+void TestStore::marksGoToTheFirstStoredRowOfTheKey()
+{
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(m_stores.freshLocation(dir));
+    for (const QString& text : {u"第一条"_s, u"第二条"_s})
+        QVERIFY(db.insertHit({.title = text,
+                              .link = u"http://w/1"_s,
+                              .site = u"微博"_s,
+                              .foundTime = u"08:00:00"_s,
+                              .foundDate = today,
+                              .kind = u"2"_s,
+                              .keywords = u"城管"_s,
+                              .readMark = u"0"_s}));
+    for (const QString& user : {u"张三"_s, u"李四"_s})
+        QVERIFY(db.insertWatchedUserPost({.user = user,
+                                          .title = u"帖"_s,
+                                          .link = u"http://a/1"_s,
+                                          .site = u"天涯"_s,
+                                          .foundTime = u"08:00:00"_s,
+                                          .foundDate = today,
+                                          .readMark = u"0"_s,
+                                          .key = u"0"_s}));
+    for (const QString& user : {u"张三"_s, u"张三"_s, u"李四"_s})
+        db.insertWatchedUser({user, u"天涯"_s, u"0"_s});
+
+    QVERIFY(db.markHitRead({u"http://w/1"_s, u"第二条"_s}));
+    QVERIFY(!db.markHitRead({u"http://w/2"_s, std::nullopt}));
+    QVERIFY(db.markWatchedUserPostRead(u"http://a/1"_s));
+    QVERIFY(db.deleteWatchedUser(u"张三"_s, u"天涯"_s));
+
+    QCOMPARE(firstColumn(db.connection(), u"select 读取否 from data order by ID"_s), (QStringList{u"0"_s, u"1"_s}));
+    QCOMPARE(firstColumn(db.connection(), u"select 读取否 from personr order by ID"_s), (QStringList{u"1"_s, u"0"_s}));
+    QCOMPARE(firstColumn(db.connection(), u"select ID from person order by ID"_s), (QStringList{u"2"_s, u"3"_s}));
+    QVERIFY(db.markHitRead({u"http://w/1"_s, std::nullopt}));
+    QCOMPARE(firstColumn(db.connection(), u"select 读取否 from data order by ID"_s), (QStringList{u"1"_s, u"1"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestStore)
