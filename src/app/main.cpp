@@ -4,6 +4,7 @@
 #include "base/net/PageFetcher.h"
 #include "base/platform/TerminationSignals.h"
 #include "config/BuiltinSettings.h"
+#include "ui/AppIcon.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetDialogs.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char* argv[])
         });
     QApplication::setApplicationName(QStringLiteral("vestrel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(appIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("cn.vestrel.Vestrel"));
 
     ProgramStart start(app);
     if (const std::optional<int> status = start.prepareDataDirectory())
