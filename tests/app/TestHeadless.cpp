@@ -5,84 +5,15 @@
 #include "search/microblog/MicroblogIntake.h"
 #include "search/watchedusers/WatchedUserIntake.h"
 #include "search/watchedusers/WatchedUserSearch.h"
-#include "support/Installation.h"
+#include "support/HeadlessService.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QSet>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
-#include <csignal>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QDateTime foundAt(QDate(2024, 5, 10), QTime(9, 30, 5));
-
-QList<QByteArray> linesOf(const QByteArray& output)
-{
-    QList<QByteArray> lines = output.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-// The (title, link) pairs of the lines, each checked to be six fields of a title hit.
-QSet<std::pair<QString, QString>> titleHitsOf(const QList<QByteArray>& lines)
-{
-    QSet<std::pair<QString, QString>> hits;
-    for (const QByteArray& line : lines) {
-        const QStringList fields = QString::fromUtf8(line).split(u'\t');
-        if (fields.size() != 6 || fields[1] != u"title")
-            return {};
-        hits.insert({fields[4], fields[5]});
-    }
-    return hits;
-}
-
-QSet<std::pair<QString, QString>> storedTitleHits(const QString& databasePath)
-{
-    QSet<std::pair<QString, QString>> hits;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
-        db.setDatabaseName(databasePath);
-        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.exec(u"select 帖子标题,帖子链接 from data where 标志='0'"_s);
-            while (query.next())
-                hits.insert({query.value(0).toString(), query.value(1).toString()});
-        }
-    }
-    QSqlDatabase::removeDatabase(u"check"_s);
-    return hits;
-}
-
-// A data directory for the program itself: one GBK board of the fixture server, every other address the fixture
-// server's too, no microblog page.
-struct ServiceInstallation : Installation {
-    ServiceInstallation()
-    {
-        setBoard(u"城市杂谈"_s, "board_gbk.html", u"城市杂谈_演示论坛"_s);
-        setBuiltin(u"service/base"_s, web.url(u"/yq"));
-        setBuiltin(u"news/home"_s, web.url(u"/news/"));
-        ConfigFiles(dir.path()).writeMicroblogPages({});
-    }
-};
-
-// Without a display, and nothing leaves the machine.
-QProcessEnvironment headlessEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
-    environment.insert(u"http_proxy"_s, u"http://127.0.0.1:9"_s);
-    environment.insert(u"no_proxy"_s, u"127.0.0.1,localhost"_s);
-    return environment;
-}
 } // namespace
 
 class TestHeadless final : public QObject {
@@ -169,7 +100,7 @@ void TestHeadless::everyIntakesHitIsPrinted()
 
 void TestHeadless::boardHitsArePrintedAsTheyAreTaken()
 {
-    ServiceInstallation run;
+    HeadlessService run;
     run.startRun();
     QByteArray output;
     QBuffer buffer(&output);
@@ -178,10 +109,10 @@ void TestHeadless::boardHitsArePrintedAsTheyAreTaken()
     printer.follow(*run.monitor);
     run.walkAndTick();
 
-    const QList<QByteArray> lines = linesOf(output);
+    const QList<QByteArray> lines = HeadlessService::linesOf(output);
     QCOMPARE(lines.size(), run.monitor->titles().grid().hitCount());
     QVERIFY(lines.size() >= 3);
-    QCOMPARE(titleHitsOf(lines), storedTitleHits(run.dir.filePath(u"zxly.dat"_s)));
+    QCOMPARE(HeadlessService::titleHitsOf(lines), HeadlessService::storedTitleHits(run.dir.filePath(u"zxly.dat"_s)));
     QVERIFY(output.contains("\ttitle\t城市杂谈\t城管\t城管暴力执法视频曝光引热议\thttp://127.0.0.1:"));
 }
 
@@ -213,32 +144,9 @@ void TestHeadless::programRunsWithoutADisplayAndEndsByASignal()
 {
     QFETCH(int, signal);
     Clock::setFixedNow(std::nullopt);
-    ServiceInstallation run;
-    QProcess program;
-    program.setProcessEnvironment(headlessEnvironment());
-    program.start(QStringLiteral(VESTREL_PROGRAM), {u"--headless"_s, u"--data-dir"_s, run.dir.path()});
-    QVERIFY(program.waitForStarted());
-
-    QByteArray output;
-    const auto printedLines = [&] {
-        output += program.readAllStandardOutput();
-        return linesOf(output);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(printedLines().size() >= 3, 30000);
-    const QSet<std::pair<QString, QString>> printed = titleHitsOf(printedLines());
-    QVERIFY(!printed.isEmpty());
-    QVERIFY(printed.contains({u"城管暴力执法视频曝光引热议"_s, run.web.url(u"/t/1001.html")}));
-    QVERIFY(storedTitleHits(run.dir.filePath(u"zxly.dat"_s)).contains(printed));
-
-    QElapsedTimer clock;
-    clock.start();
-    ::kill(static_cast<pid_t>(program.processId()), signal);
-    QVERIFY(program.waitForFinished(5000));
-    qInfo("ended %lld ms after the signal", clock.elapsed());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    const QByteArray log = program.readAllStandardError();
-    QVERIFY2(!log.contains("qt.qpa"), log.constData());
+    HeadlessService service;
+    service.start(QStringLiteral(VESTREL_PROGRAM));
+    service.verifyHitsThenEndBy(signal);
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)
