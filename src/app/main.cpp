@@ -1,33 +1,17 @@
+#include "app/HeadlessRun.h"
 #include "app/Monitor.h"
-#include "base/log/LogFile.h"
+#include "app/ProgramStart.h"
 #include "base/net/PageFetcher.h"
-#include "base/platform/DataDirectory.h"
-#include "base/platform/Product.h"
-#include "base/platform/SingleInstance.h"
 #include "base/platform/TerminationSignals.h"
 #include "config/BuiltinSettings.h"
+#include "ui/AppIcon.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetDialogs.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QFontDatabase>
-#include <cstdio>
 
 namespace {
-QString parseDataDirOption(const QApplication& app)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vestrel: watches forums and microblogs for keyword posts."));
-    parser.addHelpOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Keep every file of the program in DIR."), QStringLiteral("DIR"));
-    parser.addOption(dataDir);
-    parser.process(app);
-    return parser.value(dataDir);
-}
-
 // Chinese text needs a CJK font; without one every label is boxes.
 void preferChineseFont(QApplication& app)
 {
@@ -42,6 +26,11 @@ void preferChineseFont(QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    // Without a window no display is needed, nor any widget code.
+    if (ProgramStart::headlessRequested(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return HeadlessRun::exec(app);
+    }
     QApplication app(argc, argv);
     // From here on SIGTERM and SIGINT end the program in order, also while it starts: a request that arrives
     // before the main window exists ends the start (and any message box of it) and the program.
@@ -54,22 +43,17 @@ int main(int argc, char* argv[])
         });
     QApplication::setApplicationName(QStringLiteral("vestrel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(appIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("cn.vestrel.Vestrel"));
 
-    const QString dataDir = DataDirectory::resolve(parseDataDirOption(app));
-    QString error;
-    if (!DataDirectory::ensureExists(dataDir, &error)) {
-        std::fprintf(stderr, "vestrel: %s\n", qUtf8Printable(error));
-        return 1;
-    }
-    SingleInstance instance(dataDir);
-    if (!instance.acquire())
-        return 0;
-    LogFile::install(QDir(dataDir).filePath(LogFile::fileName()));
+    ProgramStart start(app);
+    if (const std::optional<int> status = start.prepareDataDirectory())
+        return *status;
 
     PageFetcher::globalInit();
     preferChineseFont(app);
     WidgetDialogs dialogs;
-    Monitor monitor(dataDir, BuiltinSettings::load(dataDir), dialogs);
+    Monitor monitor(start.dataDir(), BuiltinSettings::load(start.dataDir()), dialogs);
     monitor.start();
     if (terminatedWhileStarting)
         return 0;
