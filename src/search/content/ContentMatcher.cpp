@@ -1,5 +1,6 @@
 #include "search/content/ContentMatcher.h"
 
+#include "base/log/LogCategories.h"
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
 #include "model/SearchSwitches.h"
@@ -72,7 +73,8 @@ QString ContentMatcher::readPage(const CandidatePost& candidate)
         const QByteArray page = m_fetcher.fetch(
             candidate.link, forumCookieHeaders(candidate.link, builtin.cookieHost, builtin.forumCookie));
         return Text::decodePage(page, candidate.charset);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcFetch) << "the post page was not read:" << candidate.link << error.what();
         return {};
     }
 }
