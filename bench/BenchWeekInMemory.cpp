@@ -12,13 +12,13 @@
 #include "support/TitleIntakeRig.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +29,7 @@ constexpr int boardCount = 200;
 constexpr int ruleCount = 200;
 constexpr int hitEvery = 10; // one candidate in ten carries the term that becomes a rule in the middle of the week
 constexpr int headlinesPerPage = 200;
-constexpr int probeRounds = 101;
+constexpr int probeRounds = 301;
 constexpr int postsPerProbe = 10;
 const QString hitTerm = u"拆迁补偿"_s;
 const QString newsHome = u"http://news.example.cn/"_s;
@@ -64,16 +64,23 @@ double residentBytes()
     return 0;
 }
 
+// This thread's processor time: the machine is shared, and other programs' turns would count in the wall time.
+double threadMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
 // The median of a probe timed this many rounds; setup runs untimed before each round.
 template <typename Setup, typename Probe> double medianMicroseconds(Setup setup, Probe probe)
 {
     std::vector<double> times;
     for (int round = 0; round < probeRounds; ++round) {
         setup();
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadMicroseconds();
         probe();
-        times.push_back(double(timer.nsecsElapsed()) / 1000);
+        times.push_back(threadMicroseconds() - start);
     }
     std::nth_element(times.begin(), times.begin() + probeRounds / 2, times.end());
     return times[probeRounds / 2];
