@@ -1,14 +1,15 @@
 // A week of the lists that grow by design, held in memory without the network: 10^6 candidate posts read from
 // board pages by the board walk's record of seen links and taken by the title intake's ticks with its rules, 10^5
-// of them hits in the title grid, and 10^4 headlines in the news ticker. Reports resident memory before and after,
-// the bytes of one entry of each list, and the intake's tick and the ticker's intake of a news page at the end of
-// the week against the same at its start.
-// VESTREL_WEEK_DIVISOR=N divides the three counts for a quick run.
+// of them hits in the title grid once a rule finds them, and 10^4 headlines in the news ticker. Reports resident memory
+// before and after, the bytes of one entry of each list, and the intake's tick and the ticker's intake of a news page
+// at the end of the week against the same at its start. VESTREL_WEEK_DIVISOR=N divides the three counts for a quick
+// run.
 #include "base/platform/MemoryTrim.h"
 #include "base/work/BackgroundCalls.h"
 #include "preview/NewsHeadlines.h"
 #include "preview/NewsTicker.h"
 #include "search/title/NewPostLinks.h"
+#include "search/title/TitleMatcher.h"
 #include "support/TitleIntakeRig.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -35,8 +37,7 @@ const QString hitTerm = u"拆迁补偿"_s;
 const QString newsHome = u"http://news.example.cn/"_s;
 
 struct WeekCounts {
-    qint64 candidates = 1'000'000;
-    qint64 hits = 100'000;
+    qint64 candidates = 1'000'000; // one in hitEvery becomes a hit
     qint64 headlines = 10'000;
 
     static WeekCounts fromEnvironment()
@@ -44,16 +45,14 @@ struct WeekCounts {
         WeekCounts counts;
         const qint64 divisor = std::max<qint64>(1, qEnvironmentVariableIntValue("VESTREL_WEEK_DIVISOR"));
         counts.candidates /= divisor;
-        counts.hits = counts.candidates / hitEvery;
         counts.headlines /= divisor;
         return counts;
     }
 };
 
-// VmRSS of /proc/self/status, after freed heap pages went back to the system as the program's tick sends them.
+// VmRSS of /proc/self/status.
 double residentBytes()
 {
-    trimMemory();
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -64,6 +63,27 @@ double residentBytes()
     return 0;
 }
 
+// Resident memory, and the heap's bytes in use beside it: a list of a few megabytes moves the resident figure by
+// whole pages and by the free room the heap keeps, the bytes in use only by what the list holds.
+struct Footprint {
+    double resident = 0;
+    double heap = 0;
+
+    // After freed heap pages went back to the system, as the title intake's tick sends them.
+    static Footprint now()
+    {
+        trimMemory();
+        const struct mallinfo2 heapInfo = mallinfo2();
+        return {residentBytes(), double(heapInfo.uordblks + heapInfo.hblkhd)};
+    }
+    // What each of count entries added since earlier.
+    Footprint perEntry(const Footprint& earlier, double count) const
+    {
+        const double entries = std::max(1.0, count);
+        return {(resident - earlier.resident) / entries, (heap - earlier.heap) / entries};
+    }
+};
+
 // This thread's processor time: the machine is shared, and other programs' turns would count in the wall time.
 double threadMicroseconds()
 {
@@ -72,18 +92,37 @@ double threadMicroseconds()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
-// The median of a probe timed this many rounds; setup runs untimed before each round.
-template <typename Setup, typename Probe> double medianMicroseconds(Setup setup, Probe probe)
+double median(std::vector<double> values)
 {
-    std::vector<double> times;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The medians of a probe and of a baseline doing like work, timed in turn.
+struct ProbeTimes {
+    double probe = 0;
+    double baseline = 0;
+    double relative() const { return probe / baseline; }
+};
+
+// Times the probe and the baseline in turn for a number of rounds, so a slower moment of the shared machine slows
+// both alike; setup runs untimed before each round.
+template <typename Setup, typename Probe, typename Baseline>
+ProbeTimes timeInTurn(Setup setup, Probe probe, Baseline baseline)
+{
+    std::vector<double> probeTimes;
+    std::vector<double> baselineTimes;
     for (int round = 0; round < probeRounds; ++round) {
         setup();
         const double start = threadMicroseconds();
         probe();
-        times.push_back(threadMicroseconds() - start);
+        const double between = threadMicroseconds();
+        baseline();
+        probeTimes.push_back(between - start);
+        baselineTimes.push_back(threadMicroseconds() - between);
     }
-    std::nth_element(times.begin(), times.begin() + probeRounds / 2, times.end());
-    return times[probeRounds / 2];
+    return {median(std::move(probeTimes)), median(std::move(baselineTimes))};
 }
 
 // Chinese words of two characters: common ones make the titles, rare ones the rules that seldom hit.
@@ -183,35 +222,50 @@ struct TitleWeek : TitleIntakeRig {
         intake->rulesChanged();
         intake->tick();
     }
-    // The same at the start and at the end of the week: ticks over new candidates that hit no rule.
-    double tickMicroseconds()
+    // The same at the start and at the end of the week: ticks over new candidates that hit no rule, against the
+    // matching of the same candidates by a matcher of their own.
+    ProbeTimes tickTimes()
     {
-        return medianMicroseconds([this] { readPage(postsPerProbe, BoardWeek::Titles::NoneHit); },
-                                  [this] { intake->tick(); });
+        TitleMatcher baseline(builtin.spokespersonHost);
+        baseline.setRules(config.current()->rules);
+        std::vector<CandidatePost> latest;
+        return timeInTurn(
+            [&] {
+                readPage(postsPerProbe, BoardWeek::Titles::NoneHit);
+                latest = scanner->candidates().copyFrom(scanner->candidates().size() - postsPerProbe);
+            },
+            [this] { intake->tick(); }, [&] { benchmark::DoNotOptimize(baseline.match(latest)); });
     }
 };
 
 // The news ticker of the week, fed the headlines read from the news home page of each fetch: each page lists as
 // many new headlines as ones the ticker holds already.
 struct NewsWeek {
-    QTimer rotationTimer;
+    QTimer rotationTimer; // neither timer is started: the tickers are fed by hand
     QTimer slideTimer;
     BackgroundCalls calls;
     std::atomic<bool> stop{false};
     NewsTicker ticker{rotationTimer, slideTimer, NewsSource{newsHome, FetchSettings{}, calls, stop}};
+    NewsTicker firstPageOnly{rotationTimer, slideTimer, NewsSource{newsHome, FetchSettings{}, calls, stop}};
     QStringList common = words(0x4E00, 400);
     qint64 serial = 0;
 
-    // The headlines of the next home page, with fresh ones not listed before.
-    std::vector<NewsHeadline> page(int fresh)
+    // The headlines read from a home page listing headlines first to end - 1.
+    std::vector<NewsHeadline> homePage(qint64 first, qint64 end) const
     {
         QString text = u"<html><head><title>新闻</title></head><body><ul>\r\n"_s;
-        for (qint64 i = std::max<qint64>(0, serial - (headlinesPerPage - fresh)); i < serial + fresh; ++i)
+        for (qint64 i = first; i < end; ++i)
             text += u"<li><a href=\"/2024/05/06/n"_s + QString::number(100'000'000 + i) +
                     u".html\" target=\"_blank\">"_s + marked(i, headline(i)) + u"</a></li>\r\n"_s;
-        serial += fresh;
         text += u"</ul></body></html>\r\n"_s;
         return NewsHeadlines::fromText(text, newsHome);
+    }
+    // The next fetch's page: the fresh headlines after the latest known ones.
+    std::vector<NewsHeadline> nextPage(int fresh)
+    {
+        const qint64 first = std::max<qint64>(0, serial - (headlinesPerPage - fresh));
+        serial += fresh;
+        return homePage(first, serial);
     }
     // Every third headline is set in red, as news home pages mark their lead stories.
     static QString marked(qint64 i, const QString& headline)
@@ -228,60 +282,63 @@ struct NewsWeek {
     void fetchUntil(qint64 headlines)
     {
         while (serial < headlines)
-            ticker.add(page(int(std::min<qint64>(headlinesPerPage / 2, headlines - serial))));
+            ticker.add(nextPage(int(std::min<qint64>(headlinesPerPage / 2, headlines - serial))));
     }
-    // A fetch that brings nothing new: a page of headlines the ticker holds already.
-    double addMicroseconds()
+    // A fetch that brings nothing new (the first page again), against the same for a ticker that holds only it.
+    ProbeTimes addTimes()
     {
-        const std::vector<NewsHeadline> known = page(0);
-        return medianMicroseconds([] {}, [&] { ticker.add(known); });
+        const std::vector<NewsHeadline> known = homePage(0, headlinesPerPage);
+        if (firstPageOnly.headlines().isEmpty())
+            firstPageOnly.add(known);
+        return timeInTurn([] {}, [&] { ticker.add(known); }, [&] { firstPageOnly.add(known); });
     }
 };
 
 struct WeekFigures {
     WeekCounts counts;
-    double residentBefore = 0;
-    double residentAfter = 0;
-    double bytesPerCandidate = 0;
-    double bytesPerHit = 0;
-    double bytesPerHeadline = 0;
-    double tickStart = 0;
-    double tickEnd = 0;
-    double newsAddStart = 0;
-    double newsAddEnd = 0;
+    Footprint before;
+    Footprint after;
+    Footprint perCandidate;
+    Footprint perHit;
+    Footprint perHeadline;
+    ProbeTimes tickStart;
+    ProbeTimes tickEnd;
+    ProbeTimes newsAddStart;
+    ProbeTimes newsAddEnd;
     qint64 gridRows = 0;
 };
 std::optional<WeekFigures> reported;
 
 WeekFigures runWeek(const WeekCounts& counts)
 {
-    WeekFigures figures{.counts = counts};
-    figures.residentBefore = residentBytes();
+    WeekFigures figures;
+    figures.counts = counts;
+    figures.before = Footprint::now();
     TitleWeek titles;
     NewsWeek news;
     news.fetchUntil(headlinesPerPage);
-    figures.tickStart = titles.tickMicroseconds();
-    figures.newsAddStart = news.addMicroseconds();
+    figures.tickStart = titles.tickTimes();
+    figures.newsAddStart = news.addTimes();
 
     const std::size_t candidatesBefore = titles.scanner->candidates().size();
-    const double beforeCandidates = residentBytes();
+    const Footprint beforeCandidates = Footprint::now();
     titles.walk(counts.candidates);
-    const double afterCandidates = residentBytes();
-    const std::size_t candidatesTaken = titles.scanner->candidates().size() - candidatesBefore;
+    const Footprint afterCandidates = Footprint::now();
+    figures.perCandidate =
+        afterCandidates.perEntry(beforeCandidates, double(titles.scanner->candidates().size() - candidatesBefore));
+
     titles.addHitRule();
-    const double afterHits = residentBytes();
+    const Footprint afterHits = Footprint::now();
+    figures.gridRows = titles.grid.hitCount();
+    figures.perHit = afterHits.perEntry(afterCandidates, double(figures.gridRows));
+
     const qsizetype headlinesBefore = news.ticker.headlines().size();
     news.fetchUntil(counts.headlines);
-    const qsizetype headlinesTaken = news.ticker.headlines().size() - headlinesBefore;
-    figures.residentAfter = residentBytes();
+    figures.after = Footprint::now();
+    figures.perHeadline = figures.after.perEntry(afterHits, double(news.ticker.headlines().size() - headlinesBefore));
 
-    figures.gridRows = titles.grid.hitCount();
-    figures.bytesPerCandidate =
-        (afterCandidates - beforeCandidates) / double(std::max<std::size_t>(1, candidatesTaken));
-    figures.bytesPerHit = (afterHits - afterCandidates) / double(std::max<qint64>(1, figures.gridRows));
-    figures.bytesPerHeadline = (figures.residentAfter - afterHits) / double(std::max<qsizetype>(1, headlinesTaken));
-    figures.tickEnd = titles.tickMicroseconds();
-    figures.newsAddEnd = news.addMicroseconds();
+    figures.tickEnd = titles.tickTimes();
+    figures.newsAddEnd = news.addTimes();
     return figures;
 }
 
@@ -291,33 +348,48 @@ void week(benchmark::State& state)
     for (auto _ : state)
         reported = runWeek(counts);
     const WeekFigures& f = *reported;
-    state.counters["rss_before"] = f.residentBefore;
-    state.counters["rss_after"] = f.residentAfter;
-    state.counters["bytes_per_candidate"] = f.bytesPerCandidate;
-    state.counters["bytes_per_hit"] = f.bytesPerHit;
-    state.counters["bytes_per_headline"] = f.bytesPerHeadline;
-    state.counters["tick_start_us"] = f.tickStart;
-    state.counters["tick_end_us"] = f.tickEnd;
-    state.counters["tick_end_per_start"] = f.tickEnd / f.tickStart;
-    state.counters["news_add_end_per_start"] = f.newsAddEnd / f.newsAddStart;
+    state.counters["rss_before"] = f.before.resident;
+    state.counters["rss_after"] = f.after.resident;
+    state.counters["bytes_per_candidate"] = f.perCandidate.resident;
+    state.counters["bytes_per_hit"] = f.perHit.resident;
+    state.counters["bytes_per_headline"] = f.perHeadline.resident;
+    state.counters["heap_bytes_per_candidate"] = f.perCandidate.heap;
+    state.counters["heap_bytes_per_hit"] = f.perHit.heap;
+    state.counters["heap_bytes_per_headline"] = f.perHeadline.heap;
+    state.counters["tick_start_us"] = f.tickStart.probe;
+    state.counters["tick_end_us"] = f.tickEnd.probe;
+    state.counters["tick_end_per_start"] = f.tickEnd.relative() / f.tickStart.relative();
+    state.counters["news_add_end_per_start"] = f.newsAddEnd.relative() / f.newsAddStart.relative();
+}
+
+void printRow(const char* what, const Footprint& footprint, double unit, const char* unitName)
+{
+    std::printf("  %-36s %10.1f %-3s %10.1f %s\n", what, footprint.resident / unit, unitName, footprint.heap / unit,
+                unitName);
+}
+
+void printTimes(const char* what, const char* baseline, const ProbeTimes& start, const ProbeTimes& end)
+{
+    std::printf("  %-36s %10.1f us %10.1f us %8.2f\n", what, start.probe, end.probe, end.probe / start.probe);
+    std::printf("    %-34s %10.1f us %10.1f us %8.2f\n", baseline, start.baseline, end.baseline,
+                end.baseline / start.baseline);
+    std::printf("    %-34s %27s %8.2f\n", "against the baseline", "", end.relative() / start.relative());
 }
 
 void printTable(const WeekFigures& f)
 {
-    const double mb = 1024.0 * 1024.0;
+    const double mib = 1024.0 * 1024.0;
     std::printf("\nA week in memory: %lld candidates, %lld grid rows, %lld headlines\n", qlonglong(f.counts.candidates),
                 qlonglong(f.gridRows), qlonglong(f.counts.headlines));
-    std::printf("  %-34s %12.1f MiB\n", "resident before", f.residentBefore / mb);
-    std::printf("  %-34s %12.1f MiB\n", "resident after", f.residentAfter / mb);
-    std::printf("  %-34s %12.0f B\n", "per candidate (seen link, queue)", f.bytesPerCandidate);
-    std::printf("  %-34s %12.0f B\n", "per hit (grid row, duplicate key)", f.bytesPerHit);
-    std::printf("  %-34s %12.0f B\n", "per headline", f.bytesPerHeadline);
-    std::printf("  %-34s %12.1f us\n", "title intake tick, start", f.tickStart);
-    std::printf("  %-34s %12.1f us\n", "title intake tick, end", f.tickEnd);
-    std::printf("  %-34s %12.2f\n", "tick end / start", f.tickEnd / f.tickStart);
-    std::printf("  %-34s %12.1f us\n", "news page of known links, start", f.newsAddStart);
-    std::printf("  %-34s %12.1f us\n", "news page of known links, end", f.newsAddEnd);
-    std::printf("  %-34s %12.2f\n", "news page end / start", f.newsAddEnd / f.newsAddStart);
+    std::printf("  %-36s %14s %14s\n", "", "resident", "heap in use");
+    printRow("before", f.before, mib, "MiB");
+    printRow("after", f.after, mib, "MiB");
+    printRow("per candidate (seen link, queue)", f.perCandidate, 1, "B");
+    printRow("per hit (grid row, duplicate key)", f.perHit, 1, "B");
+    printRow("per headline", f.perHeadline, 1, "B");
+    std::printf("  %-36s %13s %13s %8s\n", "", "start", "end", "end/start");
+    printTimes("title intake tick", "baseline: matching alone", f.tickStart, f.tickEnd);
+    printTimes("news page of known links", "baseline: ticker of that page only", f.newsAddStart, f.newsAddEnd);
 }
 } // namespace
 
