@@ -241,12 +241,11 @@ struct TitleWeek : TitleIntakeRig {
 // The news ticker of the week, fed the headlines read from the news home page of each fetch: each page lists as
 // many new headlines as ones the ticker holds already.
 struct NewsWeek {
-    QTimer rotationTimer; // neither timer is started: the tickers are fed by hand
+    QTimer rotationTimer; // neither timer is started: the ticker is fed by hand
     QTimer slideTimer;
     BackgroundCalls calls;
     std::atomic<bool> stop{false};
     NewsTicker ticker{rotationTimer, slideTimer, NewsSource{newsHome, FetchSettings{}, calls, stop}};
-    NewsTicker firstPageOnly{rotationTimer, slideTimer, NewsSource{newsHome, FetchSettings{}, calls, stop}};
     QStringList common = words(0x4E00, 400);
     qint64 serial = 0;
 
@@ -284,13 +283,13 @@ struct NewsWeek {
         while (serial < headlines)
             ticker.add(nextPage(int(std::min<qint64>(headlinesPerPage / 2, headlines - serial))));
     }
-    // A fetch that brings nothing new (the first page again), against the same for a ticker that holds only it.
+    // A fetch that brings nothing new (the latest page again), against the same for a ticker holding only that page.
     ProbeTimes addTimes()
     {
-        const std::vector<NewsHeadline> known = homePage(0, headlinesPerPage);
-        if (firstPageOnly.headlines().isEmpty())
-            firstPageOnly.add(known);
-        return timeInTurn([] {}, [&] { ticker.add(known); }, [&] { firstPageOnly.add(known); });
+        const std::vector<NewsHeadline> latest = homePage(serial - headlinesPerPage, serial);
+        NewsTicker latestOnly{rotationTimer, slideTimer, NewsSource{newsHome, FetchSettings{}, calls, stop}};
+        latestOnly.add(homePage(serial - headlinesPerPage, serial)); // texts of its own, as the week's ticker has
+        return timeInTurn([] {}, [&] { ticker.add(latest); }, [&] { latestOnly.add(latest); });
     }
 };
 
