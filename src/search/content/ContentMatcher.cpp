@@ -39,9 +39,14 @@ void ContentMatcher::runPass()
     advance();
 }
 
-bool ContentMatcher::alreadyHit(const QString& link) const
+// Hits are only ever appended, so the links of those since the last look are all that is new.
+bool ContentMatcher::alreadyHit(const QString& link)
 {
-    return m_sources.hits.containsIf([&link](const ContentHit& hit) { return hit.link == link; });
+    for (const ContentHit& hit : m_sources.hits.copyFrom(m_hitLinksUpTo)) {
+        m_hitLinks.insert(hit.link);
+        ++m_hitLinksUpTo;
+    }
+    return m_hitLinks.contains(link);
 }
 
 // Every candidate is read at most once: a failed read is not tried again.
