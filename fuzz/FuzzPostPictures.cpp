@@ -24,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& address : addresses) {
         require(address.startsWith(u"http://") || address.startsWith(u"https://"), "an address is absolute");
         require(!address.contains(u'"'), "an address ends at its closing quote");
-        require(address != prefix + u'/', "an empty source gives no address");
+        const QString completedFrom = prefix + u'/';
+        const QStringView source = address.startsWith(completedFrom) ? QStringView(address).sliced(completedFrom.size())
+                                                                     : QStringView(address);
+        require(page.contains(source), "an address is a source written on the page");
     }
     return 0;
 }
