@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
+#include <dirent.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +28,47 @@ FakeRequest received(const httplib::Request& request)
         fake.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
     fake.body = QByteArray::fromStdString(request.body);
     return fake;
+}
+
+quint16 portOf(const sockaddr_in& address)
+{
+    return ntohs(address.sin_port);
+}
+
+// The socket of this server's connection from the client port: httplib hands its handlers no socket.
+int connectionSocket(quint16 serverPort, int clientPort)
+{
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (!descriptors)
+        return -1;
+    const auto closeDirectory = qScopeGuard([descriptors] { closedir(descriptors); });
+    while (const dirent* entry = readdir(descriptors)) {
+        char* end = nullptr;
+        const long descriptor = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0')
+            continue;
+        const int connection = static_cast<int>(descriptor);
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (getsockname(connection, reinterpret_cast<sockaddr*>(&local), &localLength) == 0 &&
+            getpeername(connection, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 &&
+            local.sin_family == AF_INET && portOf(local) == serverPort && portOf(peer) == clientPort)
+            return connection;
+    }
+    return -1;
+}
+
+// Disconnecting an established TCP socket sends a reset at once and leaves the descriptor to its owner, who
+// closes it as usual.
+void resetConnection(quint16 serverPort, int clientPort)
+{
+    const int connection = connectionSocket(serverPort, clientPort);
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    if (connection >= 0)
+        connect(connection, &unspecified, sizeof unspecified);
 }
 
 } // namespace
@@ -104,6 +147,13 @@ FakeReply FakeReply::trickling(QByteArray body, int trickleMs)
 {
     FakeReply reply = page(std::move(body));
     reply.trickleMs = trickleMs;
+    return reply;
+}
+
+FakeReply FakeReply::reset(QByteArray body, qsizetype afterBytes)
+{
+    FakeReply reply = page(std::move(body));
+    reply.resetAfterBytes = afterBytes;
     return reply;
 }
 
@@ -284,7 +334,7 @@ void FakeWeb::answer(const httplib::Request& request, httplib::Response& respons
 {
     const FakeRequest fake = received(request);
     const Responder responder = recordAndFind(fake);
-    write(responder ? responder(fake) : FakeReply::error(404), response);
+    write(responder ? responder(fake) : FakeReply::error(404), request.remote_port, response);
 }
 
 FakeWeb::Responder FakeWeb::recordAndFind(const FakeRequest& request)
@@ -304,7 +354,7 @@ FakeWeb::Responder FakeWeb::recordAndFind(const FakeRequest& request)
     return best ? best->responder : Responder();
 }
 
-void FakeWeb::write(const FakeReply& reply, httplib::Response& response)
+void FakeWeb::write(const FakeReply& reply, int clientPort, httplib::Response& response)
 {
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers)
@@ -317,17 +367,25 @@ void FakeWeb::write(const FakeReply& reply, httplib::Response& response)
     const QByteArray body = reply.body;
     const int stallMs = reply.stallMs;
     const int trickleMs = reply.trickleMs;
-    response.set_content_provider(
-        static_cast<size_t>(body.size()), reply.contentType.toStdString(),
-        [this, body, stallMs, trickleMs](size_t offset, size_t length, httplib::DataSink& sink) {
-            if (offset == 0 && stallMs > 0)
-                waitUnlessStopping(stallMs);
-            if (trickleMs > 0) {
-                waitUnlessStopping(trickleMs);
-                length = 1;
-            }
-            return sink.write(body.constData() + offset, length);
-        });
+    const auto resetAt = static_cast<size_t>(reply.resetAfterBytes);
+    const bool resets = reply.resetAfterBytes >= 0;
+    response.set_content_provider(static_cast<size_t>(body.size()), reply.contentType.toStdString(),
+                                  [this, body, stallMs, trickleMs, resets, resetAt,
+                                   clientPort](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      if (offset == 0 && stallMs > 0)
+                                          waitUnlessStopping(stallMs);
+                                      if (trickleMs > 0) {
+                                          waitUnlessStopping(trickleMs);
+                                          length = 1;
+                                      }
+                                      if (resets && offset + length > resetAt) {
+                                          if (offset < resetAt)
+                                              sink.write(body.constData() + offset, resetAt - offset);
+                                          resetConnection(m_port, clientPort);
+                                          return false;
+                                      }
+                                      return sink.write(body.constData() + offset, length);
+                                  });
 }
 
 void FakeWeb::waitUnlessStopping(int ms)

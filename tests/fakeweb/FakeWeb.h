@@ -43,8 +43,9 @@ struct FakeReply {
     QByteArray contentType = "text/html";
     FakeHeaders headers;
     QByteArray body;
-    int stallMs = 0;   // the headers go out, then nothing for this long; needs a non-empty body
-    int trickleMs = 0; // the body goes out a byte at a time, each this long after the one before
+    int stallMs = 0;                // the headers go out, then nothing for this long; needs a non-empty body
+    int trickleMs = 0;              // the body goes out a byte at a time, each this long after the one before
+    qsizetype resetAfterBytes = -1; // from 0: this many bytes of the body go out, then the connection is reset
 
     static FakeReply page(QByteArray body, QByteArray contentType = "text/html");
     // The body as given, labelled with this Content-Encoding.
@@ -55,6 +56,8 @@ struct FakeReply {
     static FakeReply redirect(QByteArray location, int status = 302);
     static FakeReply stalled(int stallMs);
     static FakeReply trickling(QByteArray body, int trickleMs);
+    // The headers and the first bytes of the body, then a TCP reset.
+    static FakeReply reset(QByteArray body, qsizetype afterBytes);
     FakeReply withHeader(QByteArray name, QByteArray value) const;
 };
 Q_DECLARE_METATYPE(FakeReply)
@@ -125,7 +128,7 @@ private:
     void addRoute(Route entry);
     void answer(const httplib::Request& request, httplib::Response& response);
     Responder recordAndFind(const FakeRequest& request);
-    void write(const FakeReply& reply, httplib::Response& response);
+    void write(const FakeReply& reply, int clientPort, httplib::Response& response);
     void waitUnlessStopping(int ms);
 
     std::unique_ptr<httplib::Server> m_server;
