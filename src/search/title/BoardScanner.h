@@ -60,7 +60,10 @@ private:
     std::shared_ptr<const Configuration> m_pass; // the configuration this pass reads
     PageFetcher m_fetcher;
     HitQueue<CandidatePost> m_candidates;
-    QSet<QString> m_seenLinks; // this thread only
+    // The links seen in this run, by their 64-bit hashes, this thread only. Kept as strings, the 200,000 links of
+    // one page took the program's end a third of a second to free; with a million links, two hashes meet in
+    // about one run of thirty million.
+    QSet<size_t> m_seenLinks;
     mutable std::mutex m_progressMutex;
     Progress m_progress;
 };
