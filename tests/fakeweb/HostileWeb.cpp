@@ -1,10 +1,12 @@
 // A hostile web on 127.0.0.1 for the soak (scripts/soak hostile): forum boards that behave (GBK and UTF-8, some
-// gzipped, a new post every few seconds, some titles and texts with the keywords) among boards and post pages that
-// do not: connection resets, stalls, trickles, broken gzip, a gzip bomb, bodies of 50 and 200 MB, a redirect loop,
-// redirects to file:// and ftp://, invalid GBK, a page of 200,000 anchors, a page that is one 50 MB line.
+// gzipped, a new post every few seconds, some titles and texts with the keywords) among a few unreliable boards,
+// and one post page in twenty, that answer with each hostile kind in turn: a connection reset, a stall, trickles,
+// broken gzip, a gzip bomb, bodies of 50 and 200 MB, a redirect loop, redirects to file:// and ftp://, invalid GBK,
+// a page of 200,000 anchors, a page that is one 50 MB line, a server error.
 // Prints "PORT <n>" once it serves. --write-config first writes the lists and vestrel.ini of a data directory
 // that points at it and nowhere else; --counts keeps a file of how often each behaving board's list page was
-// fetched and how many answers were hostile, also written once more and printed when SIGTERM or SIGINT ends it.
+// fetched, how many answers there were and how many hostile, of each kind; the file is written once more and
+// printed when SIGTERM or SIGINT ends the web.
 
 #include "base/platform/TerminationSignals.h"
 #include "base/text/Text.h"
@@ -60,13 +62,35 @@ QList<Board> makeBoards(int count)
     return boards;
 }
 
-// One way of answering badly, served as a board's list page of its own and, in turn, as a post page.
+// One way of answering badly, served in turn as the list page of the unreliable boards and as a post page.
 struct Hostility {
     QByteArray name;
     FakeReply reply;
+};
 
-    QByteArray listPath() const { return "/bad/" + name + "/list.html"; }
-    QString siteName() const { return u"恶意站点-"_s + QString::fromLatin1(name); }
+// Boards that answer with the hostile kinds in turn: N boards go through N kinds in a walk, and through every kind
+// in a few walks.
+class UnreliableBoards final {
+public:
+    UnreliableBoards(int count, qsizetype kinds)
+        : m_fetches(count, 0)
+        , m_kinds(kinds)
+    {}
+
+    int count() const { return int(m_fetches.size()); }
+    static QByteArray listPath(int board) { return "/bad/board" + QByteArray::number(board) + "/list.html"; }
+    static QString siteName(int board) { return u"不稳定论坛-"_s + QString::number(board); }
+
+    qsizetype nextKind(int board)
+    {
+        const std::lock_guard lock(m_mutex);
+        return (board + m_fetches[board]++ * m_fetches.size()) % m_kinds;
+    }
+
+private:
+    std::mutex m_mutex;
+    QList<qsizetype> m_fetches;
+    qsizetype m_kinds;
 };
 
 const QStringList& postTitles()
@@ -183,11 +207,14 @@ private:
     QElapsedTimer m_clock;
 };
 
-// What the soak reads: how often each behaving board's list page was fetched, and the answers, hostile or not.
+// What the soak reads: how often each behaving board's list page was fetched, the answers, hostile or not, and how
+// often each hostile kind was served.
 class Tally final {
 public:
-    explicit Tally(qsizetype boards)
+    Tally(qsizetype boards, const QList<Hostility>& kinds)
         : m_listFetches(boards, 0)
+        , m_kinds(kinds)
+        , m_kindAnswers(kinds.size(), 0)
     {}
 
     FakeReply listAnswer(qsizetype board, FakeReply reply)
@@ -207,10 +234,21 @@ public:
         return reply;
     }
 
+    FakeReply kindAnswer(qsizetype kind)
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_kindAnswers[kind];
+        ++m_answers;
+        ++m_hostileAnswers;
+        return m_kinds.at(kind).reply;
+    }
+
     QString report(const QList<Board>& boards) const
     {
         const std::lock_guard lock(m_mutex);
         QString text = u"answers %1\nhostile %2\n"_s.arg(m_answers).arg(m_hostileAnswers);
+        for (qsizetype i = 0; i < m_kinds.size(); ++i)
+            text += u"kind %1 %2\n"_s.arg(QString::fromLatin1(m_kinds.at(i).name)).arg(m_kindAnswers.at(i));
         for (qsizetype i = 0; i < boards.size(); ++i)
             text += u"board %1 %2\n"_s.arg(QString::fromLatin1(boards.at(i).slug)).arg(m_listFetches.at(i));
         return text;
@@ -219,6 +257,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     QList<qint64> m_listFetches;
+    const QList<Hostility>& m_kinds;
+    QList<qint64> m_kindAnswers;
     qint64 m_answers = 0;
     qint64 m_hostileAnswers = 0;
 };
@@ -315,26 +355,28 @@ QList<Hostility> hostilities(quint16 port)
     };
 }
 
-void serveForum(FakeWeb& web, const Forum& forum, const QList<Hostility>& kinds, Tally& tally)
+void serveForum(FakeWeb& web, const Forum& forum, qsizetype kinds, Tally& tally)
 {
     for (qsizetype i = 0; i < forum.boards().size(); ++i)
         web.serve(forum.boards().at(i).listPath(),
                   [&forum, &tally, i](const FakeRequest&) { return tally.listAnswer(i, forum.listPage(i)); });
-    web.servePrefix("/t/", [&forum, &kinds, &tally](const FakeRequest& request) {
+    web.servePrefix("/t/", [&forum, kinds, &tally](const FakeRequest& request) {
         const std::optional<int> id = forum.postId(request);
         if (!id)
             return tally.answer(FakeReply::error(404), false);
         if (*id % hostilePostEvery == hostilePostRemainder)
-            return tally.answer(kinds.at((*id / hostilePostEvery) % kinds.size()).reply, true);
+            return tally.kindAnswer((*id / hostilePostEvery) % kinds);
         return tally.answer(forum.postPage(*id), false);
     });
     web.serve("/s", [&forum, &tally](const FakeRequest&) { return tally.answer(forum.searchPage(), false); });
 }
 
-void serveHostility(FakeWeb& web, const QList<Hostility>& kinds, Tally& tally)
+void serveHostility(FakeWeb& web, UnreliableBoards& unreliable, Tally& tally)
 {
-    for (const Hostility& kind : kinds)
-        web.serve(kind.listPath(), [&kind, &tally](const FakeRequest&) { return tally.answer(kind.reply, true); });
+    for (int board = 0; board < unreliable.count(); ++board)
+        web.serve(UnreliableBoards::listPath(board), [&unreliable, &tally, board](const FakeRequest&) {
+            return tally.kindAnswer(unreliable.nextKind(board));
+        });
     web.serve("/bad/loop-a",
               [&tally](const FakeRequest&) { return tally.answer(FakeReply::redirect("/bad/loop-b"), true); });
     web.serve("/bad/loop-b",
@@ -368,18 +410,18 @@ void serveNewsAndService(FakeWeb& web, const QList<Board>& boards, Tally& tally)
         web.serveForm("/yq/" + script, FakeReply::page("ok"));
 }
 
-// The hostile boards spread evenly among those that behave.
-QStringList siteLines(const QString& baseUrl, const QList<Board>& boards, const QList<Hostility>& kinds)
+// The unreliable boards spread evenly among those that behave.
+QStringList siteLines(const QString& baseUrl, const QList<Board>& boards, int unreliable)
 {
     QStringList lines;
     const auto line = [&baseUrl](const QString& name, const QByteArray& path) {
         return formatSiteRecord(SiteRecord{name, baseUrl + QString::fromLatin1(path), baseUrl, name});
     };
-    qsizetype hostile = 0;
+    int added = 0;
     for (qsizetype i = 0; i < boards.size(); ++i) {
         lines.append(line(boards.at(i).siteName(), boards.at(i).listPath()));
-        for (; hostile < (i + 1) * kinds.size() / boards.size(); ++hostile)
-            lines.append(line(kinds.at(hostile).siteName(), kinds.at(hostile).listPath()));
+        for (; added < (i + 1) * unreliable / boards.size(); ++added)
+            lines.append(line(UnreliableBoards::siteName(added), UnreliableBoards::listPath(added)));
     }
     return lines;
 }
@@ -387,12 +429,12 @@ QStringList siteLines(const QString& baseUrl, const QList<Board>& boards, const 
 // The lists, the switches and vestrel.ini of a data directory: title and content search and the search engine on,
 // the microblog search off (its pages are outside), every address of the program at this web.
 bool writeConfig(const QString& dataDir, const QString& baseUrl, quint16 port, const QList<Board>& boards,
-                 const QList<Hostility>& kinds)
+                 int unreliable)
 {
     const QDir dir(dataDir);
     const QString service = baseUrl + u"/yq"_s;
     const bool listsWritten =
-        writeGbkLines(dir.filePath(ConfigFiles::sitesFile()), siteLines(baseUrl, boards, kinds)) &&
+        writeGbkLines(dir.filePath(ConfigFiles::sitesFile()), siteLines(baseUrl, boards, unreliable)) &&
         writeGbkLines(dir.filePath(ConfigFiles::rulesFile()),
                       {u"市长&1"_s, u"城管&1"_s, u"拆迁&1"_s, u"公安&1"_s, u"拆迁 补偿&1"_s}) &&
         writeGbkLines(dir.filePath(ConfigFiles::searchSwitchesFile()), {u"1"_s, u"0"_s}) &&
@@ -425,12 +467,14 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QCommandLineOption portOption(u"port"_s, u"Listen on port N (0: any free port)."_s, u"N"_s, u"0"_s);
     const QCommandLineOption boardsOption(u"boards"_s, u"Serve N boards that behave."_s, u"N"_s, u"40"_s);
+    const QCommandLineOption unreliableOption(
+        u"unreliable-boards"_s, u"Serve N boards that answer with each hostile kind in turn."_s, u"N"_s, u"2"_s);
     const QCommandLineOption intervalOption(u"interval-ms"_s, u"A new post every N milliseconds."_s, u"N"_s, u"2000"_s);
     const QCommandLineOption configOption(u"write-config"_s,
                                           u"Write the lists and vestrel.ini of the data directory DIR."_s, u"DIR"_s);
     const QCommandLineOption countsOption(u"counts"_s, u"Keep the fetch counts in FILE, renewed every second."_s,
                                           u"FILE"_s);
-    parser.addOptions({portOption, boardsOption, intervalOption, configOption, countsOption});
+    parser.addOptions({portOption, boardsOption, unreliableOption, intervalOption, configOption, countsOption});
     parser.process(app);
 
     try {
@@ -439,12 +483,13 @@ int main(int argc, char* argv[])
         const Forum forum(makeBoards(std::max(1, parser.value(boardsOption).toInt())),
                           std::max(100, parser.value(intervalOption).toInt()));
         const QList<Hostility> kinds = hostilities(web.port());
-        Tally tally(forum.boards().size());
-        serveForum(web, forum, kinds, tally);
-        serveHostility(web, kinds, tally);
+        UnreliableBoards unreliable(std::max(1, parser.value(unreliableOption).toInt()), kinds.size());
+        Tally tally(forum.boards().size(), kinds);
+        serveForum(web, forum, kinds.size(), tally);
+        serveHostility(web, unreliable, tally);
         serveNewsAndService(web, forum.boards(), tally);
         if (parser.isSet(configOption) &&
-            !writeConfig(parser.value(configOption), web.baseUrl(), web.port(), forum.boards(), kinds)) {
+            !writeConfig(parser.value(configOption), web.baseUrl(), web.port(), forum.boards(), unreliable.count())) {
             std::fprintf(stderr, "vestrel-hostileweb: cannot write into %s\n",
                          qUtf8Printable(parser.value(configOption)));
             return 1;
