@@ -24,9 +24,10 @@ void NewPostLinks::takePage(const QByteArray& page, const QString& prefix, const
     int taken = 0;
     int passedOver = 0;
     for (BoardPage::Link& post : BoardPage::postLinks(text, prefix)) {
-        if (m_seenLinks.contains(post.link))
+        const size_t seen = qHash(post.link, QHashSeed::globalSeed());
+        if (m_seenLinks.contains(seen))
             continue;
-        m_seenLinks.insert(post.link);
+        m_seenLinks.insert(seen);
         if (taken == maxNewPostsPerPage) {
             ++passedOver;
             continue;

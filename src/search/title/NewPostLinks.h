@@ -17,5 +17,8 @@ public:
 
 private:
     HitQueue<CandidatePost>& m_candidates;
-    QSet<QString> m_seenLinks; // the walking thread only
+    // The links seen in this run by their 64-bit hashes, the walking thread only. Kept as strings, the 200,000 links
+    // of one page took the program's end a third of a second to free; with a million links, two hashes meet in
+    // about one run of thirty million.
+    QSet<size_t> m_seenLinks;
 };
