@@ -9,12 +9,6 @@
 using namespace Qt::StringLiterals;
 using FuzzInput::require;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzInput::quietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArrayView page = FuzzInput::bytes(data, size);

@@ -7,12 +7,6 @@
 using namespace Qt::StringLiterals;
 using FuzzInput::require;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzInput::quietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString home = u"http://news.example.cn/portal/index.html"_s;

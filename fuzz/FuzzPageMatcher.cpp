@@ -111,12 +111,6 @@ QStringList literalHits(const QList<KeywordRule>& rules, const QString& page, co
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzInput::quietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Input input = read(FuzzInput::bytes(data, size));

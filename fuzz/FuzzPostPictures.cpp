@@ -7,12 +7,6 @@
 using namespace Qt::StringLiterals;
 using FuzzInput::require;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    FuzzInput::quietLogs();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QByteArrayView input = FuzzInput::bytes(data, size);
@@ -24,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& address : addresses) {
         require(address.startsWith(u"http://") || address.startsWith(u"https://"), "an address is absolute");
         require(!address.contains(u'"'), "an address ends at its closing quote");
-        require(address != prefix + u'/', "an empty source gives no address");
+        const QString completedFrom = prefix + u'/';
+        const QStringView source = address.startsWith(completedFrom) ? QStringView(address).sliced(completedFrom.size())
+                                                                     : QStringView(address);
+        require(page.contains(source), "an address is a source written on the page");
     }
     return 0;
 }

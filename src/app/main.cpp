@@ -1,40 +1,16 @@
+#include "app/HeadlessRun.h"
 #include "app/Monitor.h"
-#include "base/log/LogFile.h"
+#include "app/ProgramStart.h"
 #include "base/net/PageFetcher.h"
-#include "base/platform/DataDirectory.h"
-#include "base/platform/Product.h"
-#include "base/platform/SingleInstance.h"
 #include "base/platform/TerminationSignals.h"
-#include "config/BuiltinSettings.h"
+#include "ui/AppIcon.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetDialogs.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QFontDatabase>
-#include <cstdio>
 
 namespace {
-QString parseDataDirOption(const QApplication& app, QString& databaseUrl)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vestrel: watches forums and microblogs for keyword posts."));
-    parser.addHelpOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Keep every file of the program in DIR."), QStringLiteral("DIR"));
-    parser.addOption(dataDir);
-    const QCommandLineOption database(
-        QStringLiteral("db"),
-        QStringLiteral(
-            "Keep the results in the PostgreSQL store at URL, postgresql://user[:password]@host[:port]/dbname."),
-        QStringLiteral("URL"));
-    parser.addOption(database);
-    parser.process(app);
-    databaseUrl = parser.value(database);
-    return parser.value(dataDir);
-}
-
 // Chinese text needs a CJK font; without one every label is boxes.
 void preferChineseFont(QApplication& app)
 {
@@ -49,6 +25,11 @@ void preferChineseFont(QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    // Without a window no display is needed, nor any widget code.
+    if (ProgramStart::headlessRequested(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return HeadlessRun::exec(app);
+    }
     QApplication app(argc, argv);
     // From here on SIGTERM and SIGINT end the program in order, also while it starts: a request that arrives
     // before the main window exists ends the start (and any message box of it) and the program.
@@ -61,26 +42,17 @@ int main(int argc, char* argv[])
         });
     QApplication::setApplicationName(QStringLiteral("vestrel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(appIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("cn.vestrel.Vestrel"));
 
-    QString databaseUrl;
-    const QString dataDir = DataDirectory::resolve(parseDataDirOption(app, databaseUrl));
-    QString error;
-    if (!DataDirectory::ensureExists(dataDir, &error)) {
-        std::fprintf(stderr, "vestrel: %s\n", qUtf8Printable(error));
-        return 1;
-    }
-    SingleInstance instance(dataDir);
-    if (!instance.acquire())
-        return 0;
-    LogFile::install(QDir(dataDir).filePath(LogFile::fileName()));
+    ProgramStart start(app);
+    if (const std::optional<int> status = start.prepareDataDirectory())
+        return *status;
 
     PageFetcher::globalInit();
     preferChineseFont(app);
     WidgetDialogs dialogs;
-    BuiltinSettings builtin = BuiltinSettings::load(dataDir);
-    if (!databaseUrl.isEmpty())
-        builtin.databaseUrl = databaseUrl;
-    Monitor monitor(dataDir, builtin, dialogs);
+    Monitor monitor(start.dataDir(), start.builtinSettings(), dialogs);
     monitor.start();
     if (terminatedWhileStarting)
         return 0;

@@ -51,9 +51,12 @@ void NewsTicker::fetch(std::function<void()> afterwards)
 void NewsTicker::add(const std::vector<NewsHeadline>& found)
 {
     for (const NewsHeadline& item : found) {
-        if (m_links.contains(item.link))
+        if (m_knownLinks.contains(item.link))
             continue;
+        m_knownLinks.insert(item.link);
         m_headlines.append(item.headline);
+        // A headline read from markup keeps the room of its markup; the ticker keeps it for the whole run.
+        m_headlines.last().squeeze();
         m_links.append(item.link);
     }
 }

@@ -4,6 +4,7 @@
 #include "preview/NewsHeadlines.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -83,7 +84,8 @@ private:
     QTimer& m_slideTimer;
     NewsSource m_source;
     QStringList m_headlines;
-    QStringList m_links; // entry i belongs to headline i; a link is never added twice
+    QStringList m_links;        // entry i belongs to headline i; a link is never added twice
+    QSet<QString> m_knownLinks; // the same links, so a fetch's page is checked in its own length, not the week's
     int m_index = 0;
     Label m_sliding = Label::DxLabel2;
     int m_ticks = 0; // Timer8's ticks since the start or the last fetch it made

@@ -2,5 +2,6 @@
 
 #include <QIcon>
 
-// The program's icon, drawn rather than loaded, for the window and the tray.
+// The program's icon (packaging/vestrel.svg, rendered in every size of the desktop's icon theme at build time), for
+// the windows and the tray.
 QIcon appIcon();

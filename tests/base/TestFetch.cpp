@@ -281,6 +281,7 @@ void TestFetch::failsAndStaysUsable_data()
     const QByteArray zeros(4 << 20, '\0');
     QTest::newRow("broken gzip") << FakeReply::encoded("gzip", "this is no gzip"_ba) << workerSettings();
     QTest::newRow("truncated gzip") << FakeReply::encoded("gzip", gzipBytes(zeros).chopped(16)) << workerSettings();
+    QTest::newRow("connection reset mid-body") << FakeReply::reset(QByteArray(64 << 10, 'x'), 1000) << workerSettings();
     QTest::newRow("not found") << FakeReply::error(404) << workerSettings();
     QTest::newRow("server error") << FakeReply::error(500) << workerSettings();
     QTest::newRow("gzip bomb") << FakeReply::gzipped(zeros)

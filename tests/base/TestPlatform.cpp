@@ -3,6 +3,7 @@
 #include "base/platform/Clock.h"
 #include "base/platform/DataDirectory.h"
 #include "base/platform/LinkOpener.h"
+#include "base/platform/Product.h"
 #include "base/platform/SingleInstance.h"
 #include "config/BuiltinSettings.h"
 #include "support/ScriptedDialogs.h"
@@ -12,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/file.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,8 @@ private slots:
     void dataDirectoryLookupOrder();
     void dataDirectoryCreation();
     void secondInstanceIsRefused();
+    void namelessLockFile_data();
+    void namelessLockFile();
     void webLinks_data();
     void webLinks();
     void builtinDefaultsAndOverrides();
@@ -75,6 +79,31 @@ void TestPlatform::secondInstanceIsRefused()
     }
     SingleInstance afterEnd(dir.path());
     QVERIFY(afterEnd.acquire());
+}
+
+void TestPlatform::namelessLockFile_data()
+{
+    QTest::addColumn<bool>("heldOpen");
+    QTest::newRow("left by a kill or a power cut") << false;
+    QTest::newRow("being written by a live process") << true;
+}
+
+// A lock file whose holder was never written is taken over, unless a live process still holds it open.
+void TestPlatform::namelessLockFile()
+{
+    QFETCH(bool, heldOpen);
+    QTemporaryDir dir;
+    QFile lockFile(dir.filePath(Product::title() + u".lock"_s));
+    QVERIFY(lockFile.open(QIODevice::WriteOnly));
+    if (heldOpen)
+        QCOMPARE(::flock(lockFile.handle(), LOCK_EX | LOCK_NB), 0);
+    else
+        lockFile.close();
+
+    SingleInstance instance(dir.path());
+    QCOMPARE(instance.acquire(), !heldOpen);
+    SingleInstance second(dir.path());
+    QVERIFY(!second.acquire());
 }
 
 void TestPlatform::webLinks_data()

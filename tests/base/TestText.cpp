@@ -247,7 +247,10 @@ void TestText::trimBlanks()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(Text::trimBlanks(text), expected);
+    QCOMPARE(Text::trimBlanks(QStringView(text)), expected);
+    const QString trimmed = Text::trimBlanks(text);
+    QCOMPARE(trimmed, expected);
+    QCOMPARE(trimmed.constData() == text.constData(), text == expected); // nothing trimmed, nothing copied
 }
 
 QTEST_GUILESS_MAIN(TestText)

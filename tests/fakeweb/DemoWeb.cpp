@@ -5,10 +5,10 @@
 // first writes the site lists.
 // Two of three posts show pictures below their text, for the image preview.
 
-#include "base/text/Text.h"
 #include "config/ConfigFiles.h"
 #include "config/SiteRecord.h"
 #include "fakeweb/FakeWeb.h"
+#include "fakeweb/ForumPages.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -28,6 +28,9 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using ForumPages::htmlHead;
+using ForumPages::htmlReply;
+using ForumPages::printLine;
 
 namespace {
 
@@ -208,21 +211,6 @@ QString relativeTime(const QDateTime& postedAt)
     if (seconds < 3600)
         return u"发表于 %1分钟前"_s.arg(seconds / 60);
     return u"发表于 %1小时前"_s.arg(seconds / 3600);
-}
-
-QString htmlHead(bool utf8, const QString& title)
-{
-    const QString charset = utf8 ? u"utf-8"_s : u"gbk"_s;
-    return u"<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset="_s + charset +
-           u"\">\n<title>"_s + title.toHtmlEscaped() + u"</title>\n</head>\n"_s;
-}
-
-FakeReply htmlReply(const QString& html, bool utf8, bool gzip)
-{
-    const QByteArray bytes = utf8 ? html.toUtf8() : Text::toGbk(html);
-    FakeReply reply = gzip ? FakeReply::gzipped(bytes) : FakeReply::page(bytes);
-    reply.contentType = utf8 ? "text/html; charset=utf-8" : "text/html; charset=gbk";
-    return reply;
 }
 
 class DemoForum final {
@@ -442,12 +430,6 @@ bool writeMicroblogPages(const QString& path, const QString& baseUrl)
         lines.append(
             formatSiteRecord(SiteRecord{hall.name, baseUrl + QString::fromLatin1(hall.path), baseUrl, hall.name}));
     return writeGbkLines(path, lines);
-}
-
-void printLine(const QString& line)
-{
-    std::fputs(line.toUtf8().append('\n').constData(), stdout);
-    std::fflush(stdout);
 }
 
 } // namespace

@@ -127,6 +127,13 @@ FakeReply FakeReply::trickling(QByteArray body, int trickleMs)
     return reply;
 }
 
+FakeReply FakeReply::reset(QByteArray body, qsizetype afterBytes)
+{
+    FakeReply reply = page(std::move(body));
+    reply.resetAfterBytes = afterBytes;
+    return reply;
+}
+
 FakeReply FakeReply::withHeader(QByteArray name, QByteArray value) const
 {
     FakeReply reply = *this;
@@ -312,14 +319,24 @@ void FakeWeb::write(const FakeReply& reply, HttpConnection& connection)
         return;
     if (reply.stallMs > 0)
         waitUnlessStopping(reply.stallMs);
-    if (reply.trickleMs <= 0) {
-        connection.send(reply.body);
+    const bool resets = reply.resetAfterBytes >= 0;
+    const QByteArrayView body =
+        resets ? QByteArrayView(reply.body).first(std::min(reply.resetAfterBytes, reply.body.size())) : reply.body;
+    sendBody(body, reply.trickleMs, connection);
+    if (resets)
+        connection.reset();
+}
+
+void FakeWeb::sendBody(QByteArrayView body, int trickleMs, HttpConnection& connection)
+{
+    if (trickleMs <= 0) {
+        connection.send(body);
         return;
     }
-    for (qsizetype i = 0; i < reply.body.size(); ++i) {
-        if (!connection.send(QByteArrayView(reply.body).sliced(i, 1)))
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (!connection.send(body.sliced(i, 1)))
             return;
-        waitUnlessStopping(reply.trickleMs);
+        waitUnlessStopping(trickleMs);
     }
 }
 

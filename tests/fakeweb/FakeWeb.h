@@ -38,8 +38,9 @@ struct FakeReply {
     QByteArray contentType = "text/html";
     FakeHeaders headers;
     QByteArray body;
-    int stallMs = 0;   // the headers go out, then nothing for this long; needs a non-empty body
-    int trickleMs = 0; // the body goes out a byte at a time, each this long after the one before
+    int stallMs = 0;                // the headers go out, then nothing for this long; needs a non-empty body
+    int trickleMs = 0;              // the body goes out a byte at a time, each this long after the one before
+    qsizetype resetAfterBytes = -1; // from 0: this many bytes of the body go out, then the connection is reset
 
     static FakeReply page(QByteArray body, QByteArray contentType = "text/html");
     // The body as given, labelled with this Content-Encoding.
@@ -50,6 +51,8 @@ struct FakeReply {
     static FakeReply redirect(QByteArray location, int status = 302);
     static FakeReply stalled(int stallMs);
     static FakeReply trickling(QByteArray body, int trickleMs);
+    // The headers and the first bytes of the body, then a TCP reset.
+    static FakeReply reset(QByteArray body, qsizetype afterBytes);
     FakeReply withHeader(QByteArray name, QByteArray value) const;
 };
 Q_DECLARE_METATYPE(FakeReply)
@@ -121,6 +124,7 @@ private:
     void answer(const FakeRequest& request, HttpConnection& connection);
     Responder recordAndFind(const FakeRequest& request);
     void write(const FakeReply& reply, HttpConnection& connection);
+    void sendBody(QByteArrayView body, int trickleMs, HttpConnection& connection);
     void waitUnlessStopping(int ms);
 
     std::unique_ptr<LoopbackServer> m_server;

@@ -137,6 +137,14 @@ bool HttpConnection::send(QByteArrayView bytes)
     return true;
 }
 
+// Disconnecting an established TCP socket sends the reset at once; the descriptor stays its owner's to close.
+void HttpConnection::reset()
+{
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    connect(m_socket, &unspecified, sizeof unspecified);
+}
+
 LoopbackServer::LoopbackServer(quint16 port, Handler handler)
     : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     , m_handler(std::move(handler))

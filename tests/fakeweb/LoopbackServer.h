@@ -24,6 +24,8 @@ public:
     std::optional<FakeRequest> readRequest(int idleMs);
     // Sends every byte; false once the client has gone or the server is stopping.
     bool send(QByteArrayView bytes);
+    // Ends the connection with a TCP reset, as a server that fails mid-answer does.
+    void reset();
     // Whether the last request asked for the connection to end after its answer.
     bool closeAfterAnswer() const { return m_closeAfterAnswer; }
 

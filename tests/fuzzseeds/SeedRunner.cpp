@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -34,8 +34,7 @@ int main(int argc, char** argv)
     QStringList seeds;
     for (int i = 1; i < argc; ++i)
         seeds.append(QFile::decodeName(argv[i]));
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    LLVMFuzzerInitialize(&argc, &argv);
     run({});
     int runs = 0;
     for (const QString& seed : seeds) {

@@ -11,5 +11,7 @@ public:
     bool acquire();
 
 private:
+    bool takeOverNamelessLock();
+
     QLockFile m_lock;
 };

@@ -144,13 +144,26 @@ bool isBlankOrControl(QChar c)
     return c.unicode() <= u' ';
 }
 
-QString trimBlanks(QStringView text)
+namespace {
+QStringView blanksTrimmed(QStringView text)
 {
     while (!text.isEmpty() && isBlankOrControl(text.front()))
         text = text.sliced(1);
     while (!text.isEmpty() && isBlankOrControl(text.back()))
         text.chop(1);
-    return text.toString();
+    return text;
+}
+} // namespace
+
+QString trimBlanks(QStringView text)
+{
+    return blanksTrimmed(text).toString();
+}
+
+QString trimBlanks(const QString& text)
+{
+    const QStringView trimmed = blanksTrimmed(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 QString cutGbkBytes(QStringView text, int maxBytes)

@@ -32,6 +32,8 @@ QString clearzy(QStringView text);
 // indented with full-width spaces (U+3000) or no-break spaces (U+00A0) keeps them.
 bool isBlankOrControl(QChar c);
 QString trimBlanks(QStringView text);
+// A text with nothing to trim comes back shared, not copied: the grids keep their cells for the whole run.
+QString trimBlanks(const QString& text);
 
 // Cuts to at most maxBytes bytes of toGbk, never inside a double-byte character or a surrogate pair.
 QString cutGbkBytes(QStringView text, int maxBytes);

@@ -1,5 +1,6 @@
 #include "search/content/ContentMatcher.h"
 
+#include "base/log/LogCategories.h"
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
 #include "model/SearchSwitches.h"
@@ -38,9 +39,14 @@ void ContentMatcher::runPass()
     advance();
 }
 
-bool ContentMatcher::alreadyHit(const QString& link) const
+// Hits are only ever appended, so the links of those since the last look are all that is new.
+bool ContentMatcher::alreadyHit(const QString& link)
 {
-    return m_sources.hits.containsIf([&link](const ContentHit& hit) { return hit.link == link; });
+    for (const ContentHit& hit : m_sources.hits.copyFrom(m_hitLinksUpTo)) {
+        m_hitLinks.insert(hit.link);
+        ++m_hitLinksUpTo;
+    }
+    return m_hitLinks.contains(link);
 }
 
 // Every candidate is read at most once: a failed read is not tried again.
@@ -72,7 +78,8 @@ QString ContentMatcher::readPage(const CandidatePost& candidate)
         const QByteArray page = m_fetcher.fetch(
             candidate.link, forumCookieHeaders(candidate.link, builtin.cookieHost, builtin.forumCookie));
         return Text::decodePage(page, candidate.charset);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcFetch) << "the post page was not read:" << candidate.link << error.what();
         return {};
     }
 }

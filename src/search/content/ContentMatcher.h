@@ -10,6 +10,7 @@
 #include "search/content/PageMatcher.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <mutex>
 
@@ -47,7 +48,7 @@ public:
     Progress takeProgressForStatus(qsizetype maxBytes, qsizetype keptBytes);
 
 private:
-    bool alreadyHit(const QString& link) const;
+    bool alreadyHit(const QString& link);
     void readAndMatch(const CandidatePost& candidate);
     void noteReading(const CandidatePost& candidate);
     QString readPage(const CandidatePost& candidate);
@@ -56,6 +57,10 @@ private:
     Sources m_sources;
     PageFetcher m_fetcher;
     PageMatcher m_matcher; // this thread only
+    // The links of the first m_hitLinksUpTo hits, so a candidate is checked against them all in one look; this
+    // thread only.
+    QSet<QString> m_hitLinks;
+    std::size_t m_hitLinksUpTo = 0;
     mutable std::mutex m_contentMutex;
     Progress m_progress;
 };

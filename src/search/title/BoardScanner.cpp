@@ -6,20 +6,13 @@
 #include "config/KeywordRule.h"
 #include "config/SiteRecord.h"
 #include "model/SearchSwitches.h"
-#include "search/title/BoardPage.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// The content matcher reads one candidate every 300 ms, so 2,000 new posts from one page already keep it busy
-// for ten minutes; a page with far more (a site map, an archive listing) would bury every other board's posts
-// under hours of reading. A real board page lists a few dozen posts.
-constexpr int maxNewPostsPerPage = 2000;
-} // namespace
 
 BoardScanner::BoardScanner(Sources sources, FetchSettings fetchSettings)
     : m_sources(sources)
     , m_fetcher(std::move(fetchSettings))
+    , m_newPosts(m_candidates)
 {
     m_fetcher.watchStop(stopFlag());
 }
@@ -86,7 +79,7 @@ void BoardScanner::scanSite(int siteIndex)
         searchPass();
     // A failed fetch or parse drops the rest of this board.
     try {
-        parsePage(m_fetcher.fetch(url, cookie), prefix, name);
+        m_newPosts.takePage(m_fetcher.fetch(url, cookie), prefix, name);
     } catch (const std::exception& error) {
         qCWarning(lcSearch) << "board" << name << "skipped:" << error.what();
     }
@@ -109,7 +102,7 @@ void BoardScanner::searchPass()
             }
             if (query.isEmpty())
                 continue;
-            parsePage(m_fetcher.fetch(engine + u"/s?wd="_s + query), engine, searchSiteName());
+            m_newPosts.takePage(m_fetcher.fetch(engine + u"/s?wd="_s + query), engine, searchSiteName());
         }
     } catch (const std::exception& error) {
         qCWarning(lcSearch) << "search pass ended early:" << error.what();
@@ -122,28 +115,4 @@ QString BoardScanner::searchQuery(const QString& terms) const
     if (!terms.contains(u' '))
         return {};
     return QString::fromLatin1(Text::toGbk(terms).toPercentEncoding());
-}
-
-// Every post link of the page is marked seen, but only the first new ones become candidates: the links past the
-// cap would otherwise come back as new on every later walk.
-void BoardScanner::parsePage(const QByteArray& page, const QString& prefix, const QString& site)
-{
-    const QString charset = Text::charsetFlag(page);
-    const QString text = Text::decodePage(page, charset);
-    int taken = 0;
-    int passedOver = 0;
-    for (BoardPage::Link& post : BoardPage::postLinks(text, prefix)) {
-        if (m_seenLinks.contains(post.link))
-            continue;
-        m_seenLinks.insert(post.link);
-        if (taken == maxNewPostsPerPage) {
-            ++passedOver;
-            continue;
-        }
-        ++taken;
-        m_candidates.append({post.link, Text::trimBlanks(post.text), site, charset, prefix});
-    }
-    if (passedOver > 0)
-        qCWarning(lcSearch) << "page of" << site << "lists" << taken + passedOver << "new posts; the last" << passedOver
-                            << "are passed over";
 }

@@ -6,8 +6,8 @@
 #include "base/work/Worker.h"
 #include "config/ConfigFiles.h"
 #include "model/CandidatePost.h"
+#include "search/title/NewPostLinks.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -53,14 +53,13 @@ public:
 private:
     void scanSite(int siteIndex);
     void searchPass();
-    void parsePage(const QByteArray& page, const QString& prefix, const QString& site);
     QString searchQuery(const QString& terms) const;
 
     Sources m_sources;
     std::shared_ptr<const Configuration> m_pass; // the configuration this pass reads
     PageFetcher m_fetcher;
     HitQueue<CandidatePost> m_candidates;
-    QSet<QString> m_seenLinks; // this thread only
+    NewPostLinks m_newPosts;
     mutable std::mutex m_progressMutex;
     Progress m_progress;
 };

@@ -91,6 +91,7 @@ private slots:
     void failedSearchPassStillScansTheFirstBoard_data();
     void failedSearchPassStillScansTheFirstBoard();
     void iconLinksGiveWayToTitleLinks();
+    void onePageGivesAtMostTwoThousandNewPosts_data();
     void onePageGivesAtMostTwoThousandNewPosts();
     void statusTakesTheCutSiteTextWithTheProgress();
 };
@@ -237,10 +238,19 @@ void TestBoardScanner::iconLinksGiveWayToTitleLinks()
              (QStringList{u"城管占道执法引发围观"_s, u"\u3000\u3000市民热线回复了吗"_s, u"拆迁补偿方案公示期"_s}));
 }
 
+void TestBoardScanner::onePageGivesAtMostTwoThousandNewPosts_data()
+{
+    QTest::addColumn<int>("posts");
+    QTest::newRow("2,500 posts") << 2500;
+    // A hostile page: its links are remembered by their hashes, every one of them.
+    QTest::newRow("50,000 posts") << 50000;
+}
+
 void TestBoardScanner::onePageGivesAtMostTwoThousandNewPosts()
 {
+    QFETCH(int, posts);
     Scan scan;
-    scan.web.serve("/board/huge", FakeReply::page(generatedBoard(2500)));
+    scan.web.serve("/board/huge", FakeReply::page(generatedBoard(posts)));
     scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
     scan.addBoard(u"大版块"_s, "/board/huge");
     scan.addBoard(u"民生热线"_s, "/board/utf8");
@@ -252,9 +262,11 @@ void TestBoardScanner::onePageGivesAtMostTwoThousandNewPosts()
     QCOMPARE(links.first(), base + u"/p/0.html"_s);
     QCOMPARE(links[1999], base + u"/p/1999.html"_s);
     QCOMPARE(links[2000], base + u"/t/2001.html"_s);
-    // The posts past the cap do not come back on the next walk.
+    // The posts past the cap do not come back on the next walk; a post new to the page does.
+    scan.web.serve("/board/huge", FakeReply::page(generatedBoard(posts + 1)));
     scan.walk();
-    QCOMPARE(scan.links().size(), 2000 + 3);
+    QCOMPARE(scan.links().size(), 2000 + 3 + 1);
+    QCOMPARE(scan.links().last(), base + u"/p/"_s + QString::number(posts) + u".html"_s);
 }
 
 void TestBoardScanner::statusTakesTheCutSiteTextWithTheProgress()

@@ -1,0 +1,67 @@
+#include "app/ProgramStart.h"
+
+#include "base/log/LogFile.h"
+#include "base/platform/DataDirectory.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const char* const headlessOption = "headless";
+} // namespace
+
+bool ProgramStart::headlessRequested(int argc, const char* const argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i] + 2, headlessOption) == 0)
+            return true;
+    }
+    return false;
+}
+
+ProgramStart::ProgramStart(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vestrel: watches forums and microblogs for keyword posts."));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Keep every file of the program in DIR."), QStringLiteral("DIR"));
+    const QCommandLineOption headless(QLatin1String(headlessOption),
+                                      QStringLiteral("Run without a window: print each new hit on standard output."));
+    const QCommandLineOption database(
+        QStringLiteral("db"),
+        QStringLiteral(
+            "Keep the results in the PostgreSQL store at URL, postgresql://user[:password]@host[:port]/dbname."),
+        QStringLiteral("URL"));
+    parser.addOptions({dataDir, headless, database});
+    parser.process(app);
+    m_dataDir = DataDirectory::resolve(parser.value(dataDir));
+    m_databaseUrl = parser.value(database);
+}
+
+BuiltinSettings ProgramStart::builtinSettings() const
+{
+    BuiltinSettings builtin = BuiltinSettings::load(m_dataDir);
+    if (!m_databaseUrl.isEmpty())
+        builtin.databaseUrl = m_databaseUrl;
+    return builtin;
+}
+
+std::optional<int> ProgramStart::prepareDataDirectory()
+{
+    QString error;
+    if (!DataDirectory::ensureExists(m_dataDir, &error)) {
+        std::fprintf(stderr, "vestrel: %s\n", qUtf8Printable(error));
+        return 1;
+    }
+    m_instance.emplace(m_dataDir);
+    if (!m_instance->acquire())
+        return 0;
+    LogFile::install(QDir(m_dataDir).filePath(LogFile::fileName()));
+    return std::nullopt;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/platform/SingleInstance.h"
+#include "config/BuiltinSettings.h"
+
+#include <QString>
+#include <optional>
+
+class QCoreApplication;
+
+// What the windowed and the headless run do alike before the run: the command line, the data directory with its
+// one-copy lock, and the log in it.
+class ProgramStart final {
+public:
+    // --headless decides which kind of application is made, so it is looked for before there is one.
+    static bool headlessRequested(int argc, const char* const argv[]);
+
+    // Reads the command line; --help and a wrong option end the program here.
+    explicit ProgramStart(const QCoreApplication& app);
+
+    const QString& dataDir() const { return m_dataDir; }
+
+    // The data directory's vestrel.ini with what the command line sets over it (--db).
+    BuiltinSettings builtinSettings() const;
+
+    // Creates the data directory, takes its lock for this copy and starts the log there. Empty when the run may go
+    // on, else the status to end with: 1 for an unusable directory, 0 when another copy runs on it.
+    std::optional<int> prepareDataDirectory();
+
+private:
+    QString m_dataDir;
+    QString m_databaseUrl;
+    std::optional<SingleInstance> m_instance;
+};

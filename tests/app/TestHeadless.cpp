@@ -1,0 +1,153 @@
+#include "app/HitPrinter.h"
+#include "base/platform/Clock.h"
+#include "base/platform/HeadlessDialogs.h"
+#include "search/content/ContentIntake.h"
+#include "search/microblog/MicroblogIntake.h"
+#include "search/watchedusers/WatchedUserIntake.h"
+#include "search/watchedusers/WatchedUserSearch.h"
+#include "support/HeadlessService.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QDateTime foundAt(QDate(2024, 5, 10), QTime(9, 30, 5));
+} // namespace
+
+class TestHeadless final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixedNow(foundAt); }
+    void cleanup() { Clock::setFixedNow(std::nullopt); }
+
+    void hitLine_data();
+    void hitLine();
+    void everyIntakesHitIsPrinted_data();
+    void everyIntakesHitIsPrinted();
+    void boardHitsArePrintedAsTheyAreTaken();
+    void questionsGetTheSafeAnswerAndAreLogged();
+    void programRunsWithoutADisplayAndEndsByASignal_data();
+    void programRunsWithoutADisplayAndEndsByASignal();
+};
+
+void TestHeadless::hitLine_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("fields"); // site, keywords, title, link
+    QTest::addColumn<QString>("line");
+    QTest::newRow("title hit") << int(HitPrinter::Kind::Title)
+                               << QStringList{u"城市杂谈"_s, u"市长,拆迁"_s, u"市长信箱回复了拆迁问题"_s,
+                                              u"http://bbs.example/t/1.html"_s}
+                               << u"2024-05-10 09:30:05\ttitle\t城市杂谈\t市长,拆迁\t市长信箱回复了拆迁问题\t"
+                                  u"http://bbs.example/t/1.html\n"_s;
+    QTest::newRow("tabs and line breaks become blanks")
+        << int(HitPrinter::Kind::Microblog)
+        << QStringList{u" 微博\t大厅 "_s, u"城管"_s, u"第一行\r\n第二行\u2028第三行"_s, u"http://mb.example/\n"_s}
+        << u"2024-05-10 09:30:05\tmicroblog\t微博 大厅\t城管\t第一行 第二行 第三行\thttp://mb.example/\n"_s;
+    QTest::newRow("empty fields keep their place")
+        << int(HitPrinter::Kind::WatchedUser) << QStringList{QString(), u"老王"_s, QString(), u"http://x/"_s}
+        << u"2024-05-10 09:30:05\tuser\t\t老王\t\thttp://x/\n"_s;
+}
+
+void TestHeadless::hitLine()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, line);
+    const HitPrinter::Hit hit{HitPrinter::Kind(kind), fields[0], fields[1], fields[2], fields[3]};
+    QCOMPARE(QString::fromUtf8(HitPrinter::line(foundAt, hit)), line);
+}
+
+void TestHeadless::everyIntakesHitIsPrinted_data()
+{
+    QTest::addColumn<QString>("intake");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("title") << u"title"_s << u"2024-05-10 09:30:05\ttitle\t论坛\t市长\t标题\thttp://t/\n"_s;
+    QTest::newRow("content") << u"content"_s << u"2024-05-10 09:30:05\tcontent\t论坛\t市长\t标题\thttp://t/\n"_s;
+    QTest::newRow("microblog") << u"microblog"_s
+                               << u"2024-05-10 09:30:05\tmicroblog\t大厅\t城管\t微博正文\thttp://m/\n"_s;
+    QTest::newRow("watched user") << u"user"_s << u"2024-05-10 09:30:05\tuser\t论坛\t老王\t帖子\thttp://u/\n"_s;
+}
+
+// The printer listens to what each intake tells the pop-ups of a hit it took.
+void TestHeadless::everyIntakesHitIsPrinted()
+{
+    QFETCH(QString, intake);
+    QFETCH(QString, line);
+    Installation run;
+    run.startRun();
+    QByteArray output;
+    QBuffer buffer(&output);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    HitPrinter printer(buffer);
+    printer.follow(*run.monitor);
+
+    const PostAlertInput post{.title = u"标题"_s, .keywords = u"市长"_s, .site = u"论坛"_s, .link = u"http://t/"_s};
+    if (intake == u"title")
+        emit run.monitor->titles().intake().alertRequested(post);
+    else if (intake == u"content")
+        emit run.monitor->contents().intake().alertRequested(post);
+    else if (intake == u"microblog")
+        emit run.monitor->microblogs().intake().alertRequested(
+            {u"微博正文"_s, u"城管"_s, u"大厅"_s, u"http://m/"_s, u"1"_s});
+    else
+        emit run.monitor->watchedUsers().intake().alertRequested({u"老王"_s, u"论坛"_s, u"帖子"_s, u"http://u/"_s});
+    QCOMPARE(QString::fromUtf8(output), line);
+}
+
+void TestHeadless::boardHitsArePrintedAsTheyAreTaken()
+{
+    HeadlessService run;
+    run.startRun();
+    QByteArray output;
+    QBuffer buffer(&output);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    HitPrinter printer(buffer);
+    printer.follow(*run.monitor);
+    run.walkAndTick();
+
+    const QList<QByteArray> lines = HeadlessService::linesOf(output);
+    QCOMPARE(lines.size(), run.monitor->titles().grid().hitCount());
+    QVERIFY(lines.size() >= 3);
+    QCOMPARE(HeadlessService::titleHitsOf(lines), HeadlessService::storedTitleHits(run.dir.filePath(u"zxly.dat"_s)));
+    QVERIFY(output.contains("\ttitle\t城市杂谈\t城管\t城管暴力执法视频曝光引热议\thttp://127.0.0.1:"));
+}
+
+void TestHeadless::questionsGetTheSafeAnswerAndAreLogged()
+{
+    HeadlessDialogs dialogs;
+    Dialogs& seam = dialogs;
+    QTest::ignoreMessage(QtInfoMsg, "question answered with Cancel: 提示  确实要退出吗？");
+    QVERIFY(!seam.confirm(u" 确实要退出吗？"_s));
+    QTest::ignoreMessage(QtInfoMsg, "no file chosen to save 城管.html");
+    QVERIFY(seam.chooseSaveFile({{}, u"城管.html"_s, u"*.html"_s}).isEmpty());
+    QTest::ignoreMessage(QtInfoMsg, "no file chosen to open *.*");
+    QVERIFY(seam.chooseOpenFile({{}, {}, u"*.*"_s}).isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, "error message: 错误 发生错误，请联系作者");
+    seam.fail(u"发生错误，请联系作者"_s);
+    QTest::ignoreMessage(QtInfoMsg, "message: 提示 图片已保存。");
+    seam.inform(u"图片已保存。"_s);
+}
+
+void TestHeadless::programRunsWithoutADisplayAndEndsByASignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// The program as the service starts it: no display, no widget, hits on standard output as they are taken.
+void TestHeadless::programRunsWithoutADisplayAndEndsByASignal()
+{
+    QFETCH(int, signal);
+    Clock::setFixedNow(std::nullopt);
+    HeadlessService service;
+    service.start(QStringLiteral(VESTREL_PROGRAM));
+    service.verifyHitsThenEndBy(signal);
+}
+
+QTEST_GUILESS_MAIN(TestHeadless)
+#include "TestHeadless.moc"
