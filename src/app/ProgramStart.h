@@ -20,7 +20,7 @@ public:
 
     const QString& dataDir() const { return m_dataDir; }
 
-    // The data directory's vestrel.ini with what the command line sets over it (--db).
+    // The data directory's vestrel.ini with what the command line sets over it (--db, --shard).
     BuiltinSettings builtinSettings() const;
 
     // Creates the data directory, takes its lock for this copy and starts the log there. Empty when the run may go
@@ -30,5 +30,6 @@ public:
 private:
     QString m_dataDir;
     QString m_databaseUrl;
+    std::optional<Shard> m_shard;
     std::optional<SingleInstance> m_instance;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/net/PageFetcher.h"
+#include "config/Shard.h"
 
 #include <QString>
 
@@ -23,6 +24,7 @@ struct BuiltinSettings {
     QString briefingTemplate;  // briefing/template
     QString databaseUrl;       // database/url: a shared PostgreSQL store's address; empty for zxly.dat. May hold a
                                // password: never logged as it is
+    Shard shard;               // search/shard: "K/N", this watcher's share when N watchers split the boards
     int connectTimeoutMs = 0;  // http/connectTimeoutMs
     int uiReadTimeoutMs = 0;   // http/uiReadTimeoutMs
 
