@@ -45,6 +45,7 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     for (QObject* timer : std::initializer_list<QObject*>{&m_restartCountdown, &m_ranking, &m_smsSending, &m_newsTicker,
                                                           &m_workerStart, &m_tickerScrolling})
         timer->setParent(this);
+    m_smsQueue.ownHitsOnly = !m_builtin.databaseUrl.isEmpty();
     setUpTimer(m_restartCountdown, "Timer5", 1000, false);
     setUpTimer(m_ranking, "Timer6", 30000, true);
     setUpTimer(m_smsSending, "Timer7", 1000, false);

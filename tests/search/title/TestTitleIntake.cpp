@@ -68,6 +68,8 @@ private slots:
     void searchEngineLinksNeverBecomeHits();
     void uploadsCarryTheCandidatesOwnCharset();
     void smsIsQueuedOncePerTitle();
+    void sharedStoreTextsOnlyHitsStoredHere_data();
+    void sharedStoreTextsOnlyHitsStoredHere();
     void errorSkipsABoardAndRepeatsThePass();
     void titleSearchOffDoesNothing();
     void sameRowsAsTheLiteralAlgorithm();
@@ -284,6 +286,41 @@ void TestTitleIntake::smsIsQueuedOncePerTitle()
         bench.sms.texts(),
         QStringList{
             u"2024/5/10 9:30:05在《天涯论坛》发现【城管执法引发争议】帖子 标题含关键字:城管 网址:http://a.cn/1"_s});
+}
+
+void TestTitleIntake::sharedStoreTextsOnlyHitsStoredHere_data()
+{
+    QTest::addColumn<bool>("ownHitsOnly");
+    QTest::addColumn<QStringList>("textedLinks");
+    QTest::newRow("own store: stored before and new") << false << QStringList{u"http://a.cn/1"_s, u"http://c.cn/2"_s};
+    QTest::newRow("shared store: new only") << true << QStringList{u"http://c.cn/2"_s};
+}
+
+// A post another watcher stored is shown here as stored before, and texted by that watcher alone.
+void TestTitleIntake::sharedStoreTextsOnlyHitsStoredHere()
+{
+    QFETCH(bool, ownHitsOnly);
+    QFETCH(QStringList, textedLinks);
+    Bench bench({rule(u"城管&1"_s)});
+    bench.sms.serviceAvailable = true;
+    bench.sms.titleAlerts = true;
+    bench.sms.ownHitsOnly = ownHitsOnly;
+    QVERIFY(bench.database.insertHit({.title = u"城管执法引发争议"_s,
+                                      .link = u"http://a.cn/1"_s,
+                                      .site = u"天涯论坛"_s,
+                                      .foundTime = u"09:00:00"_s,
+                                      .foundDate = QDate(2024, 5, 10),
+                                      .kind = u"0"_s,
+                                      .keywords = u"城管"_s,
+                                      .readMark = u"0"_s}));
+    bench.add(candidate(u"城管执法引发争议"_s, u"http://a.cn/1"_s));
+    bench.add(candidate(u"城管又来了"_s, u"http://c.cn/2"_s));
+    bench.tickUntilIdle();
+    QCOMPARE(bench.grid.hitCount(), 2);
+    QStringList texted;
+    for (const QString& text : bench.sms.texts())
+        texted.append(text.section(u"网址:"_s, 1));
+    QCOMPARE(texted, textedLinks);
 }
 
 void TestTitleIntake::errorSkipsABoardAndRepeatsThePass()
