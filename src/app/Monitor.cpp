@@ -6,6 +6,7 @@
 #include "base/platform/Dialogs.h"
 #include "base/work/PollingThread.h"
 #include "base/work/Worker.h"
+#include "search/SharedStoreRefresh.h"
 #include "search/content/ContentSearch.h"
 #include "search/microblog/MicroblogScanner.h"
 #include "search/microblog/MicroblogSearch.h"
@@ -273,6 +274,17 @@ WatchedUserEditingPause Monitor::watchedUsersEditingPause()
     return WatchedUserEditingPause(m_switches, m_watchedUsers->workers());
 }
 
+void Monitor::showOtherWatchersHits()
+{
+    if (m_builtin.databaseUrl.isEmpty() || !m_startup.databaseOpen || !m_titles || m_sharedRefresh || m_shutDown)
+        return;
+    m_sharedRefresh = std::make_unique<SharedStoreRefresh>(
+        m_database, m_config.snapshot(),
+        SharedStoreRefresh::Grids{m_titles->grid(), m_contents->grid(), m_microblogs->grid(), m_watchedUsers->grid()},
+        m_startup.lastIds);
+    m_sharedRefresh->start();
+}
+
 void Monitor::shutdown()
 {
     if (m_shutDown)
@@ -280,6 +292,8 @@ void Monitor::shutdown()
     m_shutDown = true;
     for (QTimer* timer : findChildren<QTimer*>())
         timer->stop();
+    if (m_sharedRefresh)
+        m_sharedRefresh->stop();
     if (m_titles)
         m_titles->intakeTimer().halt();
     if (m_contents)

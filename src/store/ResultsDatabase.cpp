@@ -238,10 +238,11 @@ struct HitColumns {
 };
 
 struct WatchedUserPostColumns {
-    int user, title, link, site, foundTime, foundDate, readMark, key;
+    int id, user, title, link, site, foundTime, foundDate, readMark, key;
 
     explicit WatchedUserPostColumns(const QSqlRecord& record)
-        : user(record.indexOf(u"用户"_s))
+        : id(record.indexOf(u"ID"_s))
+        , user(record.indexOf(u"用户"_s))
         , title(record.indexOf(u"帖子标题"_s))
         , link(record.indexOf(u"帖子链接"_s))
         , site(record.indexOf(u"所在网站"_s))
@@ -323,6 +324,13 @@ QList<StoredHit> readStoredHits(QSqlQuery query)
     QList<StoredHit> hits;
     forEachRow<HitColumns>(std::move(query), storedHit, [&hits](StoredHit&& hit) { hits.append(std::move(hit)); });
     return hits;
+}
+
+// The highest ID of the table; 0 when it is empty.
+qint64 lastId(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery query = run(db, u"select max(ID) from "_s + table);
+    return query.next() ? query.value(0).toLongLong() : 0;
 }
 
 QSqlQuery selectHit(const QSqlDatabase& db, const HitKey& key)
@@ -584,6 +592,33 @@ QList<WatchedUserPost> ResultsDatabase::watchedUserPosts(DateWindow window)
         connection(), u"select * from personr where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
         u"select * from personr where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
         window));
+}
+
+qint64 ResultsDatabase::lastHitId()
+{
+    return lastId(connection(), u"data"_s);
+}
+
+qint64 ResultsDatabase::lastWatchedUserPostId()
+{
+    return lastId(connection(), u"personr"_s);
+}
+
+QList<StoredHit> ResultsDatabase::hitsAfter(qint64 id)
+{
+    return readStoredHits(run(connection(), u"select * from data where ID>:pk1 order by ID"_s, {id}));
+}
+
+QList<StoredWatchedUserPost> ResultsDatabase::watchedUserPostsAfter(qint64 id)
+{
+    QList<StoredWatchedUserPost> posts;
+    forEachRow<WatchedUserPostColumns>(
+        run(connection(), u"select * from personr where ID>:pk1 order by ID"_s, {id}),
+        [](const QSqlQuery& query, const WatchedUserPostColumns& at, StoredDates& dates) {
+            return StoredWatchedUserPost{query.value(at.id).toLongLong(), watchedUserPost(query, at, dates)};
+        },
+        [&posts](StoredWatchedUserPost&& post) { posts.append(std::move(post)); });
+    return posts;
 }
 
 bool ResultsDatabase::ensureReadMarkColumn()

@@ -102,6 +102,12 @@ public:
     std::optional<QString> firstRunParameter(); // "select * from run"
     QList<WatchedUser> watchedUsers();          // "select * from person"
     QList<WatchedUserPost> watchedUserPosts(DateWindow window);
+    // The newest IDs of data and personr (0 for an empty table), and the rows stored after an ID, oldest first:
+    // what other watchers of a shared store have stored since.
+    qint64 lastHitId();
+    qint64 lastWatchedUserPostId();
+    QList<StoredHit> hitsAfter(qint64 id);
+    QList<StoredWatchedUserPost> watchedUserPostsAfter(qint64 id);
     // Adds 读取否 to data when missing; true when it was added.
     bool ensureReadMarkColumn();
     // Hands each hit of the window to take, newest first, without keeping the rows.
