@@ -16,9 +16,9 @@ template <typename Queue> auto& switchOf(Queue& queue, SmsQueue::Kind kind)
 }
 } // namespace
 
-bool SmsQueue::wants(Kind kind) const
+bool SmsQueue::wants(Kind kind, bool storedHere) const
 {
-    return serviceAvailable && alertsOn(kind);
+    return serviceAvailable && alertsOn(kind) && (storedHere || !ownHitsOnly);
 }
 
 bool SmsQueue::alertsOn(Kind kind) const

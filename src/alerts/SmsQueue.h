@@ -15,8 +15,10 @@ public:
     bool titleAlerts = false;
     bool contentAlerts = false;
     bool microblogAlerts = false;
+    bool ownHitsOnly = false; // on a store several watchers share, a hit another watcher stored is its to text
 
-    bool wants(Kind kind) const;
+    // Whether a hit of this kind is texted; storedHere: this watcher stored it in this run.
+    bool wants(Kind kind, bool storedHere) const;
     bool alertsOn(Kind kind) const;
     void setAlertsOn(Kind kind, bool on);
     bool anyAlertsOn() const { return titleAlerts || contentAlerts || microblogAlerts; }

@@ -5,7 +5,6 @@
 #include "base/net/PageFetcher.h"
 #include "base/platform/HeadlessDialogs.h"
 #include "base/platform/TerminationSignals.h"
-#include "config/BuiltinSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,7 +23,7 @@ int HeadlessRun::exec(QCoreApplication& app)
 
     PageFetcher::globalInit();
     HeadlessDialogs dialogs;
-    Monitor monitor(start.dataDir(), BuiltinSettings::load(start.dataDir()), dialogs);
+    Monitor monitor(start.dataDir(), start.builtinSettings(), dialogs);
     monitor.start();
     QFile standardOutput;
     standardOutput.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);

@@ -6,6 +6,7 @@
 #include "base/platform/Dialogs.h"
 #include "base/work/PollingThread.h"
 #include "base/work/Worker.h"
+#include "search/SharedStoreRefresh.h"
 #include "search/content/ContentSearch.h"
 #include "search/microblog/MicroblogScanner.h"
 #include "search/microblog/MicroblogSearch.h"
@@ -45,6 +46,7 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     for (QObject* timer : std::initializer_list<QObject*>{&m_restartCountdown, &m_ranking, &m_smsSending, &m_newsTicker,
                                                           &m_workerStart, &m_tickerScrolling})
         timer->setParent(this);
+    m_smsQueue.ownHitsOnly = !m_builtin.databaseUrl.isEmpty();
     setUpTimer(m_restartCountdown, "Timer5", 1000, false);
     setUpTimer(m_ranking, "Timer6", 30000, true);
     setUpTimer(m_smsSending, "Timer7", 1000, false);
@@ -110,8 +112,8 @@ ServiceClient Monitor::stoppableServiceClient() const
 
 void Monitor::getcount()
 {
-    const QString path = QDir(m_dataDir).filePath(ResultsDatabase::fileName());
-    m_startup = ::getcount(m_database, path, m_config.current()->settings, Clock::today());
+    const QString location = ResultsDatabase::location(m_dataDir, m_builtin.databaseUrl);
+    m_startup = ::getcount(m_database, location, m_config.current()->settings, Clock::today());
     m_unattendedRestart.load(m_startup.restart);
     if (m_startup.directoryDownloadNeeded)
         downloadDirectoryAtCreation();
@@ -272,6 +274,17 @@ WatchedUserEditingPause Monitor::watchedUsersEditingPause()
     return WatchedUserEditingPause(m_switches, m_watchedUsers->workers());
 }
 
+void Monitor::showOtherWatchersHits()
+{
+    if (m_builtin.databaseUrl.isEmpty() || !m_startup.databaseOpen || !m_titles || m_sharedRefresh || m_shutDown)
+        return;
+    m_sharedRefresh = std::make_unique<SharedStoreRefresh>(
+        m_database, m_config.snapshot(),
+        SharedStoreRefresh::Grids{m_titles->grid(), m_contents->grid(), m_microblogs->grid(), m_watchedUsers->grid()},
+        m_startup.lastIds);
+    m_sharedRefresh->start();
+}
+
 void Monitor::shutdown()
 {
     if (m_shutDown)
@@ -279,6 +292,8 @@ void Monitor::shutdown()
     m_shutDown = true;
     for (QTimer* timer : findChildren<QTimer*>())
         timer->stop();
+    if (m_sharedRefresh)
+        m_sharedRefresh->stop();
     if (m_titles)
         m_titles->intakeTimer().halt();
     if (m_contents)

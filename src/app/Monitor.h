@@ -29,6 +29,7 @@ class ContentSearch;
 class Dialogs;
 class MicroblogSearch;
 class PollingThread;
+class SharedStoreRefresh;
 class TitleSearch;
 class UploadSender;
 class WatchedUserSearch;
@@ -50,6 +51,8 @@ public:
     void start();
     // The first show of the main window switches the intake timers on; later calls do nothing.
     void firstShow();
+    // A desktop on a store several watchers share: from now on its grids take the rows the others store as well.
+    void showOtherWatchersHits();
     // The first tick of Timer9: starts every worker once.
     void startWorkers();
     // Quitting: the timers stop, every worker and service call is asked to end at once, then all are joined.
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<MicroblogSearch> m_microblogs;
     std::unique_ptr<WatchedUserSearch> m_watchedUsers;
     std::unique_ptr<UploadSender> m_uploader;
+    std::unique_ptr<SharedStoreRefresh> m_sharedRefresh;
 
     // The UI timers that belong to no search module yet; each carries its old name.
     QTimer m_restartCountdown; // Timer5

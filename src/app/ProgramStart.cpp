@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -33,9 +34,38 @@ ProgramStart::ProgramStart(const QCoreApplication& app)
                                      QStringLiteral("Keep every file of the program in DIR."), QStringLiteral("DIR"));
     const QCommandLineOption headless(QLatin1String(headlessOption),
                                       QStringLiteral("Run without a window: print each new hit on standard output."));
-    parser.addOptions({dataDir, headless});
+    const QCommandLineOption database(
+        QStringLiteral("db"),
+        QStringLiteral(
+            "Keep the results in the PostgreSQL store at URL, postgresql://user[:password]@host[:port]/dbname."),
+        QStringLiteral("URL"));
+    const QCommandLineOption shard(
+        QStringLiteral("shard"),
+        QStringLiteral(
+            "Scan only share K of N of the boards, microblog pages and searches, for N watchers on one store."),
+        QStringLiteral("K/N"));
+    parser.addOptions({dataDir, headless, database, shard});
     parser.process(app);
     m_dataDir = DataDirectory::resolve(parser.value(dataDir));
+    m_databaseUrl = parser.value(database);
+    if (parser.isSet(shard)) {
+        m_shard = Shard::parse(parser.value(shard));
+        if (!m_shard) {
+            std::fprintf(stderr, "vestrel: --shard wants K/N with 1 <= K <= N, not '%s'\n",
+                         qUtf8Printable(parser.value(shard)));
+            std::exit(2);
+        }
+    }
+}
+
+BuiltinSettings ProgramStart::builtinSettings() const
+{
+    BuiltinSettings builtin = BuiltinSettings::load(m_dataDir);
+    if (!m_databaseUrl.isEmpty())
+        builtin.databaseUrl = m_databaseUrl;
+    if (m_shard)
+        builtin.shard = *m_shard;
+    return builtin;
 }
 
 std::optional<int> ProgramStart::prepareDataDirectory()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/platform/SingleInstance.h"
+#include "config/BuiltinSettings.h"
 
 #include <QString>
 #include <optional>
@@ -19,11 +20,16 @@ public:
 
     const QString& dataDir() const { return m_dataDir; }
 
+    // The data directory's vestrel.ini with what the command line sets over it (--db, --shard).
+    BuiltinSettings builtinSettings() const;
+
     // Creates the data directory, takes its lock for this copy and starts the log there. Empty when the run may go
     // on, else the status to end with: 1 for an unusable directory, 0 when another copy runs on it.
     std::optional<int> prepareDataDirectory();
 
 private:
     QString m_dataDir;
+    QString m_databaseUrl;
+    std::optional<Shard> m_shard;
     std::optional<SingleInstance> m_instance;
 };

@@ -3,7 +3,6 @@
 #include "app/ProgramStart.h"
 #include "base/net/PageFetcher.h"
 #include "base/platform/TerminationSignals.h"
-#include "config/BuiltinSettings.h"
 #include "ui/AppIcon.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetDialogs.h"
@@ -53,7 +52,7 @@ int main(int argc, char* argv[])
     PageFetcher::globalInit();
     preferChineseFont(app);
     WidgetDialogs dialogs;
-    Monitor monitor(start.dataDir(), BuiltinSettings::load(start.dataDir()), dialogs);
+    Monitor monitor(start.dataDir(), start.builtinSettings(), dialogs);
     monitor.start();
     if (terminatedWhileStarting)
         return 0;

@@ -1,5 +1,7 @@
 #include "config/BuiltinSettings.h"
 
+#include "base/log/LogCategories.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -52,6 +54,15 @@ BuiltinSettings BuiltinSettings::load(const QString& dataDir)
     text("sms/supportContact", s.smsSupportContact);
     text("restart/command", s.restartCommand);
     text("briefing/template", s.briefingTemplate);
+    text("database/url", s.databaseUrl);
+    const QString shard = ini.value(QLatin1String("search/shard")).toString();
+    if (!shard.isEmpty()) {
+        if (const std::optional<Shard> share = Shard::parse(shard))
+            s.shard = *share;
+        else
+            qCWarning(lcConfig) << "search/shard in" << fileName()
+                                << "is not K/N, so this watcher scans every board:" << shard;
+    }
     number("http/connectTimeoutMs", s.connectTimeoutMs);
     number("http/uiReadTimeoutMs", s.uiReadTimeoutMs);
     return s;

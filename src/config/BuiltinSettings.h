@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/net/PageFetcher.h"
+#include "config/Shard.h"
 
 #include <QString>
 
@@ -21,6 +22,9 @@ struct BuiltinSettings {
     QString smsSupportContact; // sms/supportContact
     QString restartCommand;    // restart/command
     QString briefingTemplate;  // briefing/template
+    QString databaseUrl;       // database/url: a shared PostgreSQL store's address; empty for zxly.dat. May hold a
+                               // password: never logged as it is
+    Shard shard;               // search/shard: "K/N", this watcher's share when N watchers split the boards
     int connectTimeoutMs = 0;  // http/connectTimeoutMs
     int uiReadTimeoutMs = 0;   // http/uiReadTimeoutMs
 

@@ -40,6 +40,12 @@ struct WatchedUserPost {
     QString key;
 };
 
+// A watched user's post read back with its ID.
+struct StoredWatchedUserPost {
+    qint64 id = 0; // ID
+    WatchedUserPost post;
+};
+
 // The row of a title hit in the title grid.
 struct TitleRow {
     QString title;

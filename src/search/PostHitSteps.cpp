@@ -40,26 +40,27 @@ QString smsText(const QString& foundTime, const QString& site, const QString& ti
            Text::trimBlanks(link);
 }
 
-void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
+bool storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
               QTime foundAt)
 {
     const QString title = Text::trimBlanks(hit.title);
     const QString link = Text::trimBlanks(hit.link);
     const QString site = Text::trimBlanks(hit.site);
     const QString keywords = Text::trimBlanks(hit.keywords);
-    database.insertHit({.title = title,
-                        .link = link,
-                        .site = site,
-                        .foundTime = DateFormats::storedTime(foundAt),
-                        .foundDate = Clock::today(),
-                        .kind = hit.kind,
-                        .keywords = keywords,
-                        .readMark = QStringLiteral("0")});
-    if (!settings.directSending)
-        return;
+    const bool stored = database.insertHit({.title = title,
+                                            .link = link,
+                                            .site = site,
+                                            .foundTime = DateFormats::storedTime(foundAt),
+                                            .foundDate = Clock::today(),
+                                            .kind = hit.kind,
+                                            .keywords = keywords,
+                                            .readMark = QStringLiteral("0")});
+    if (!stored || !settings.directSending)
+        return stored;
     uploads.push({QStringLiteral("title=") + title, QStringLiteral("link=") + link, QStringLiteral("web=") + site,
                   QStringLiteral("gjz=") + keywords, QStringLiteral("flag=") + hit.kind,
                   QStringLiteral("leibie=") + hit.charset});
+    return true;
 }
 
 PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, UploadQueue& uploads,
@@ -70,17 +71,19 @@ PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& datab
                          .site = hit.site,
                          .link = hit.link,
                          .listEntries = grid.hitCount()};
-    if (const std::optional<FoundPost> stored = database.findHitByLink(Text::trimBlanks(hit.link)))
+    const QString link = Text::trimBlanks(hit.link);
+    std::optional<FoundPost> stored = database.findHitByLink(link);
+    if (!stored && !storeNew(database, uploads, settings,
+                             {.title = hit.title,
+                              .link = hit.link,
+                              .site = hit.site,
+                              .keywords = storedKeywords(hit.site, Text::trimBlanks(hit.keywords)),
+                              .kind = hit.kind,
+                              .charset = hit.charset},
+                             foundAt))
+        stored = database.findHitByLink(link);
+    if (stored)
         markStoredBefore(grid, row, *stored, alert);
-    else
-        storeNew(database, uploads, settings,
-                 {.title = hit.title,
-                  .link = hit.link,
-                  .site = hit.site,
-                  .keywords = storedKeywords(hit.site, Text::trimBlanks(hit.keywords)),
-                  .kind = hit.kind,
-                  .charset = hit.charset},
-                 foundAt);
     return alert;
 }
 

@@ -34,12 +34,14 @@ struct NewPostHit {
 };
 
 // Stores the hit as unread, its keywords as they are, and, with direct sending on, queues it for the collection
-// server.
-void storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
+// server. False, with nothing stored or queued, when its post is stored already: another watcher sharing the
+// store may have stored it since the lookup.
+bool storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
               QTime foundAt);
 
 // Looks the hit, already shown in row, up by its link: a post stored before marks its row, a new one is
-// stored. Gives what the post pop-up is told; its return row is the row below the hit.
+// stored; one that another watcher stored since the lookup counts as stored before. Gives what the post pop-up is told;
+// its return row is the row below the hit.
 PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, UploadQueue& uploads,
                              const AppSettings& settings, const NewPostHit& hit, QTime foundAt);
 

@@ -26,5 +26,7 @@ inline const QString hitsBetweenDays = QStringLiteral(
 inline const QString hitsWithTitleLike =
     QStringLiteral("select * from data where (帖子标题 like :pk1) and (发现日期>=:pk2) and (发现日期<=:pk3) "
                    "order by 发现日期 desc, 发现时间 desc");
-inline const QString hitCountsBySite = QStringLiteral("select 所在网站,count(*) from data  group by 所在网站 ");
+// By site name, as SQLite gives the groups; PostgreSQL gives them in no order of its own.
+inline const QString hitCountsBySite =
+    QStringLiteral("select 所在网站,count(*) from data  group by 所在网站 order by 所在网站");
 } // namespace AnalysisStatements

@@ -1,11 +1,15 @@
 #include "store/ResultsDatabase.h"
 
+#include "base/log/LogCategories.h"
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
 #include "store/AnalysisStatements.h"
+#include "store/DatabaseAddress.h"
 #include "store/Dialect.h"
 #include "store/ScopedTransaction.h"
+#include "store/StoreEngine.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,6 +84,22 @@ const QStringList schemaSteps[] = {
         u"create index if not exists data_site_keywords on data(所在网站,关键字)"_s,
         u"drop index if exists data_keywords"_s,
     },
+    // One row per post, however many watchers store it at once: a forum post once per link and kind, a microblog
+    // text once per page link and text, a watched user's post once per user and link (the intakes' own lookups).
+    // The duplicates an older file may hold go first, the oldest row of each staying. The index on the user alone
+    // is the last one's prefix and goes.
+    {
+        u"delete from data where 标志<>'2' and exists(select 1 from data as older where "
+        u"older.帖子链接=data.帖子链接 and older.标志=data.标志 and older.ID<data.ID)"_s,
+        u"delete from data where 标志='2' and exists(select 1 from data as older where older.标志='2' and "
+        u"older.帖子链接=data.帖子链接 and older.帖子标题=data.帖子标题 and older.ID<data.ID)"_s,
+        u"delete from personr where exists(select 1 from personr as older where "
+        u"older.用户=personr.用户 and older.帖子链接=personr.帖子链接 and older.ID<personr.ID)"_s,
+        u"create unique index if not exists data_post on data(帖子链接,标志) where 标志<>'2'"_s,
+        u"create unique index if not exists data_microblog_text on data(帖子链接,帖子标题) where 标志='2'"_s,
+        u"create unique index if not exists personr_post on personr(用户,帖子链接)"_s,
+        u"drop index if exists personr_user"_s,
+    },
 };
 static_assert(std::size(schemaSteps) == ResultsDatabase::latestSchemaVersion);
 
@@ -108,8 +128,15 @@ QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QList<QVar
     QSqlQuery query(db);
     // Every reader goes through its rows once: no copy of the rows read is kept.
     query.setForwardOnly(true);
+    const QString spelled = toDialect(statement, engineOf(db));
+    // PostgreSQL prepares no schema statement: a statement without values runs as it is.
+    if (values.isEmpty()) {
+        if (!query.exec(spelled))
+            throw statementError(statement, query.lastError());
+        return query;
+    }
     // An unchecked failed prepare shows up later only as "Parameter count mismatch".
-    if (!query.prepare(toSqliteDialect(statement)))
+    if (!query.prepare(spelled))
         throw statementError(statement, query.lastError());
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(u":pk"_s + QString::number(i + 1), boundValue(values[i]));
@@ -124,6 +151,18 @@ void runAll(const QSqlDatabase& db, const QStringList& statements)
         run(db, statement);
 }
 
+// The rows that the deletions among the statements removed.
+int runAllCountingDeleted(const QSqlDatabase& db, const QStringList& statements)
+{
+    int deleted = 0;
+    for (const QString& statement : statements) {
+        const QSqlQuery query = run(db, statement);
+        if (statement.startsWith(u"delete"_s))
+            deleted += query.numRowsAffected();
+    }
+    return deleted;
+}
+
 QSqlQuery runForWindow(const QSqlDatabase& db, const QString& oneDay, const QString& range, DateWindow window)
 {
     return window.singleDay() ? run(db, oneDay, {window.from}) : run(db, range, {window.from, window.to});
@@ -132,7 +171,10 @@ QSqlQuery runForWindow(const QSqlDatabase& db, const QString& oneDay, const QStr
 QStringList tableNames(const QSqlDatabase& db)
 {
     // Listed by a query rather than QSqlDatabase::tables(), which answers a damaged file with an empty list.
-    QSqlQuery query = run(db, u"select name from sqlite_master where type='table'"_s);
+    QSqlQuery query =
+        run(db, engineOf(db) == StoreEngine::Postgresql ? u"select table_name from information_schema.tables where "
+                                                          u"table_schema=current_schema() and table_type='BASE TABLE'"_s
+                                                        : u"select name from sqlite_master where type='table'"_s);
     QStringList names;
     while (query.next())
         names.append(query.value(0).toString());
@@ -196,10 +238,11 @@ struct HitColumns {
 };
 
 struct WatchedUserPostColumns {
-    int user, title, link, site, foundTime, foundDate, readMark, key;
+    int id, user, title, link, site, foundTime, foundDate, readMark, key;
 
     explicit WatchedUserPostColumns(const QSqlRecord& record)
-        : user(record.indexOf(u"用户"_s))
+        : id(record.indexOf(u"ID"_s))
+        , user(record.indexOf(u"用户"_s))
         , title(record.indexOf(u"帖子标题"_s))
         , link(record.indexOf(u"帖子链接"_s))
         , site(record.indexOf(u"所在网站"_s))
@@ -283,23 +326,44 @@ QList<StoredHit> readStoredHits(QSqlQuery query)
     return hits;
 }
 
+// The highest ID of the table; 0 when it is empty.
+qint64 lastId(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery query = run(db, u"select max(ID) from "_s + table);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
 QSqlQuery selectHit(const QSqlDatabase& db, const HitKey& key)
 {
     if (key.title)
-        return run(db, u"select * from data where (帖子链接=:pk1) and (帖子标题=:pk2)"_s, {key.link, *key.title});
-    return run(db, u"select * from data where 帖子链接=:pk1"_s, {key.link});
+        return run(db, u"select * from data where (帖子链接=:pk1) and (帖子标题=:pk2) order by ID"_s,
+                   {key.link, *key.title});
+    return run(db, u"select * from data where 帖子链接=:pk1 order by ID"_s, {key.link});
 }
+
+// PostgreSQL has no user_version: a store keeps its version in a table of its own, made by the first step.
+const QString schemaVersionTable = u"schema_version"_s;
 
 int userVersion(const QSqlDatabase& db)
 {
-    QSqlQuery query = run(db, u"PRAGMA user_version"_s);
+    if (engineOf(db) == StoreEngine::Postgresql && !tableNames(db).contains(schemaVersionTable))
+        return 0;
+    QSqlQuery query = run(db, engineOf(db) == StoreEngine::Postgresql ? u"select version from schema_version"_s
+                                                                      : u"PRAGMA user_version"_s);
     return query.next() ? query.value(0).toInt() : 0;
 }
 
 // A pragma takes no bound value; the version is the program's own number.
 void setUserVersion(const QSqlDatabase& db, int version)
 {
-    run(db, u"PRAGMA user_version = "_s + QString::number(version));
+    if (engineOf(db) == StoreEngine::Sqlite) {
+        run(db, u"PRAGMA user_version = "_s + QString::number(version));
+        return;
+    }
+    if (!tableNames(db).contains(schemaVersionTable))
+        run(db, u"create table schema_version(version integer not null)"_s);
+    run(db, u"delete from schema_version"_s);
+    run(db, u"insert into schema_version(version) values(:pk1)"_s, {version});
 }
 
 // All in one transaction, at the latest version: a creation that stops half-way leaves a file without tables,
@@ -339,11 +403,59 @@ void upgradeSchema(const QSqlDatabase& db)
 {
     for (int version = userVersion(db); version < ResultsDatabase::latestSchemaVersion; ++version) {
         ScopedTransaction transaction(db);
-        runAll(db, schemaSteps[version]);
+        const int dropped = runAllCountingDeleted(db, schemaSteps[version]);
         setUserVersion(db, version + 1);
         transaction.commit();
+        if (dropped > 0)
+            qCWarning(lcStore) << "schema step" << version + 1 << "dropped" << dropped
+                               << "duplicate rows, keeping the oldest of each";
     }
 }
+
+// SQLite's functions live on the connection; a PostgreSQL store keeps them, made by the first watcher to open it.
+void provideDateFunctions(const QSqlDatabase& db)
+{
+    if (engineOf(db) == StoreEngine::Sqlite) {
+        if (!registerDateFunctions(db))
+            throw DatabaseError("the date functions could not be registered");
+        return;
+    }
+    QSqlQuery made = run(db, u"select count(distinct proname) from pg_proc where "
+                             u"pronamespace=to_regnamespace(current_schema()) and "
+                             u"proname in ('stored_date','year','month','day')"_s);
+    if (made.next() && made.value(0).toInt() == 4)
+        return;
+    ScopedTransaction transaction(db);
+    runAll(db, postgresqlDateFunctions);
+    transaction.commit();
+}
+
+// Watchers that open one PostgreSQL store at once make or upgrade its schema one after the other. The lock is the
+// session's, so it is let go also when the process dies.
+class SchemaLock final {
+public:
+    explicit SchemaLock(const QSqlDatabase& db)
+        : m_db(engineOf(db) == StoreEngine::Postgresql ? db : QSqlDatabase())
+    {
+        if (m_db.isValid())
+            run(m_db, u"select pg_advisory_lock("_s + QString::number(key) + u")"_s);
+    }
+    ~SchemaLock()
+    {
+        if (!m_db.isValid())
+            return;
+        QSqlQuery unlock(m_db);
+        if (!unlock.exec(u"select pg_advisory_unlock("_s + QString::number(key) + u")"_s))
+            qCWarning(lcStore) << "the schema lock was not let go:" << unlock.lastError().text();
+    }
+    SchemaLock(const SchemaLock&) = delete;
+    SchemaLock& operator=(const SchemaLock&) = delete;
+
+private:
+    // Any number will do that no other program takes its advisory locks on in the same database.
+    static constexpr qint64 key = 0x7665737472656c; // "vestrel"
+    QSqlDatabase m_db;
+};
 
 // The rankings give the count first, then the user.
 UserPostCount userPostCount(const QSqlQuery& query)
@@ -377,25 +489,33 @@ WatchedUser watchedUser(const QSqlQuery& query)
 
 ResultsDatabase::ResultsDatabase(QString connectionName)
     : m_connectionName(std::move(connectionName))
-{
-    QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
-}
+{}
 
 ResultsDatabase::~ResultsDatabase()
 {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-ResultsDatabase::OpenResult ResultsDatabase::openOrCreate(const QString& path)
+QString ResultsDatabase::location(const QString& dataDir, const QString& databaseAddress)
 {
-    QSqlDatabase db = connection();
+    return databaseAddress.isEmpty() ? QDir(dataDir).filePath(fileName()) : databaseAddress;
+}
+
+ResultsDatabase::OpenResult ResultsDatabase::openOrCreate(const QString& location)
+{
+    QSqlDatabase db = connectionFor(engineOfLocation(location));
+    const QString shownLocation = DatabaseAddress::shown(location);
     try {
-        db.setDatabaseName(path);
+        if (!setLocation(db, location))
+            throw DatabaseError(QString(shownLocation + u": not a database address"_s).toStdString());
         if (!db.open())
-            throw DatabaseError(QString(path + u": "_s + db.lastError().text()).toStdString());
-        run(db, u"PRAGMA journal_mode=WAL"_s);
-        if (!registerDateFunctions(db))
-            throw DatabaseError("the database driver is not SQLite");
+            throw DatabaseError(QString(shownLocation + u": "_s + db.lastError().text()).toStdString());
+        if (engineOf(db) == StoreEngine::Postgresql)
+            qCInfo(lcStore) << "the results store is" << shownLocation;
+        else
+            run(db, u"PRAGMA journal_mode=WAL"_s);
+        const SchemaLock lock(db);
+        provideDateFunctions(db);
         OpenResult result;
         const QStringList tables = tableNames(db);
         // Opening a missing file makes an empty one, and an interrupted creation leaves one: both are new.
@@ -416,6 +536,19 @@ ResultsDatabase::OpenResult ResultsDatabase::openOrCreate(const QString& path)
     }
 }
 
+QSqlDatabase ResultsDatabase::connectionFor(StoreEngine engine)
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase existing = QSqlDatabase::database(m_connectionName, false);
+        if (existing.driverName() == driverName(engine))
+            return existing;
+        existing.close();
+        existing = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    return QSqlDatabase::addDatabase(driverName(engine), m_connectionName);
+}
+
 bool ResultsDatabase::isOpen() const
 {
     return connection().isOpen();
@@ -433,7 +566,8 @@ void ResultsDatabase::exec(const QString& statement, const QList<QVariant>& valu
 
 std::optional<QString> ResultsDatabase::firstRunParameter()
 {
-    const std::optional<QString> parameter = firstValue(run(connection(), u"select * from run"_s), u"参数"_s);
+    const std::optional<QString> parameter =
+        firstValue(run(connection(), u"select * from run order by ID"_s), u"参数"_s);
     if (!parameter)
         return std::nullopt;
     return parameter->trimmed();
@@ -442,14 +576,14 @@ std::optional<QString> ResultsDatabase::firstRunParameter()
 void ResultsDatabase::storeRunParameter(const QString& parameter)
 {
     if (firstRunParameter())
-        exec(u"update run set 参数=:pk1 where rowid=(select min(rowid) from run)"_s, {parameter});
+        exec(u"update run set 参数=:pk1 where ID=(select min(ID) from run)"_s, {parameter});
     else
         exec(u"insert into run(参数) values(:pk1)"_s, {parameter});
 }
 
 QList<WatchedUser> ResultsDatabase::watchedUsers()
 {
-    return readRows<WatchedUser>(run(connection(), u"select * from person"_s), watchedUser);
+    return readRows<WatchedUser>(run(connection(), u"select * from person order by ID"_s), watchedUser);
 }
 
 QList<WatchedUserPost> ResultsDatabase::watchedUserPosts(DateWindow window)
@@ -458,6 +592,33 @@ QList<WatchedUserPost> ResultsDatabase::watchedUserPosts(DateWindow window)
         connection(), u"select * from personr where 发现日期=:pk1 order by 发现日期 desc,发现时间 desc"_s,
         u"select * from personr where (发现日期>=:pk1) and (发现日期<=:pk2) order by 发现日期 desc,发现时间 desc"_s,
         window));
+}
+
+qint64 ResultsDatabase::lastHitId()
+{
+    return lastId(connection(), u"data"_s);
+}
+
+qint64 ResultsDatabase::lastWatchedUserPostId()
+{
+    return lastId(connection(), u"personr"_s);
+}
+
+QList<StoredHit> ResultsDatabase::hitsAfter(qint64 id)
+{
+    return readStoredHits(run(connection(), u"select * from data where ID>:pk1 order by ID"_s, {id}));
+}
+
+QList<StoredWatchedUserPost> ResultsDatabase::watchedUserPostsAfter(qint64 id)
+{
+    QList<StoredWatchedUserPost> posts;
+    forEachRow<WatchedUserPostColumns>(
+        run(connection(), u"select * from personr where ID>:pk1 order by ID"_s, {id}),
+        [](const QSqlQuery& query, const WatchedUserPostColumns& at, StoredDates& dates) {
+            return StoredWatchedUserPost{query.value(at.id).toLongLong(), watchedUserPost(query, at, dates)};
+        },
+        [&posts](StoredWatchedUserPost&& post) { posts.append(std::move(post)); });
+    return posts;
 }
 
 bool ResultsDatabase::ensureReadMarkColumn()
@@ -515,7 +676,7 @@ QList<DatePartCount> ResultsDatabase::keywordHitCountsByMonth(const QString& key
 
 std::optional<QString> ResultsDatabase::smsPhone()
 {
-    return firstValue(run(connection(), u"select * from sj"_s), u"手机号码"_s);
+    return firstValue(run(connection(), u"select * from sj order by ID"_s), u"手机号码"_s);
 }
 
 void ResultsDatabase::storeSmsPhone(const QString& phone)
@@ -531,11 +692,14 @@ std::optional<FoundPost> ResultsDatabase::findHitByLink(const QString& link)
     return findHit({link, std::nullopt});
 }
 
-void ResultsDatabase::insertHit(const FoundPost& post)
+bool ResultsDatabase::insertHit(const FoundPost& post)
 {
-    exec(u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
-         u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8)"_s,
-         {post.title, post.link, post.site, post.foundTime, post.foundDate, post.kind, post.keywords, post.readMark});
+    return run(connection(),
+               u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
+               u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8) on conflict do nothing"_s,
+               {post.title, post.link, post.site, post.foundTime, post.foundDate, post.kind, post.keywords,
+                post.readMark})
+               .numRowsAffected() > 0;
 }
 
 std::optional<FoundPost> ResultsDatabase::findHit(const HitKey& key)
@@ -627,16 +791,18 @@ std::optional<WatchedUserPost> ResultsDatabase::findWatchedUserPost(const QStrin
     return watchedUserPost(query, WatchedUserPostColumns(query.record()), dates);
 }
 
-void ResultsDatabase::insertWatchedUserPost(const WatchedUserPost& post)
+bool ResultsDatabase::insertWatchedUserPost(const WatchedUserPost& post)
 {
-    exec(u"insert into personr(用户,帖子链接,帖子标题,所在网站,发现日期,发现时间,重点,读取否) "
-         u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8)"_s,
-         {post.user, post.link, post.title, post.site, post.foundDate, post.foundTime, post.key, post.readMark});
+    return run(connection(),
+               u"insert into personr(用户,帖子链接,帖子标题,所在网站,发现日期,发现时间,重点,读取否) "
+               u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8) on conflict do nothing"_s,
+               {post.user, post.link, post.title, post.site, post.foundDate, post.foundTime, post.key, post.readMark})
+               .numRowsAffected() > 0;
 }
 
 bool ResultsDatabase::markWatchedUserPostRead(const QString& link)
 {
-    QSqlQuery query = run(connection(), u"select * from personr where 帖子链接=:pk1"_s, {link});
+    QSqlQuery query = run(connection(), u"select * from personr where 帖子链接=:pk1 order by ID"_s, {link});
     if (!query.next())
         return false;
     exec(u"update personr set 读取否=:pk1 where ID=:pk2"_s, {u"1"_s, query.value(u"ID"_s)});
@@ -683,26 +849,26 @@ void ResultsDatabase::insertDirectoryForum(const DirectoryForum& forum)
 
 QStringList ResultsDatabase::cities()
 {
-    return readRows<QString>(run(connection(), u"select * from city"_s),
+    return readRows<QString>(run(connection(), u"select * from city order by ID"_s),
                              [](const QSqlQuery& query) { return trimmed(query, u"城市"_s); });
 }
 
 QStringList ResultsDatabase::forumCategories()
 {
-    return readRows<QString>(run(connection(), u"select * from cityleibie"_s),
+    return readRows<QString>(run(connection(), u"select * from cityleibie order by ID"_s),
                              [](const QSqlQuery& query) { return trimmed(query, u"类别"_s); });
 }
 
 QStringList ResultsDatabase::directoryForumNames(const QString& city, const QString& category)
 {
     return readRows<QString>(
-        run(connection(), u"select * from citybase where 省份=:pk1 and 类别=:pk2"_s, {city, category}),
+        run(connection(), u"select * from citybase where 省份=:pk1 and 类别=:pk2 order by ID"_s, {city, category}),
         [](const QSqlQuery& query) { return trimmed(query, u"名称"_s); });
 }
 
 std::optional<DirectoryForum> ResultsDatabase::findDirectoryForum(const QString& name)
 {
-    QSqlQuery query = run(connection(), u"select * from citybase where 名称=:pk1"_s, {name});
+    QSqlQuery query = run(connection(), u"select * from citybase where 名称=:pk1 order by ID"_s, {name});
     if (!query.next())
         return std::nullopt;
     return DirectoryForum{trimmed(query, u"名称"_s), trimmed(query, u"网址"_s), trimmed(query, u"省份"_s),
@@ -737,7 +903,8 @@ void ResultsDatabase::insertWatchedUser(const WatchedUser& user)
 
 bool ResultsDatabase::deleteWatchedUser(const QString& user, const QString& site)
 {
-    QSqlQuery query = run(connection(), u"select * from person where (用户=:pk1) and (所在网站=:pk2)"_s, {user, site});
+    QSqlQuery query =
+        run(connection(), u"select * from person where (用户=:pk1) and (所在网站=:pk2) order by ID"_s, {user, site});
     if (!query.next())
         return false;
     exec(u"delete * from person where ID=:pk1"_s, {query.value(u"ID"_s)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Records.h"
+#include "store/StoreEngine.h"
 
 #include <QDate>
 #include <QList>
@@ -26,7 +27,7 @@ struct DateWindow {
 };
 
 // How a grid row finds its stored hit: by link, and a microblog row by link and title together, since the
-// messages of one page share its link. The first match is the row's record.
+// messages of one page share its link. The first match (by ID) is the row's record.
 struct HitKey {
     QString link;
     std::optional<QString> title;
@@ -64,7 +65,8 @@ struct DatePartCount {
     bool operator==(const DatePartCount&) const = default;
 };
 
-// The results database zxly.dat: one SQLite connection, used on the UI thread only.
+// The results database: the SQLite file zxly.dat, or a PostgreSQL store that several watchers share. One
+// connection, used on the UI thread only; every statement goes through the dialect of its engine.
 // Every method throws DatabaseError when a statement fails.
 class ResultsDatabase final {
 public:
@@ -80,12 +82,14 @@ public:
     ResultsDatabase& operator=(const ResultsDatabase&) = delete;
 
     static QString fileName() { return QStringLiteral("zxly.dat"); }
-    // PRAGMA user_version of a file with every schema step of this build.
-    static constexpr int latestSchemaVersion = 2;
+    // The store of a run: the one at the database address when one is given, else the data directory's file.
+    static QString location(const QString& dataDir, const QString& databaseAddress);
+    // PRAGMA user_version (a PostgreSQL store's schema_version) with every schema step of this build.
+    static constexpr int latestSchemaVersion = 3;
 
-    // Opens the file, creating it with every table, or adds the tables an older or half-made file lacks; then
-    // brings its schema to the latest version.
-    OpenResult openOrCreate(const QString& path);
+    // Opens the store at location (a file path or a DatabaseAddress), creating it with every table, or adds the
+    // tables an older or half-made one lacks; then brings its schema to the latest version.
+    OpenResult openOrCreate(const QString& location);
     bool isOpen() const;
     QSqlDatabase connection() const;
 
@@ -98,6 +102,12 @@ public:
     std::optional<QString> firstRunParameter(); // "select * from run"
     QList<WatchedUser> watchedUsers();          // "select * from person"
     QList<WatchedUserPost> watchedUserPosts(DateWindow window);
+    // The newest IDs of data and personr (0 for an empty table), and the rows stored after an ID, oldest first:
+    // what other watchers of a shared store have stored since.
+    qint64 lastHitId();
+    qint64 lastWatchedUserPostId();
+    QList<StoredHit> hitsAfter(qint64 id);
+    QList<StoredWatchedUserPost> watchedUserPostsAfter(qint64 id);
     // Adds 读取否 to data when missing; true when it was added.
     bool ensureReadMarkColumn();
     // Hands each hit of the window to take, newest first, without keeping the rows.
@@ -119,7 +129,9 @@ public:
 
     // The stored hit with this link, if any ("select * from data where 帖子链接=:pk1").
     std::optional<FoundPost> findHitByLink(const QString& link);
-    void insertHit(const FoundPost& post);
+    // Stores the hit unless its post is stored already (by this watcher or another one sharing the store): false
+    // then, with nothing changed.
+    bool insertHit(const FoundPost& post);
 
     std::optional<FoundPost> findHit(const HitKey& key);
     // 读取否 := "1" on the key's stored hit; false when there is none.
@@ -142,9 +154,10 @@ public:
     // Empties data and personr together; the watched users, the briefing material and the rest stay.
     void wipeHits();
 
-    // Posts found for watched users (table personr): one is stored once per user and link.
+    // Posts found for watched users (table personr): one is stored once per user and link; the insert gives false
+    // when the post is stored already.
     std::optional<WatchedUserPost> findWatchedUserPost(const QString& user, const QString& link);
-    void insertWatchedUserPost(const WatchedUserPost& post);
+    bool insertWatchedUserPost(const WatchedUserPost& post);
     // 读取否 := "1" on the first stored post with this link, whoever wrote it; false when there is none.
     bool markWatchedUserPostRead(const QString& link);
     void insertBriefingItem(const BriefingItem& item);
@@ -184,5 +197,7 @@ public:
     QList<WatchedUserPost> postsOfUser(const QString& user);
 
 private:
+    QSqlDatabase connectionFor(StoreEngine engine);
+
     QString m_connectionName;
 };

@@ -4,7 +4,10 @@
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
 #include "model/WatchedUserSummary.h"
+#include "store/DatabaseAddress.h"
 #include "store/StoredDayLabel.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -139,7 +142,7 @@ LoadedRow<MicroblogHit> microblogRow(const FoundPost& post, const QString& time,
             hitState(readInOtherGrids(post), post, making.settings, RowState::New)};
 }
 
-void appendHit(StartupContent& content, const FoundPost& post, RowMaking& making)
+void appendHit(StoredHitRows& content, const FoundPost& post, RowMaking& making)
 {
     const QString time = longTimeOfStored(post.foundTime);
     if (post.kind == u"0"_s)
@@ -159,6 +162,7 @@ void load(StartupContent& content, ResultsDatabase& db, const QString& path, con
 
     const DateWindow window = displayWindow(settings.displayWindow, today);
     RowMaking making{settings, today};
+    content.lastIds = {db.lastHitId(), db.lastWatchedUserPostId()};
     // A new file holds no restart setting, no watched users and none of their posts.
     if (!opened.created) {
         content.restart = restartSetting(db.firstRunParameter());
@@ -175,6 +179,23 @@ void load(StartupContent& content, ResultsDatabase& db, const QString& path, con
     content.smsTableRead = true;
 }
 } // namespace
+
+StoredHitRows rowsStoredAfter(ResultsDatabase& db, StoredIds after, StoredIds& newest, const AppSettings& settings,
+                              QDate today)
+{
+    StoredHitRows rows;
+    RowMaking making{settings, today};
+    newest = after;
+    for (const StoredWatchedUserPost& post : db.watchedUserPostsAfter(after.watchedUserPost)) {
+        rows.watchedUserRows.append(watchedUserRow(post.post, making));
+        newest.watchedUserPost = std::max(newest.watchedUserPost, post.id);
+    }
+    for (const StoredHit& hit : db.hitsAfter(after.hit)) {
+        appendHit(rows, hit.post, making);
+        newest.hit = std::max(newest.hit, hit.id);
+    }
+    return rows;
+}
 
 DateWindow displayWindow(DisplayWindow setting, QDate today)
 {
@@ -198,7 +219,7 @@ StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSetti
         content.completed = true;
     } catch (const std::exception& error) {
         // Any failure, DatabaseError or other, ends the load: the program starts with what loaded so far.
-        qCWarning(lcStore) << "start-up load of" << path << "stopped:" << error.what();
+        qCWarning(lcStore) << "start-up load of" << DatabaseAddress::shown(path) << "stopped:" << error.what();
     }
     return content;
 }

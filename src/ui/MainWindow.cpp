@@ -532,6 +532,7 @@ void MainWindow::showEvent(QShowEvent* event)
     m_firstShowDone = true;
     qCInfo(lcApp) << "main window shown";
     m_monitor.firstShow();
+    m_monitor.showOtherWatchersHits();
     setWindowTitle(Product::title());
     m_productLabel->setText(Product::title());
     m_restartLabel->setText(m_monitor.restartStatusText());

@@ -229,7 +229,8 @@ void TestResultActions::openingWritesTheReadMarkOfTheRowsOwnRecord_data()
 {
     QTest::addColumn<Grid>("grid");
     QTest::addColumn<QList<QStringList>>("readMarks");
-    // Two stored hits share one link: a microblog row is its message, a title row the first record.
+    // Two stored hits share one link: a microblog row is its message, a title row the first record (a content hit of
+    // the same post: the store keeps one row per post and kind).
     QTest::newRow("title row") << Grid::Titles << QList<QStringList>{{u"第一条"_s, u"1"_s}, {u"第二条"_s, u"0"_s}};
     QTest::newRow("microblog row") << Grid::Microblogs
                                    << QList<QStringList>{{u"第一条"_s, u"0"_s}, {u"第二条"_s, u"1"_s}};
@@ -241,7 +242,7 @@ void TestResultActions::openingWritesTheReadMarkOfTheRowsOwnRecord()
     QFETCH(QList<QStringList>, readMarks);
     ActionBench bench;
     const QString link = u"http://t.qq.com/p/1"_s;
-    bench.addHit(grid, u"第一条"_s, link);
+    bench.addHit(grid == Grid::Titles ? Grid::Contents : grid, u"第一条"_s, link);
     const int row = bench.addHit(grid, u"第二条"_s, link);
     bench.actions.openPost(grid, row);
     QCOMPARE(bench.rows(u"select 帖子标题,读取否 from data order by ID"_s), readMarks);

@@ -5,6 +5,7 @@
 #include "model/StoredHitsModel.h"
 #include "store/ResultsDatabase.h"
 #include "support/SeededRecords.h"
+#include "support/TestStores.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -25,9 +26,9 @@ struct SeededFile {
     QTemporaryDir dir;
     ResultsDatabase db;
 
-    SeededFile()
+    explicit SeededFile(TestStores& stores)
     {
-        db.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+        db.openOrCreate(stores.freshLocation(dir));
         SeededRecords::seed(db, base);
     }
     int rowCount(const QString& table)
@@ -56,6 +57,7 @@ class TestHitRecords final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(m_stores.start(), qPrintable(m_stores.error())); }
     void init() { Clock::setFixedNow(QDateTime(SeededRecords::today, QTime(12, 0, 0))); }
     void cleanup() { Clock::setFixedNow(std::nullopt); }
 
@@ -77,6 +79,9 @@ private slots:
     void deletingByIdTakesOneRecord();
     void wipeEmptiesTheHitsAndTheWatchedUsersPosts();
     void exportTableCarriesEachRowsOwnLink();
+
+private:
+    TestStores m_stores;
 };
 
 void TestHitRecords::categoryTexts_data()
@@ -111,14 +116,14 @@ void TestHitRecords::categoryTexts()
 
 void TestHitRecords::siteCountsAndTheirTotal()
 {
-    SeededFile file;
+    SeededFile file(m_stores);
     QCOMPARE(HitRecords::siteCountLines(file.db.hitCountsBySite()),
              (QStringList{u"凯迪社区记录数:2"_s, u"天涯论坛记录数:4"_s, u"西祠胡同记录数:1"_s, u"总记录数:7"_s}));
 }
 
 void TestHitRecords::siteCountsOfAnEmptyFile()
 {
-    SeededFile file;
+    SeededFile file(m_stores);
     file.db.wipeHits();
     QCOMPARE(HitRecords::siteCountLines(file.db.hitCountsBySite()), QStringList{u"总记录数:0"_s});
 }
@@ -150,13 +155,13 @@ void TestHitRecords::search()
     QFETCH(QDate, from);
     QFETCH(QDate, to);
     QFETCH(QList<int>, expected);
-    SeededFile file;
+    SeededFile file(m_stores);
     QCOMPARE(SeededRecords::numbers(HitRecords::search(file.db, {text, from, to})), expected);
 }
 
 void TestHitRecords::lastWeekReachesSevenDaysBack()
 {
-    SeededFile file;
+    SeededFile file(m_stores);
     QCOMPARE(SeededRecords::numbers(HitRecords::lastWeek(file.db)), (QList<int>{1, 2, 3, 4, 7, 5}));
     // A day earlier the week takes in the hit of 2024-05-02 and none of the day after.
     Clock::setFixedNow(QDateTime(QDate(2024, 5, 9), QTime(12, 0, 0)));
@@ -199,7 +204,7 @@ void TestHitRecords::keywordHitsMatchTheWholeKeywordText()
     QFETCH(QString, keyword);
     QFETCH(KeywordDay, day);
     QFETCH(QList<int>, expected);
-    SeededFile file;
+    SeededFile file(m_stores);
     QCOMPARE(SeededRecords::numbers(HitRecords::keywordHits(file.db, keyword, day)), expected);
 }
 
@@ -228,7 +233,7 @@ void TestHitRecords::keywordViewTexts()
 
 void TestHitRecords::rowsShowTheirHitsAndReadState()
 {
-    SeededFile file;
+    SeededFile file(m_stores);
     StoredHitsModel model;
     QCOMPARE(model.rowCount(), 1);
     model.setHits(HitRecords::lastWeek(file.db), CategoryWording::RecordsBrowser);
@@ -258,7 +263,7 @@ void TestHitRecords::rowsShowTheirHitsAndReadState()
 // Two posts of one title: the second row's record is marked, not the first one's.
 void TestHitRecords::markingARowReadReachesItsOwnRecordOnly()
 {
-    SeededFile file;
+    SeededFile file(m_stores);
     file.db.exec(u"update data set 读取否='0' where 帖子链接=:pk1"_s, {SeededRecords::link(base, 2)});
     const QList<StoredHit> sameTitle =
         HitRecords::search(file.db, {u"同名帖子"_s, SeededRecords::today, SeededRecords::today});
@@ -279,7 +284,7 @@ void TestHitRecords::markingARowReadReachesItsOwnRecordOnly()
 
 void TestHitRecords::deletingByIdTakesOneRecord()
 {
-    SeededFile file;
+    SeededFile file(m_stores);
     const QList<StoredHit> sameTitle =
         HitRecords::search(file.db, {u"同名帖子"_s, SeededRecords::today, SeededRecords::today});
     QVERIFY(file.db.deleteHitById(sameTitle[1].id));
@@ -294,7 +299,7 @@ void TestHitRecords::deletingByIdTakesOneRecord()
 
 void TestHitRecords::wipeEmptiesTheHitsAndTheWatchedUsersPosts()
 {
-    SeededFile file;
+    SeededFile file(m_stores);
     file.db.insertWatchedUser({u"老张"_s, u"天涯论坛"_s, u"1"_s});
     file.db.insertWatchedUserPost({.user = u"老张"_s,
                                    .title = u"拆迁"_s,
@@ -316,7 +321,7 @@ void TestHitRecords::wipeEmptiesTheHitsAndTheWatchedUsersPosts()
 // Column H is each row's own link, also where two rows share a title; rows without a title are left out.
 void TestHitRecords::exportTableCarriesEachRowsOwnLink()
 {
-    SeededFile file;
+    SeededFile file(m_stores);
     file.db.exec(u"update data set 帖子标题='' where 帖子链接=:pk1"_s, {SeededRecords::link(base, 1)});
     StoredHitsModel model;
     model.setHits(HitRecords::keywordHits(file.db, u"城管"_s, KeywordDay::Today), CategoryWording::RecordsBrowser);

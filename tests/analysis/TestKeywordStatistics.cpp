@@ -2,6 +2,7 @@
 #include "store/AnalysisStatements.h"
 #include "store/ResultsDatabase.h"
 #include "support/SeededHits.h"
+#include "support/TestStores.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -53,13 +54,15 @@ private slots:
     void keywordCountsReadAnIndexOnly();
 
 private:
+    TestStores m_stores;
     QTemporaryDir m_dir;
     ResultsDatabase m_db;
 };
 
 void TestKeywordStatistics::initTestCase()
 {
-    m_db.openOrCreate(QDir(m_dir.path()).filePath(ResultsDatabase::fileName()));
+    QVERIFY2(m_stores.start(), qPrintable(m_stores.error()));
+    m_db.openOrCreate(m_stores.freshLocation(m_dir));
     SeededHits::seed(m_db);
 }
 
@@ -107,7 +110,7 @@ void TestKeywordStatistics::paddedTextsAreTrimmed()
 {
     QTemporaryDir dir;
     ResultsDatabase db(u"padded"_s);
-    db.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+    db.openOrCreate(m_stores.freshLocation(dir));
     db.insertHit({.title = u"帖子"_s,
                   .link = u"http://bbs.example.cn/1"_s,
                   .site = u" 新浪微博  "_s,
@@ -126,7 +129,7 @@ void TestKeywordStatistics::emptyTableHasNoBars()
 {
     QTemporaryDir dir;
     ResultsDatabase db(u"empty"_s);
-    db.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+    db.openOrCreate(m_stores.freshLocation(dir));
 
     const KeywordStatistics::TopTen top = KeywordStatistics::topTen(db, std::nullopt);
     QVERIFY(top.chart.bars.isEmpty());
@@ -215,6 +218,8 @@ void TestKeywordStatistics::keywordCountsReadAnIndexOnly()
 {
     QFETCH(QString, statement);
     QFETCH(QString, index);
+    if (TestStores::onPostgresql())
+        QSKIP("the plans checked are SQLite's; PostgreSQL chooses its own by the table's statistics");
     QSqlQuery query(m_db.connection());
     QVERIFY(query.prepare(u"explain query plan "_s + statement));
     query.bindValue(u":pk1"_s, u"城管"_s);

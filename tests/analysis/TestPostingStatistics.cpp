@@ -2,6 +2,7 @@
 #include "base/platform/Clock.h"
 #include "store/ResultsDatabase.h"
 #include "support/SeededPostings.h"
+#include "support/TestStores.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,13 +52,15 @@ private slots:
     void postsOfOneUserNewestFirst();
 
 private:
+    TestStores m_stores;
     QTemporaryDir m_dir;
     ResultsDatabase m_db;
 };
 
 void TestPostingStatistics::initTestCase()
 {
-    m_db.openOrCreate(QDir(m_dir.path()).filePath(ResultsDatabase::fileName()));
+    QVERIFY2(m_stores.start(), qPrintable(m_stores.error()));
+    m_db.openOrCreate(m_stores.freshLocation(m_dir));
     SeededPostings::seed(m_db);
 }
 

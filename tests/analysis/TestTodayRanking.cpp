@@ -1,6 +1,7 @@
 #include "analysis/TodayRanking.h"
 #include "base/platform/Clock.h"
 #include "store/ResultsDatabase.h"
+#include "support/TestStores.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@ class TestTodayRanking final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(m_stores.start(), qPrintable(m_stores.error())); }
     void init() { Clock::setFixedNow(QDateTime(today, QTime(23, 59, 0))); }
     void cleanup() { Clock::setFixedNow(std::nullopt); }
 
@@ -51,6 +53,9 @@ private slots:
     void keywordOfCaption_data();
     void keywordOfCaption();
     void beforeTheFirstRefresh();
+
+private:
+    TestStores m_stores;
 };
 
 void TestTodayRanking::rankingOfTheDay_data()
@@ -96,7 +101,7 @@ void TestTodayRanking::rankingOfTheDay()
     QFETCH(QStringList, menu);
     QTemporaryDir dir;
     ResultsDatabase db;
-    db.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+    db.openOrCreate(m_stores.freshLocation(dir));
     int link = 0;
     const auto store = [&](const QStringList& texts, QDate day) {
         for (const QString& text : texts) {

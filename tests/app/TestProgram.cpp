@@ -1,4 +1,5 @@
 #include "fakeweb/FakeWeb.h"
+#include "support/PrivateCluster.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,9 +24,10 @@ private slots:
     void showsAtOnceAndEndsInOrderWhileTheNetworkStalls_data();
     void showsAtOnceAndEndsInOrderWhileTheNetworkStalls();
     void logNamesAFailedFetchAndNoCookie();
+    void dbOptionKeepsTheResultsInAPostgresqlStore();
 
 private:
-    static void startProgram(QProcess& process, const QString& dataDir);
+    static void startProgram(QProcess& process, const QString& dataDir, const QStringList& moreArguments = {});
     static void verifyDefaultFiles(const QDir& dir);
     static void verifyNewDatabase(const QString& path);
     static QByteArray readLog(const QDir& dir);
@@ -54,12 +56,12 @@ struct StalledWorld {
     }
 };
 
-void TestProgram::startProgram(QProcess& process, const QString& dataDir)
+void TestProgram::startProgram(QProcess& process, const QString& dataDir, const QStringList& moreArguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VESTREL_PROGRAM), {QStringLiteral("--data-dir"), dataDir});
+    process.start(QStringLiteral(VESTREL_PROGRAM), QStringList{QStringLiteral("--data-dir"), dataDir} + moreArguments);
     QVERIFY(process.waitForStarted());
 }
 
@@ -208,6 +210,46 @@ void TestProgram::logNamesAFailedFetchAndNoCookie()
     const QByteArray log = readLog(world.dir);
     QVERIFY(!log.contains("forumsecret"));
     QVERIFY(!log.contains("tablesecret"));
+}
+
+// --db puts the results in a PostgreSQL store, over the address vestrel.ini gives; the address's password is in
+// no log line.
+void TestProgram::dbOptionKeepsTheResultsInAPostgresqlStore()
+{
+    PrivateCluster cluster;
+    QVERIFY2(cluster.isRunning(), qPrintable(cluster.error()));
+    const QString store = cluster.createDatabase();
+    QVERIFY2(!store.isEmpty(), qPrintable(cluster.error()));
+    StalledWorld world;
+    QSettings(world.dir.filePath(QStringLiteral("vestrel.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("database/url"), QStringLiteral("postgresql://nobody@127.0.0.1:9/nothing"));
+    // The cluster trusts its loopback clients: the password is never asked for, only carried.
+    QString address = store;
+    address.replace(QStringLiteral("://vestrel@"), QStringLiteral("://vestrel:pw-s3cret@"));
+
+    QProcess program;
+    startProgram(program, world.dir.path(), {QStringLiteral("--db"), address});
+    QTRY_VERIFY_WITH_TIMEOUT(readLog(world.dir).contains("main window shown"), 30000);
+    endBySigterm(program);
+
+    QVERIFY(!QFile::exists(world.dir.filePath(QStringLiteral("zxly.dat"))));
+    QVERIFY(!readLog(world.dir).contains("pw-s3cret"));
+    QStringList tables;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("check"));
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(cluster.port());
+        db.setUserName(QLatin1String(PrivateCluster::superuser));
+        db.setDatabaseName(store.section(u'/', -1));
+        QVERIFY(db.open());
+        tables = db.tables();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    tables.sort();
+    QCOMPARE(tables, (QStringList{QStringLiteral("city"), QStringLiteral("citybase"), QStringLiteral("cityleibie"),
+                                  QStringLiteral("data"), QStringLiteral("jbzl"), QStringLiteral("person"),
+                                  QStringLiteral("personr"), QStringLiteral("run"), QStringLiteral("schema_version"),
+                                  QStringLiteral("sj")}));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -146,6 +146,7 @@ void TestPlatform::builtinDefaultsAndOverrides()
     QCOMPARE(defaults.connectTimeoutMs, 10000);
     QCOMPARE(defaults.uiReadTimeoutMs, 30000);
     QCOMPARE(defaults.forumCookie, QString());
+    QCOMPARE(defaults.databaseUrl, QString());
     QCOMPARE(defaults.briefingTemplate, QDir(dir.path()).filePath(QStringLiteral("pelvor/normal.rtf")));
 
     {
@@ -155,6 +156,7 @@ void TestPlatform::builtinDefaultsAndOverrides()
         ini.setValue(QStringLiteral("forum/cookieHost"), QStringLiteral("abcd"));
         ini.setValue(QStringLiteral("forum/cookie"), QStringLiteral("sid=1; uid=2"));
         ini.setValue(QStringLiteral("restart/command"), QStringLiteral("true"));
+        ini.setValue(QStringLiteral("database/url"), QStringLiteral("postgresql://w:pw@db.office/vestrel"));
         ini.setValue(QStringLiteral("http/connectTimeoutMs"), 250);
         ini.setValue(QStringLiteral("http/uiReadTimeoutMs"), QStringLiteral("not a number"));
     }
@@ -164,6 +166,7 @@ void TestPlatform::builtinDefaultsAndOverrides()
     QCOMPARE(loaded.cookieHost, QStringLiteral("abcd"));
     QCOMPARE(loaded.forumCookie, QStringLiteral("sid=1; uid=2"));
     QCOMPARE(loaded.restartCommand, QStringLiteral("true"));
+    QCOMPARE(loaded.databaseUrl, QStringLiteral("postgresql://w:pw@db.office/vestrel"));
     QCOMPARE(loaded.connectTimeoutMs, 250);
     QCOMPARE(loaded.uiReadTimeoutMs, 30000);
     QCOMPARE(loaded.newsHome, defaults.newsHome);

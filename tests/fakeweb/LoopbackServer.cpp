@@ -40,6 +40,16 @@ struct RequestHead {
     bool keepsAliveUnasked = true; // HTTP/1.1 keeps the connection unless told otherwise, HTTP/1.0 ends it
 };
 
+// A caller that takes the server for its proxy names the whole address; the server answers it as its own path, so
+// that a test can tell callers apart by the proxy port each was given.
+QByteArray originForm(const QByteArray& target)
+{
+    if (!target.startsWith("http://"))
+        return target;
+    const qsizetype path = target.indexOf('/', qsizetype(7));
+    return path < 0 ? QByteArray("/") : target.sliced(path);
+}
+
 // A request head (without its blank line); nothing when it is malformed.
 std::optional<RequestHead> parsedHead(QByteArrayView head)
 {
@@ -55,7 +65,7 @@ std::optional<RequestHead> parsedHead(QByteArrayView head)
         return std::nullopt;
     RequestHead parsed;
     parsed.request.method = requestLine[0];
-    parsed.request.target = requestLine[1];
+    parsed.request.target = originForm(requestLine[1]);
     parsed.request.headers = std::move(*fields);
     parsed.keepsAliveUnasked = requestLine[2] != "HTTP/1.0";
     return parsed;

@@ -1,9 +1,11 @@
 #include "base/platform/DateFormats.h"
+#include "store/DatabaseAddress.h"
 #include "store/Dialect.h"
 #include "store/ResultsDatabase.h"
 #include "store/ScopedTransaction.h"
 #include "store/StartupLoad.h"
 #include "store/StoredDayLabel.h"
+#include "support/TestStores.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -13,6 +15,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <latch>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -30,9 +34,9 @@ const QString insertWatchedUser = u"insert into person(用户,所在网站,重�
 
 // Versions before the read mark had only data (without 读取否) and sj.
 const QString createOlderData =
-    u"create table data(ID integer primary key autoincrement,帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),关键字 char(255))"_s;
+    u"create table data(ID Counter Primary Key,帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),关键字 char(255))"_s;
 
-const QString createOlderSj = u"create table sj(ID integer primary key autoincrement,手机号码 char(11))"_s;
+const QString createOlderSj = u"create table sj(ID Counter Primary Key,手机号码 char(11))"_s;
 
 struct Statement {
     QString text;
@@ -48,50 +52,29 @@ AppSettings settings(const QString& displayWindow, bool redMarking = true)
     return result;
 }
 
-// Writes a file the way an older version of the program left it, through a connection of its own.
+// Writes a store the way an older version of the program left it, through a connection of its own.
 bool writeOlderFile(const QString& path, const QStringList& statements)
 {
-    bool written = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
-        db.setDatabaseName(path);
-        written = db.open();
-        QSqlQuery query(db);
-        for (const QString& statement : statements)
-            written = written && query.exec(statement);
-    }
-    QSqlDatabase::removeDatabase(u"older"_s);
-    return written;
+    return OtherConnection(path, u"older"_s).run(statements);
 }
 
-// The tables and the schema version of a file, read through a connection of its own.
+// The tables of a store, read through a connection of its own.
 QStringList tablesIn(const QString& path)
 {
-    QStringList tables;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(u"select name from sqlite_master where type='table' and name not like 'sqlite_%'"_s, db);
-            while (query.next())
-                tables.append(query.value(0).toString());
-        }
-    }
-    QSqlDatabase::removeDatabase(u"reader"_s);
-    return tables;
+    return StoreCatalog::tables(OtherConnection(path, u"reader"_s).db());
 }
 
 // What a creation by an earlier build left when it stopped part of the way: its first tables, in its order.
 const QStringList creationOrder = {
-    u"create table data(ID integer primary key autoincrement,帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),关键字 char(255),读取否 char(1))"_s,
-    u"create table sj(ID integer primary key autoincrement,手机号码 char(11))"_s,
-    u"create table personr(ID integer primary key autoincrement,用户 char(255),帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),读取否 char(1),重点 char(1))"_s,
-    u"create table person(ID integer primary key autoincrement,用户 char(255),所在网站 char(255),重点 char(1))"_s,
-    u"create table jbzl(ID integer primary key autoincrement,标题 char(255),所在网站 char(255),链接 char(255),发现时间 datetime,发现日期 datetime)"_s,
-    u"create table run(ID integer primary key autoincrement,参数 char(10))"_s,
-    u"create table city(ID integer primary key autoincrement,城市 char(50))"_s,
-    u"create table cityleibie(ID integer primary key autoincrement,类别 char(50))"_s,
-    u"create table citybase(ID integer primary key autoincrement,名称 char(255),网址 char(255),省份 char(50),类别 char(20))"_s,
+    u"create table data(ID Counter Primary Key,帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),关键字 char(255),读取否 char(1))"_s,
+    u"create table sj(ID Counter Primary Key,手机号码 char(11))"_s,
+    u"create table personr(ID Counter Primary Key,用户 char(255),帖子标题 char(255),帖子链接 char(255),所在网站 char(255),发现时间 datetime,发现日期 datetime,标志 char(1),读取否 char(1),重点 char(1))"_s,
+    u"create table person(ID Counter Primary Key,用户 char(255),所在网站 char(255),重点 char(1))"_s,
+    u"create table jbzl(ID Counter Primary Key,标题 char(255),所在网站 char(255),链接 char(255),发现时间 datetime,发现日期 datetime)"_s,
+    u"create table run(ID Counter Primary Key,参数 char(10))"_s,
+    u"create table city(ID Counter Primary Key,城市 char(50))"_s,
+    u"create table cityleibie(ID Counter Primary Key,类别 char(50))"_s,
+    u"create table citybase(ID Counter Primary Key,名称 char(255),网址 char(255),省份 char(50),类别 char(20))"_s,
 };
 
 // Creates a current file and stores rows the way the intakes and settings windows do.
@@ -109,39 +92,19 @@ StartupContent load(const QString& path, const AppSettings& appSettings)
     return getcount(db, path, appSettings, today);
 }
 
+using StoreCatalog::firstColumn;
+using StoreCatalog::indexNames;
+using StoreCatalog::schemaVersion;
+using StoreCatalog::tablesOfIndexes;
+
 QStringList userTables(const QSqlDatabase& db)
 {
-    QStringList tables = db.tables();
-    tables.removeIf([](const QString& name) { return name.startsWith(u"sqlite_"_s); });
-    tables.sort();
-    return tables;
+    return StoreCatalog::tables(db);
 }
 
-QStringList firstColumn(const QSqlDatabase& db, const QString& statement)
-{
-    QSqlQuery query(db);
-    QStringList values;
-    if (!query.exec(statement))
-        return {query.lastError().text()};
-    while (query.next())
-        values.append(query.value(0).toString());
-    return values;
-}
-
-// Lookups by link, day and keyword must not scan the tables.
-const QStringList indexedTables = {u"data"_s, u"data"_s, u"data"_s, u"data"_s, u"personr"_s, u"personr"_s};
-
-int schemaVersion(const QSqlDatabase& db)
-{
-    const QStringList version = firstColumn(db, u"PRAGMA user_version"_s);
-    return version.size() == 1 ? version.first().toInt() : -1;
-}
-
-QStringList indexNames(const QSqlDatabase& db)
-{
-    return firstColumn(
-        db, u"select name from sqlite_master where type='index' and name not like 'sqlite_%' order by name"_s);
-}
+// Lookups by link, day and keyword must not scan the tables, and one post has one row of each table.
+const QStringList indexedTables = {u"data"_s, u"data"_s, u"data"_s,    u"data"_s,
+                                   u"data"_s, u"data"_s, u"personr"_s, u"personr"_s};
 
 const QStringList nineTables = {u"city"_s,   u"citybase"_s, u"cityleibie"_s, u"data"_s, u"jbzl"_s,
                                 u"person"_s, u"personr"_s,  u"run"_s,        u"sj"_s};
@@ -167,11 +130,6 @@ QStringList titlesAfterStoringOne(const QString& path)
     for (const LoadedRow<TitleRow>& row : content.titleRows)
         titles.append(row.record.title);
     return titles;
-}
-
-QStringList tablesOfIndexes(const QSqlDatabase& db)
-{
-    return firstColumn(db, u"select tbl_name from sqlite_master where type='index' order by tbl_name"_s);
 }
 
 template <typename Record> QStringList cellColumn(const QList<LoadedRow<Record>>& rows, QString HitCells::*column)
@@ -200,8 +158,14 @@ class TestStore final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void dialect_data();
     void dialect();
+    void postgresqlDialect_data();
+    void postgresqlDialect();
+    void databaseAddresses_data();
+    void databaseAddresses();
     void dateFunctions_data();
     void dateFunctions();
     void storedDayLabels_data();
@@ -240,7 +204,25 @@ private slots:
     void unusableFileLoadsNothing_data();
     void unusableFileLoadsNothing();
     void failureKeepsWhatLoadedBefore();
+    void postStoredAgainIsAlreadyPresent_data();
+    void postStoredAgainIsAlreadyPresent();
+    void watchersStoringOnePostAtOnceLeaveOneRow();
+    void olderDuplicatesGoOldestStaying();
+    void marksGoToTheFirstStoredRowOfTheKey();
+
+private:
+    TestStores m_stores;
 };
+
+void TestStore::initTestCase()
+{
+    QVERIFY2(m_stores.start(), qPrintable(m_stores.error()));
+}
+
+void TestStore::cleanupTestCase()
+{
+    m_stores.stop();
+}
 
 void TestStore::dialect_data()
 {
@@ -286,21 +268,17 @@ void TestStore::dateFunctions()
     QFETCH(QVariant, stored);
     QFETCH(QStringList, yearMonthDay);
 
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(m_stores.freshLocation(dir));
+    QSqlQuery query(db.connection());
+    QVERIFY(query.prepare(u"select year(:pk1), month(:pk1), day(:pk1)"_s));
+    query.bindValue(u":pk1"_s, stored);
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    QVERIFY(query.next());
     QStringList results;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"dates"_s);
-        db.setDatabaseName(u":memory:"_s);
-        QVERIFY(db.open());
-        QVERIFY(registerDateFunctions(db));
-        QSqlQuery query(db);
-        QVERIFY(query.prepare(u"select year(:pk1), month(:pk1), day(:pk1)"_s));
-        query.bindValue(u":pk1"_s, stored);
-        QVERIFY(query.exec());
-        QVERIFY(query.next());
-        for (int column = 0; column < 3; ++column)
-            results.append(query.isNull(column) ? u"NULL"_s : query.value(column).toString());
-    }
-    QSqlDatabase::removeDatabase(u"dates"_s);
+    for (int column = 0; column < 3; ++column)
+        results.append(query.isNull(column) ? u"NULL"_s : query.value(column).toString());
     QCOMPARE(results, yearMonthDay);
 }
 
@@ -383,7 +361,7 @@ void TestStore::scopedTransaction()
 
     QTemporaryDir dir;
     ResultsDatabase db;
-    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    db.openOrCreate(m_stores.freshLocation(dir));
     {
         ScopedTransaction transaction(db.connection());
         db.exec(u"insert into run(参数) values(:pk1)"_s, {u"1"_s});
@@ -398,7 +376,7 @@ void TestStore::transactionInsideAnotherCannotBegin()
 {
     QTemporaryDir dir;
     ResultsDatabase db;
-    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    db.openOrCreate(m_stores.freshLocation(dir));
     ScopedTransaction outer(db.connection());
     QVERIFY_THROWS_EXCEPTION(DatabaseError, ScopedTransaction(db.connection()));
 }
@@ -428,7 +406,7 @@ void TestStore::displayWindows()
 void TestStore::missingFileIsCreatedWithNineTables()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     ResultsDatabase db;
 
     const StartupContent content = getcount(db, path, settings(u"5"_s), today);
@@ -450,7 +428,8 @@ void TestStore::missingFileIsCreatedWithNineTables()
     QVERIFY(!connection.record(u"personr"_s).contains(u"网站标题"_s));
     QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
     QCOMPARE(tablesOfIndexes(connection), indexedTables);
-    QCOMPARE(firstColumn(connection, u"PRAGMA journal_mode"_s), QStringList{u"wal"_s});
+    if (!TestStores::onPostgresql())
+        QCOMPARE(firstColumn(connection, u"PRAGMA journal_mode"_s), QStringList{u"wal"_s});
     QCOMPARE(schemaVersion(connection), ResultsDatabase::latestSchemaVersion);
 
     // The counter column must number the rows, and the date functions must work on stored dates.
@@ -478,12 +457,12 @@ void TestStore::olderFileGainsMissingTables()
     QFETCH(bool, downloadNeeded);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     QStringList older = {createOlderData, createOlderSj};
     if (hadCity)
-        older << u"create table city(ID integer primary key,城市 char(50))"_s
-              << u"create table cityleibie(ID integer primary key,类别 char(50))"_s
-              << u"create table citybase(ID integer primary key,名称 char(255))"_s;
+        older << u"create table city(ID Counter Primary Key,城市 char(50))"_s
+              << u"create table cityleibie(ID Counter Primary Key,类别 char(50))"_s
+              << u"create table citybase(ID Counter Primary Key,名称 char(255))"_s;
     QVERIFY(writeOlderFile(path, older));
     ResultsDatabase db;
 
@@ -505,7 +484,7 @@ void TestStore::olderFileGainsMissingTables()
 void TestStore::olderFileLoadsDisplayWindowNewestFirst()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     const QString longText = u"微博正文"_s.repeated(9);
     const QString insertOld = u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字) values("_s;
     QVERIFY(writeOlderFile(
@@ -592,7 +571,7 @@ void TestStore::hitRowStates()
     QFETCH(QString, state);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     writeCurrentFile(path, {{insertHit,
                              {u"标题"_s, u"http://a/1"_s, u"天涯"_s, QTime(8, 0), today.addDays(-daysAgo), kind,
                               keywords, readMark}}});
@@ -624,7 +603,7 @@ void TestStore::watchedUserRows()
     QFETCH(QString, state);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     writeCurrentFile(path, {{insertWatchedUserPost,
                              {u" 张三 "_s, u" 一个帖子 "_s, u"http://a/9"_s, u"天涯 "_s, QTime(7, 8, 9),
                               today.addDays(-1), u"0"_s, readMark, key}}});
@@ -665,7 +644,7 @@ void TestStore::restartSetting()
     QFETCH(QString, hours);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     QList<Statement> statements;
     for (const QString& parameter : runRows)
         statements.append({u"insert into run(参数) values(:pk1)"_s, {parameter}});
@@ -696,7 +675,7 @@ void TestStore::emptyTextIsOneValue()
 
     QTemporaryDir dir;
     ResultsDatabase db;
-    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    db.openOrCreate(m_stores.freshLocation(dir));
     db.insertDirectoryForum({u"天涯社区"_s, u"http://bbs.tianya.cn"_s, stored, u"综合"_s});
 
     QCOMPARE(db.directoryForumNames(asked, u"综合"_s), QStringList{u"天涯社区"_s});
@@ -722,7 +701,7 @@ void TestStore::storedRestartSetting()
 
     QTemporaryDir dir;
     ResultsDatabase db;
-    db.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
+    db.openOrCreate(m_stores.freshLocation(dir));
     for (const QString& parameter : runRows)
         db.exec(u"insert into run(参数) values(:pk1)"_s, {parameter});
 
@@ -756,7 +735,7 @@ void TestStore::watchedUserSummary()
     QFETCH(QString, summary);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     QList<Statement> statements;
     for (qsizetype i = 0; i < users.size(); ++i)
         statements.append({insertWatchedUser, {users[i], sites[i], u"0"_s}});
@@ -787,7 +766,7 @@ void TestStore::smsPhone()
     QFETCH(QString, phone);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     QList<Statement> statements;
     for (const QString& number : phones)
         statements.append({u"insert into sj(手机号码) values(:pk1)"_s, {number}});
@@ -806,6 +785,12 @@ void TestStore::unusableFileLoadsNothing_data()
     QTest::addColumn<QString>("relativePath");
     QTest::addColumn<QByteArray>("bytes");
 
+    if (TestStores::onPostgresql()) {
+        QTest::newRow("no such database") << m_stores.missingDatabase() << QByteArray();
+        QTest::newRow("no server") << u"postgresql://vestrel@127.0.0.1:9/store"_s << QByteArray();
+        QTest::newRow("not an address") << u"postgresql://vestrel:secret@/store"_s << QByteArray();
+        return;
+    }
     QTest::newRow("garbage bytes") << ResultsDatabase::fileName()
                                    << QByteArray("this is not a database file, only text\n").repeated(200);
     QTest::newRow("directory missing") << u"missing/"_s + ResultsDatabase::fileName() << QByteArray();
@@ -817,7 +802,7 @@ void TestStore::unusableFileLoadsNothing()
     QFETCH(QByteArray, bytes);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(relativePath);
+    const QString path = DatabaseAddress::isAddress(relativePath) ? relativePath : dir.filePath(relativePath);
     if (!bytes.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -836,11 +821,11 @@ void TestStore::unusableFileLoadsNothing()
 void TestStore::failureKeepsWhatLoadedBefore()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     // A watched users' post table without its date column stops the load at their posts, after the users.
     QVERIFY(writeOlderFile(
-        path, {u"create table person(ID integer primary key,用户 char(255),所在网站 char(255),重点 char(1))"_s,
-               u"create table personr(ID integer primary key,用户 char(255),帖子链接 char(255))"_s,
+        path, {u"create table person(ID Counter Primary Key,用户 char(255),所在网站 char(255),重点 char(1))"_s,
+               u"create table personr(ID Counter Primary Key,用户 char(255),帖子链接 char(255))"_s,
                u"insert into person(用户,所在网站,重点) values('张三','天涯','1')"_s}));
 
     const StartupContent content = load(path, settings(u"1"_s));
@@ -870,10 +855,11 @@ void TestStore::halfMadeFileIsCompleted()
     QFETCH(bool, cityTableExisted);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString path = m_stores.freshLocation(dir);
+    if (!TestStores::onPostgresql()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     QVERIFY(writeOlderFile(path, creationOrder.first(tablesMade)));
     {
         ResultsDatabase db;
@@ -892,7 +878,7 @@ void TestStore::halfMadeFileIsCompleted()
 void TestStore::interruptedCreationLeavesNoTables()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     // A view in the place of the last table: the creation fails at its last statement.
     QVERIFY(writeOlderFile(path, {u"create view citybase as select 1 as 名称"_s}));
     {
@@ -918,7 +904,7 @@ void TestStore::interruptedCreationLeavesNoTables()
 void TestStore::schemaStepsBringFileForward()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     // A complete file of a build before the numbered steps: version 0, none of the indexes.
     QVERIFY(writeOlderFile(path, creationOrder));
     ResultsDatabase db;
@@ -934,7 +920,7 @@ void TestStore::schemaStepsBringFileForward()
 void TestStore::failedSchemaStepLeavesItsVersion()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     // Without 关键字 the index on it cannot be made: the first step fails after its first two indexes.
     QStringList tables = creationOrder;
     tables.first().replace(u",关键字 char(255)"_s, QString());
@@ -944,20 +930,16 @@ void TestStore::failedSchemaStepLeavesItsVersion()
         const StartupContent content = getcount(db, path, settings(u"1"_s), today);
         QVERIFY(!content.databaseOpen);
     }
-    QSqlDatabase reader = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
-    reader.setDatabaseName(path);
-    QVERIFY(reader.open());
-    QCOMPARE(indexNames(reader), QStringList());
-    QCOMPARE(schemaVersion(reader), 0);
-    reader = {};
-    QSqlDatabase::removeDatabase(u"reader"_s);
+    const OtherConnection reader(path, u"reader"_s);
+    QCOMPARE(indexNames(reader.db()), QStringList());
+    QCOMPARE(schemaVersion(reader.db()), 0);
 }
 
 // The rows of a load go into a grid in one insertion and show as if appended one by one.
 void TestStore::loadedRowsFillGridAtOnce()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsDatabase::fileName());
+    const QString path = m_stores.freshLocation(dir);
     QList<Statement> statements;
     for (int i = 0; i < 4; ++i)
         statements.append({insertHit,
@@ -993,6 +975,287 @@ void TestStore::loadedRowsFillGridAtOnce()
     QCOMPARE(atOnce.cell(4, 3), u"三天前"_s);
     QCOMPARE(atOnce.rowState(3), RowState::Highlighted);
     QCOMPARE(atOnce.rowState(4), RowState::Read);
+}
+
+void TestStore::postgresqlDialect_data()
+{
+    QTest::addColumn<QString>("jet");
+    QTest::addColumn<QString>("postgresql");
+
+    QTest::newRow("counter key")
+        << u"create table run(ID Counter Primary Key,参数 char(10))"_s
+        << u"create table run(ID integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,参数 text)"_s;
+    QTest::newRow("dates and times are texts") << u"create table jbzl(发现时间 datetime,发现日期 DateTime)"_s
+                                               << u"create table jbzl(发现时间 text,发现日期 text)"_s;
+    QTest::newRow("added column") << u"alter table data  add 读取否 char(1)"_s
+                                  << u"alter table data  add 读取否 text"_s;
+    QTest::newRow("delete star") << u"DELETE * FROM jbzl where ID=:pk1"_s << u"delete from jbzl where ID=:pk1"_s;
+    QTest::newRow("like ignores case, backslash is itself")
+        << u"select * from data where (帖子标题 like :pk1) and (发现日期>=:pk2)"_s
+        << u"select * from data where (帖子标题 ilike :pk1 escape '') and (发现日期>=:pk2)"_s;
+    QTest::newRow("varchar stays") << u"create table t(名称 varchar(10))"_s << u"create table t(名称 varchar(10))"_s;
+    QTest::newRow("select star stays") << u"select *  from data where id=0"_s << u"select *  from data where id=0"_s;
+    QTest::newRow("date functions stay")
+        << u"select count(用户),month(发现日期) from personr group by month(发现日期)"_s
+        << u"select count(用户),month(发现日期) from personr group by month(发现日期)"_s;
+    QTest::newRow("insert unless present stays") << u"insert into data(帖子链接) values(:pk1) on conflict do nothing"_s
+                                                 << u"insert into data(帖子链接) values(:pk1) on conflict do nothing"_s;
+}
+
+void TestStore::postgresqlDialect()
+{
+    QFETCH(QString, jet);
+    QFETCH(QString, postgresql);
+    QCOMPARE(toPostgresqlDialect(jet), postgresql);
+    QCOMPARE(toDialect(jet, StoreEngine::Postgresql), postgresql);
+}
+
+void TestStore::databaseAddresses_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("isAddress");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QStringList>("userPasswordHostDatabase");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("full") << u"postgresql://watcher:s3cret@db.office:5433/vestrel"_s << true << true
+                          << QStringList{u"watcher"_s, u"s3cret"_s, u"db.office"_s, u"vestrel"_s} << 5433
+                          << u"postgresql://watcher:***@db.office:5433/vestrel"_s;
+    QTest::newRow("no password, default port") << u"postgresql://watcher@10.1.2.3/results"_s << true << true
+                                               << QStringList{u"watcher"_s, QString(), u"10.1.2.3"_s, u"results"_s}
+                                               << 5432 << u"postgresql://watcher@10.1.2.3/results"_s;
+    QTest::newRow("escaped password") << u"postgres://w:p%40ss%2Fword@h/d"_s << true << true
+                                      << QStringList{u"w"_s, u"p@ss/word"_s, u"h"_s, u"d"_s} << 5432
+                                      << u"postgres://w:***@h/d"_s;
+    QTest::newRow("no database") << u"postgresql://w:pw@h:5432/"_s << true << false << QStringList() << 0
+                                 << u"postgresql://w:***@h:5432/"_s;
+    QTest::newRow("no host") << u"postgresql://w:pw@/d"_s << true << false << QStringList() << 0
+                             << u"postgresql://w:***@/d"_s;
+    QTest::newRow("options are not taken") << u"postgresql://w@h/d?sslmode=disable"_s << true << false << QStringList()
+                                           << 0 << u"postgresql://w@h/d?sslmode=disable"_s;
+    QTest::newRow("unreadable, password hidden") << u"postgresql://w:pw@h:port/d"_s << true << false << QStringList()
+                                                 << 0 << u"postgresql://(unreadable address)"_s;
+    QTest::newRow("a file") << u"/home/a/.local/share/vestrel/zxly.dat"_s << false << false << QStringList() << 0
+                            << u"/home/a/.local/share/vestrel/zxly.dat"_s;
+}
+
+void TestStore::databaseAddresses()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, isAddress);
+    QFETCH(bool, readable);
+    QFETCH(QStringList, userPasswordHostDatabase);
+    QFETCH(int, port);
+    QFETCH(QString, shown);
+
+    QCOMPARE(DatabaseAddress::isAddress(location), isAddress);
+    QCOMPARE(engineOfLocation(location), isAddress ? StoreEngine::Postgresql : StoreEngine::Sqlite);
+    QCOMPARE(DatabaseAddress::shown(location), shown);
+    const std::optional<DatabaseAddress> address = DatabaseAddress::parse(location);
+    QCOMPARE(address.has_value(), readable);
+    if (!address)
+        return;
+    QCOMPARE((QStringList{address->user, address->password, address->host, address->database}),
+             userPasswordHostDatabase);
+    QCOMPARE(address->port, port);
+}
+
+void TestStore::postStoredAgainIsAlreadyPresent_data()
+{
+    QTest::addColumn<QString>("firstKind");
+    QTest::addColumn<QString>("firstTitle");
+    QTest::addColumn<QString>("againKind");
+    QTest::addColumn<QString>("againTitle");
+    QTest::addColumn<bool>("storedAgain");
+
+    QTest::newRow("a title hit twice") << u"0"_s << u"甲"_s << u"0"_s << u"甲"_s << false;
+    QTest::newRow("a title hit under another title") << u"0"_s << u"甲"_s << u"0"_s << u"乙"_s << false;
+    QTest::newRow("a content hit twice") << u"1"_s << u"甲"_s << u"1"_s << u"甲"_s << false;
+    QTest::newRow("a title hit, then a content hit") << u"0"_s << u"甲"_s << u"1"_s << u"甲"_s << true;
+    QTest::newRow("a microblog text twice") << u"2"_s << u"甲"_s << u"2"_s << u"甲"_s << false;
+    QTest::newRow("two texts of one page") << u"2"_s << u"甲"_s << u"2"_s << u"乙"_s << true;
+}
+
+// Whoever stored a post, storing it again changes nothing and says so.
+void TestStore::postStoredAgainIsAlreadyPresent()
+{
+    QFETCH(QString, firstKind);
+    QFETCH(QString, firstTitle);
+    QFETCH(QString, againKind);
+    QFETCH(QString, againTitle);
+    QFETCH(bool, storedAgain);
+
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(m_stores.freshLocation(dir));
+    const FoundPost first{.title = firstTitle,
+                          .link = u"http://a/1"_s,
+                          .site = u"天涯"_s,
+                          .foundTime = u"08:00:00"_s,
+                          .foundDate = today,
+                          .kind = firstKind,
+                          .keywords = u"城管"_s,
+                          .readMark = u"0"_s};
+    FoundPost again = first;
+    again.kind = againKind;
+    again.title = againTitle;
+    again.readMark = u"1"_s;
+
+    QVERIFY(db.insertHit(first));
+    QCOMPARE(db.insertHit(again), storedAgain);
+    QCOMPARE(firstColumn(db.connection(), u"select 读取否 from data order by ID"_s),
+             (storedAgain ? QStringList{u"0"_s, u"1"_s} : QStringList{u"0"_s}));
+
+    const WatchedUserPost post{.user = u"张三"_s,
+                               .title = u"一个帖子"_s,
+                               .link = u"http://a/9"_s,
+                               .site = u"天涯"_s,
+                               .foundTime = u"08:00:00"_s,
+                               .foundDate = today,
+                               .readMark = u"0"_s,
+                               .key = u"0"_s};
+    WatchedUserPost byAnother = post;
+    byAnother.user = u"李四"_s;
+    QVERIFY(db.insertWatchedUserPost(post));
+    QVERIFY(!db.insertWatchedUserPost(post));
+    QVERIFY(db.insertWatchedUserPost(byAnother));
+    QCOMPARE(firstColumn(db.connection(), u"select 用户 from personr order by ID"_s),
+             (QStringList{u"张三"_s, u"李四"_s}));
+}
+
+// Two watchers sharing a store find the same posts and store them at the same moment: each post gets one row,
+// one watcher is told it stored it and the other that it was there already.
+void TestStore::watchersStoringOnePostAtOnceLeaveOneRow()
+{
+    constexpr int posts = 40;
+    QTemporaryDir dir;
+    const QString location = m_stores.freshLocation(dir);
+    ResultsDatabase{u"creator"_s}.openOrCreate(location);
+
+    std::latch together(2);
+    const auto watch = [&](const QString& name, QList<bool>& stored, QString& failure) {
+        try {
+            ResultsDatabase db(name);
+            db.openOrCreate(location);
+            together.arrive_and_wait();
+            for (int i = 0; i < posts; ++i) {
+                const QString link = u"http://a/%1"_s.arg(i);
+                stored.append(db.insertHit({.title = u"帖子"_s,
+                                            .link = link,
+                                            .site = u"天涯"_s,
+                                            .foundTime = u"08:00:00"_s,
+                                            .foundDate = today,
+                                            .kind = u"0"_s,
+                                            .keywords = u"城管"_s,
+                                            .readMark = u"0"_s}));
+                stored.append(db.insertWatchedUserPost({.user = u"张三"_s,
+                                                        .title = u"帖子"_s,
+                                                        .link = link,
+                                                        .site = u"天涯"_s,
+                                                        .foundTime = u"08:00:00"_s,
+                                                        .foundDate = today,
+                                                        .readMark = u"0"_s,
+                                                        .key = u"0"_s}));
+            }
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    };
+    QList<bool> storedByFirst;
+    QList<bool> storedBySecond;
+    QString firstFailure;
+    QString secondFailure;
+    {
+        std::jthread first(watch, u"first watcher"_s, std::ref(storedByFirst), std::ref(firstFailure));
+        std::jthread second(watch, u"second watcher"_s, std::ref(storedBySecond), std::ref(secondFailure));
+    }
+
+    QCOMPARE(firstFailure, QString());
+    QCOMPARE(secondFailure, QString());
+    QCOMPARE(storedByFirst.size(), 2 * posts);
+    QCOMPARE(storedBySecond.size(), 2 * posts);
+    for (int i = 0; i < 2 * posts; ++i)
+        QVERIFY2(storedByFirst[i] != storedBySecond[i], qPrintable(u"insert %1"_s.arg(i)));
+    const OtherConnection reader(location, u"reader"_s);
+    for (const QString& table : {u"data"_s, u"personr"_s})
+        QCOMPARE(firstColumn(reader.db(), u"select count(*) from "_s + table), QStringList{QString::number(posts)});
+}
+
+// A store of a build before one row per post may hold a post twice: the oldest row of each stays, and the
+// start-up goes on.
+void TestStore::olderDuplicatesGoOldestStaying()
+{
+    QTemporaryDir dir;
+    const QString path = m_stores.freshLocation(dir);
+    const QString hit = u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) values("_s;
+    const QString post =
+        u"insert into personr(用户,帖子标题,帖子链接,所在网站,发现时间,发现日期,读取否,重点) values("_s;
+    QVERIFY(writeOlderFile(path, QStringList(creationOrder)
+                                     << hit + u"'甲','http://a/1','天涯','08:00:00','2024-05-09','0','城管','1')"_s
+                                     << hit + u"'甲','http://a/1','天涯','09:00:00','2024-05-10','0','城管','0')"_s
+                                     << hit + u"'甲','http://a/1','天涯','09:30:00','2024-05-10','1','城管','0')"_s
+                                     << hit + u"'乙','http://a/1','天涯','10:00:00','2024-05-10','0','城管','0')"_s
+                                     << hit + u"'丙','http://w/1','微博','08:00:00','2024-05-10','2','拆迁','0')"_s
+                                     << hit + u"'丁','http://w/1','微博','08:00:00','2024-05-10','2','拆迁','0')"_s
+                                     << hit + u"'丙','http://w/1','微博','11:00:00','2024-05-10','2','拆迁','1')"_s
+                                     << post + u"'张三','帖','http://a/1','天涯','08:00:00','2024-05-09','1','0')"_s
+                                     << post + u"'张三','帖','http://a/1','天涯','09:00:00','2024-05-10','0','0')"_s
+                                     << post + u"'李四','帖','http://a/1','天涯','09:00:00','2024-05-10','0','0')"_s));
+    QTest::ignoreMessage(QtWarningMsg, "schema step 3 dropped 4 duplicate rows, keeping the oldest of each");
+    ResultsDatabase db;
+
+    const StartupContent content = getcount(db, path, settings(u"2"_s), today);
+
+    QVERIFY(content.completed);
+    QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
+    QCOMPARE(firstColumn(db.connection(), u"select 发现时间 from data order by ID"_s),
+             (QStringList{u"08:00:00"_s, u"09:30:00"_s, u"08:00:00"_s, u"08:00:00"_s}));
+    QCOMPARE(firstColumn(db.connection(), u"select 用户 || 发现时间 from personr order by ID"_s),
+             (QStringList{u"张三08:00:00"_s, u"李四09:00:00"_s}));
+    QCOMPARE(content.titleRows.size(), 1);
+    QCOMPARE(content.contentRows.size(), 1);
+    QCOMPARE(content.microblogRows.size(), 2);
+    QVERIFY(!db.insertHit(db.findHitByLink(u"http://a/1"_s).value()));
+}
+
+// Rows found by a key and then changed by their ID: the first stored row of the key is the one changed.
+void TestStore::marksGoToTheFirstStoredRowOfTheKey()
+{
+    QTemporaryDir dir;
+    ResultsDatabase db;
+    db.openOrCreate(m_stores.freshLocation(dir));
+    for (const QString& text : {u"第一条"_s, u"第二条"_s})
+        QVERIFY(db.insertHit({.title = text,
+                              .link = u"http://w/1"_s,
+                              .site = u"微博"_s,
+                              .foundTime = u"08:00:00"_s,
+                              .foundDate = today,
+                              .kind = u"2"_s,
+                              .keywords = u"城管"_s,
+                              .readMark = u"0"_s}));
+    for (const QString& user : {u"张三"_s, u"李四"_s})
+        QVERIFY(db.insertWatchedUserPost({.user = user,
+                                          .title = u"帖"_s,
+                                          .link = u"http://a/1"_s,
+                                          .site = u"天涯"_s,
+                                          .foundTime = u"08:00:00"_s,
+                                          .foundDate = today,
+                                          .readMark = u"0"_s,
+                                          .key = u"0"_s}));
+    for (const QString& user : {u"张三"_s, u"张三"_s, u"李四"_s})
+        db.insertWatchedUser({user, u"天涯"_s, u"0"_s});
+
+    QVERIFY(db.markHitRead({u"http://w/1"_s, u"第二条"_s}));
+    QVERIFY(!db.markHitRead({u"http://w/2"_s, std::nullopt}));
+    QVERIFY(db.markWatchedUserPostRead(u"http://a/1"_s));
+    QVERIFY(db.deleteWatchedUser(u"张三"_s, u"天涯"_s));
+
+    QCOMPARE(firstColumn(db.connection(), u"select 读取否 from data order by ID"_s), (QStringList{u"0"_s, u"1"_s}));
+    QCOMPARE(firstColumn(db.connection(), u"select 读取否 from personr order by ID"_s), (QStringList{u"1"_s, u"0"_s}));
+    QCOMPARE(firstColumn(db.connection(), u"select ID from person order by ID"_s), (QStringList{u"2"_s, u"3"_s}));
+    QVERIFY(db.markHitRead({u"http://w/1"_s, std::nullopt}));
+    QCOMPARE(firstColumn(db.connection(), u"select 读取否 from data order by ID"_s), (QStringList{u"1"_s, u"1"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

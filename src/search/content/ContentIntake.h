@@ -49,7 +49,7 @@ signals:
 private:
     void showStatus();
     void takeHit(const ContentHit& hit);
-    void queueSms(const ContentHit& hit, const QString& foundTime);
+    void queueSms(const ContentHit& hit, const QString& foundTime, bool storedHere);
 
     Context m_context;
 };

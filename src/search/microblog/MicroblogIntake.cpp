@@ -45,31 +45,31 @@ void MicroblogIntake::takeHit(const MicroblogHit& hit)
 {
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
-    storeIfNew(hit, now);
-    queueSms(hit, foundTime);
+    const bool storedHere = storeIfNew(hit, now);
+    queueSms(hit, foundTime, storedHere);
     showRow(hit, foundTime);
     emit alertRequested({Text::trimBlanks(hit.text), Text::trimBlanks(hit.keywords), Text::trimBlanks(hit.site),
                          Text::trimBlanks(hit.link), hit.serviceKind});
 }
 
-// A text is stored once per link: found again on another page, it is stored again.
-void MicroblogIntake::storeIfNew(const MicroblogHit& hit, QTime now)
+// A text is stored once per link: found again on another page, it is stored again. True when this call stored it.
+bool MicroblogIntake::storeIfNew(const MicroblogHit& hit, QTime now)
 {
     const QString text = Text::trimBlanks(hit.text);
     const QString link = Text::trimBlanks(hit.link);
     if (m_context.database.findHit({link, text}))
-        return;
+        return false;
     emit storingStatusChanged(
         Text::shortenGbk(QString(u"正在加入《"_s + text + u"》的微博内容"_s), statusMaxBytes, statusKeptBytes));
-    PostHitSteps::storeNew(m_context.database, m_context.uploads, m_context.config.get()->settings,
-                           {text, link, hit.site, hit.keywords, u"2"_s, hit.charset}, now);
+    return PostHitSteps::storeNew(m_context.database, m_context.uploads, m_context.config.get()->settings,
+                                  {text, link, hit.site, hit.keywords, u"2"_s, hit.charset}, now);
 }
 
-// Stored and new hits alike, once per link in a run: the texts of a signed-in page, which all link to the page,
-// raise one message.
-void MicroblogIntake::queueSms(const MicroblogHit& hit, const QString& foundTime)
+// Stored and new hits alike, once per link in a run (on a shared store only those this watcher stored): the texts of a
+// signed-in page, which all link to the page, raise one message.
+void MicroblogIntake::queueSms(const MicroblogHit& hit, const QString& foundTime, bool storedHere)
 {
-    if (!m_context.sms.wants(SmsQueue::Kind::Microblog))
+    if (!m_context.sms.wants(SmsQueue::Kind::Microblog, storedHere))
         return;
     const QString text = Text::elide(Text::trimBlanks(hit.text), smsTextChars);
     m_context.sms.enqueue(

@@ -45,8 +45,8 @@ signals:
 
 private:
     void takeHit(const MicroblogHit& hit);
-    void storeIfNew(const MicroblogHit& hit, QTime now);
-    void queueSms(const MicroblogHit& hit, const QString& foundTime);
+    bool storeIfNew(const MicroblogHit& hit, QTime now);
+    void queueSms(const MicroblogHit& hit, const QString& foundTime, bool storedHere);
     void showRow(const MicroblogHit& hit, const QString& foundTime);
 
     Context m_context;

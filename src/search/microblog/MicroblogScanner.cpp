@@ -46,7 +46,8 @@ void MicroblogScanner::runPass()
     for (const SiteRecord& page : config->microblogPages) {
         if (stopFlag())
             return;
-        scanPage(page, keywords);
+        if (m_sources.shard.owns(Text::trimBlanks(page.url)))
+            scanPage(page, keywords);
     }
 }
 

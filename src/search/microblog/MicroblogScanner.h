@@ -6,6 +6,7 @@
 #include "base/work/Worker.h"
 #include "config/ConfigFiles.h"
 #include "config/MicroblogServices.h"
+#include "config/Shard.h"
 #include "model/Findings.h"
 #include "search/microblog/MicroblogTexts.h"
 #include "service/ServiceResponses.h"
@@ -27,6 +28,7 @@ public:
         HitQueue<MicroblogHit>& hits;          // also the hits shown before: a text is recorded once per run
         const Snapshot<Configuration>& config; // its pages and keywords, read once per pass
         const SearchSwitches& switches;
+        Shard shard; // the pages this watcher reads
     };
 
     MicroblogScanner(Sources sources, FetchSettings fetchSettings,

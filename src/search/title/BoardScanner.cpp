@@ -58,8 +58,22 @@ void BoardScanner::runPass()
         siteIndex = m_progress.siteIndex;
     }
     scanSite(siteIndex);
+    const int next = nextOwnedSite(siteIndex + 1);
     std::lock_guard lock(m_progressMutex);
-    ++m_progress.siteIndex;
+    if (m_progress.siteIndex == siteIndex)
+        m_progress.siteIndex = next;
+    else
+        ++m_progress.siteIndex; // the walk was restarted or a board skipped meanwhile
+}
+
+// The boards of other watchers' shares are passed over without a pause of their own.
+int BoardScanner::nextOwnedSite(int siteIndex) const
+{
+    const Shard& shard = m_sources.builtin.shard;
+    while (siteIndex < m_pass->siteLines.size() &&
+           !shard.owns(Text::trimBlanks(parseSiteRecord(m_pass->siteLines.at(siteIndex), u"http:").url)))
+        ++siteIndex;
+    return siteIndex;
 }
 
 void BoardScanner::scanSite(int siteIndex)
@@ -77,6 +91,9 @@ void BoardScanner::scanSite(int siteIndex)
     const QByteArray cookie = forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie);
     if (cookie.isEmpty() && siteIndex == 0 && m_pass->settings.searchEngineSwitch == u"1")
         searchPass();
+    // The first board comes with the walk's search pass, whoever's share it is.
+    if (!builtin.shard.owns(url))
+        return;
     // A failed fetch or parse drops the rest of this board.
     try {
         m_newPosts.takePage(m_fetcher.fetch(url, cookie), prefix, name);
@@ -100,7 +117,7 @@ void BoardScanner::searchPass()
                 std::lock_guard lock(m_progressMutex);
                 ++m_progress.keywordIndex;
             }
-            if (query.isEmpty())
+            if (query.isEmpty() || !m_sources.builtin.shard.owns(query))
                 continue;
             m_newPosts.takePage(m_fetcher.fetch(engine + u"/s?wd="_s + query), engine, searchSiteName());
         }

@@ -52,6 +52,7 @@ public:
 
 private:
     void scanSite(int siteIndex);
+    int nextOwnedSite(int siteIndex) const;
     void searchPass();
     QString searchQuery(const QString& terms) const;
 

@@ -88,17 +88,17 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
         newHitState(hit.keywords, m_context.config.get()->settings.redMarking));
     m_gridRows.insert({hit.title, hit.link});
     emit hitRowAdded(row);
-    queueSms(hit, foundTime);
 
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(
         m_context.grid, row, m_context.database, m_context.uploads, m_context.config.get()->settings,
         {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset}, foundAt);
+    queueSms(hit, foundTime, !alert.storedBefore);
     emit alertRequested(alert);
 }
 
-void TitleIntake::queueSms(const TitleHit& hit, const QString& foundTime)
+void TitleIntake::queueSms(const TitleHit& hit, const QString& foundTime, bool storedHere)
 {
-    if (!m_context.sms.wants(SmsQueue::Kind::Title))
+    if (!m_context.sms.wants(SmsQueue::Kind::Title, storedHere))
         return;
     const QString text =
         PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子 标题含关键字:"_s, hit.keywords, hit.link);

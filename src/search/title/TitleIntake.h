@@ -57,7 +57,7 @@ private:
     void runPass();
     void takeHit(const TitleHit& hit, QTime foundAt);
     bool isDuplicate(const TitleHit& hit) const;
-    void queueSms(const TitleHit& hit, const QString& foundTime);
+    void queueSms(const TitleHit& hit, const QString& foundTime, bool storedHere);
 
     Context m_context;
     TitleMatcher m_matcher;

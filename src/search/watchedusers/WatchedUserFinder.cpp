@@ -32,6 +32,8 @@ void WatchedUserFinder::runPass()
     const std::shared_ptr<const Configuration> config = m_sources.config.get();
     const std::shared_ptr<const QList<WatchedUser>> users = m_sources.watchedUsers.get();
     for (const SiteRecord& board : config->sites) {
+        if (!m_sources.builtin.shard.owns(Text::trimBlanks(board.url)))
+            continue;
         for (const WatchedUser& user : *users) {
             // Quitting: the remaining requests would only fail, each with a log line.
             if (stopFlag())

@@ -51,18 +51,19 @@ void WatchedUserIntake::lookUpOrStore(const WatchedUserHit& hit, int row, QTime 
 {
     const QString user = Text::trimBlanks(hit.user);
     const QString link = Text::trimBlanks(hit.link);
-    if (const std::optional<WatchedUserPost> stored = m_context.database.findWatchedUserPost(user, link)) {
+    std::optional<WatchedUserPost> stored = m_context.database.findWatchedUserPost(user, link);
+    // Another watcher sharing the store may have stored the post since the lookup: it then counts as stored before.
+    if (!stored && !m_context.database.insertWatchedUserPost({.user = user,
+                                                              .title = Text::trimBlanks(hit.title),
+                                                              .link = link,
+                                                              .site = Text::trimBlanks(hit.site),
+                                                              .foundTime = DateFormats::storedTime(now),
+                                                              .foundDate = Clock::today(),
+                                                              .readMark = u"0"_s,
+                                                              .key = Text::trimBlanks(hit.keyFlag)}))
+        stored = m_context.database.findWatchedUserPost(user, link);
+    if (stored)
         showStoredBefore(row, *stored);
-        return;
-    }
-    m_context.database.insertWatchedUserPost({.user = user,
-                                              .title = Text::trimBlanks(hit.title),
-                                              .link = link,
-                                              .site = Text::trimBlanks(hit.site),
-                                              .foundTime = DateFormats::storedTime(now),
-                                              .foundDate = Clock::today(),
-                                              .readMark = u"0"_s,
-                                              .key = Text::trimBlanks(hit.keyFlag)});
 }
 
 // Unlike a post grid's row, a stored post never shows as history: opened, it shows read; else new or key.

@@ -35,7 +35,7 @@ struct Scanner {
         FetchSettings fetch;
         fetch.readTimeoutMs = 2000;
         scanner = std::make_unique<MicroblogScanner>(
-            MicroblogScanner::Sources{hits, config.snapshot, switches}, fetch,
+            MicroblogScanner::Sources{hits, config.snapshot, switches, {}}, fetch,
             MicroblogServices{web.url(u"/sina/"), web.url(u"/tencent/"), u"/sina/"_s, u"/tencent/"_s});
         scanner->setCookieTable(std::move(cookies));
     }

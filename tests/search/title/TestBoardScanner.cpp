@@ -47,6 +47,15 @@ struct Scan {
         for (qsizetype i = 0; i <= config.current()->siteLines.size(); ++i)
             scanner->runPass();
     }
+    // One walk of a share of the boards: the passes over the others' boards take no pass of their own.
+    void walkShare()
+    {
+        for (qsizetype i = 0; i <= config.current()->siteLines.size(); ++i) {
+            scanner->runPass();
+            if (scanner->progress().siteIndex == 0)
+                return;
+        }
+    }
     QStringList titles() const
     {
         QStringList result;
@@ -94,6 +103,7 @@ private slots:
     void onePageGivesAtMostTwoThousandNewPosts_data();
     void onePageGivesAtMostTwoThousandNewPosts();
     void statusTakesTheCutSiteTextWithTheProgress();
+    void sharesSplitBoardsAndSearches();
 };
 
 void TestBoardScanner::walkRecordsEachPostOnce()
@@ -286,3 +296,57 @@ void TestBoardScanner::statusTakesTheCutSiteTextWithTheProgress()
 
 QTEST_GUILESS_MAIN(TestBoardScanner)
 #include "TestBoardScanner.moc"
+
+// Three watchers on one site list: each board and each search query is read by exactly one of them, and together
+// they find what one watcher alone finds.
+void TestBoardScanner::sharesSplitBoardsAndSearches()
+{
+    constexpr int boards = 24;
+    const auto boardPath = [](int board) { return QByteArray("/board/" + QByteArray::number(board)); };
+    const auto addBoards = [&boardPath](Scan& scan) {
+        for (int board = 0; board < boards; ++board) {
+            const QByteArray path = boardPath(board);
+            scan.web.serve(path, FakeReply::page(generatedBoard(3).replace("/p/", QByteArray(path + "/p/"))));
+            scan.addBoard(u"版块%1"_s.arg(board), path);
+        }
+    };
+    QStringList everyLink;
+    {
+        Scan whole;
+        addBoards(whole);
+        whole.walk();
+        everyLink = whole.links().replaceInStrings(whole.web.baseUrl(), QString());
+        QCOMPARE(everyLink.size(), boards * 3);
+    }
+
+    Scan shared;
+    shared.config.change([](Configuration& c) {
+        c.settings.searchEngineSwitch = u"1"_s;
+        for (int i = 0; i < 6; ++i)
+            c.rules.append(*parseKeywordRule(u"城管 执法%1&1"_s.arg(i)));
+    });
+    shared.web.serve("/s", FakeReply::page(""));
+    addBoards(shared);
+    QStringList links;
+    for (int index = 1; index <= 3; ++index) {
+        shared.builtin.shard = *Shard::parse(u"%1/3"_s.arg(index));
+        shared.scanner = std::make_unique<BoardScanner>(
+            BoardScanner::Sources{shared.config.snapshot, shared.switches, shared.builtin}, FetchSettings());
+        shared.walkShare();
+        const QStringList found = shared.links().replaceInStrings(shared.web.baseUrl(), QString());
+        QVERIFY2(!found.isEmpty() && found.size() < everyLink.size(), qPrintable(shared.builtin.shard.toString()));
+        links += found;
+    }
+
+    links.sort();
+    everyLink.sort();
+    QCOMPARE(links, everyLink);
+    for (int board = 0; board < boards; ++board)
+        QCOMPARE(shared.web.requestsTo(boardPath(board)).size(), 1);
+    // The rule "市长 拆迁" of every scan and the six added here, each queried once.
+    QSet<QByteArray> queries;
+    for (const FakeRequest& request : shared.web.requestsTo("/s"))
+        queries.insert(request.target);
+    QCOMPARE(shared.web.requestsTo("/s").size(), 7);
+    QCOMPARE(queries.size(), 7);
+}

@@ -63,10 +63,13 @@ private slots:
     void titleAndSiteLoseOnlyBlanks();
     void storedBeforeShowsItsDay_data();
     void storedBeforeShowsItsDay();
+    void postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore();
     void siteRestrictionAndSpokesperson();
     void searchEngineLinksNeverBecomeHits();
     void uploadsCarryTheCandidatesOwnCharset();
     void smsIsQueuedOncePerTitle();
+    void sharedStoreTextsOnlyHitsStoredHere_data();
+    void sharedStoreTextsOnlyHitsStoredHere();
     void errorSkipsABoardAndRepeatsThePass();
     void titleSearchOffDoesNothing();
     void sameRowsAsTheLiteralAlgorithm();
@@ -196,6 +199,32 @@ void TestTitleIntake::storedBeforeShowsItsDay()
     QCOMPARE(bench.storedRows(link), 1);
 }
 
+// Another watcher sharing the store stores the post between this one's lookup and its insert (a trigger plays
+// it): the row, the pop-up and the upload are those of a post stored before.
+void TestTitleIntake::postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore()
+{
+    Bench bench({rule(u"公安&1"_s)});
+    bench.config.change([](Configuration& c) { c.settings.directSending = true; });
+    QSqlQuery otherWatcher(bench.database.connection());
+    QVERIFY(otherWatcher.exec(
+        u"create trigger other_watcher before insert on data when not exists(select 1 from data where "
+        u"帖子链接=new.帖子链接) begin insert into "
+        u"data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
+        u"values(new.帖子标题,new.帖子链接,new.所在网站,'08:00:00','2024-05-09',new.标志,new.关键字,'0'); end"_s));
+    QSignalSpy alerts(bench.intake.get(), &TitleIntake::alertRequested);
+    const QString link = u"http://bbs.tianya.cn/t/4"_s;
+    bench.add(candidate(u"公安局长接待日"_s, link));
+    bench.intake->tick();
+
+    QCOMPARE(bench.grid.cell(0, 3), u"昨天"_s);
+    QCOMPARE(bench.grid.rowState(0), RowState::History);
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY(alerts[0][0].value<PostAlertInput>().storedBefore);
+    QCOMPARE(bench.uploads.size(), std::size_t(0));
+    QCOMPARE(bench.storedRows(link), 1);
+    QCOMPARE(storedText(bench.database.connection(), link, u"发现时间"_s), u"08:00:00"_s);
+}
+
 void TestTitleIntake::siteRestrictionAndSpokesperson()
 {
     Bench bench({rule(u"公安&天涯论坛&"_s)});
@@ -257,6 +286,41 @@ void TestTitleIntake::smsIsQueuedOncePerTitle()
         bench.sms.texts(),
         QStringList{
             u"2024/5/10 9:30:05在《天涯论坛》发现【城管执法引发争议】帖子 标题含关键字:城管 网址:http://a.cn/1"_s});
+}
+
+void TestTitleIntake::sharedStoreTextsOnlyHitsStoredHere_data()
+{
+    QTest::addColumn<bool>("ownHitsOnly");
+    QTest::addColumn<QStringList>("textedLinks");
+    QTest::newRow("own store: stored before and new") << false << QStringList{u"http://a.cn/1"_s, u"http://c.cn/2"_s};
+    QTest::newRow("shared store: new only") << true << QStringList{u"http://c.cn/2"_s};
+}
+
+// A post another watcher stored is shown here as stored before, and texted by that watcher alone.
+void TestTitleIntake::sharedStoreTextsOnlyHitsStoredHere()
+{
+    QFETCH(bool, ownHitsOnly);
+    QFETCH(QStringList, textedLinks);
+    Bench bench({rule(u"城管&1"_s)});
+    bench.sms.serviceAvailable = true;
+    bench.sms.titleAlerts = true;
+    bench.sms.ownHitsOnly = ownHitsOnly;
+    QVERIFY(bench.database.insertHit({.title = u"城管执法引发争议"_s,
+                                      .link = u"http://a.cn/1"_s,
+                                      .site = u"天涯论坛"_s,
+                                      .foundTime = u"09:00:00"_s,
+                                      .foundDate = QDate(2024, 5, 10),
+                                      .kind = u"0"_s,
+                                      .keywords = u"城管"_s,
+                                      .readMark = u"0"_s}));
+    bench.add(candidate(u"城管执法引发争议"_s, u"http://a.cn/1"_s));
+    bench.add(candidate(u"城管又来了"_s, u"http://c.cn/2"_s));
+    bench.tickUntilIdle();
+    QCOMPARE(bench.grid.hitCount(), 2);
+    QStringList texted;
+    for (const QString& text : bench.sms.texts())
+        texted.append(text.section(u"网址:"_s, 1));
+    QCOMPARE(texted, textedLinks);
 }
 
 void TestTitleIntake::errorSkipsABoardAndRepeatsThePass()

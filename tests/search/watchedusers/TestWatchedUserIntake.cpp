@@ -100,6 +100,7 @@ private slots:
     void storedPostShowsItsReadMarkAndDay_data();
     void storedPostShowsItsReadMarkAndDay();
     void samePostOfAnotherUserIsStoredAgain();
+    void postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore();
     void popUpIsToldOfEveryHit();
     void oneHitPerTick();
     void hitsWaitWhileTheFinderIsOff();
@@ -187,6 +188,27 @@ void TestWatchedUserIntake::samePostOfAnotherUserIsStoredAgain()
     run.tick();
     QCOMPARE(run.grid().rowState(0), RowState::New);
     QCOMPARE(personrRows(run.database.connection(), link1).size(), 2);
+}
+
+// Another watcher sharing the store stores the post between this one's lookup and its insert (a trigger plays
+// it, marking it read): the row shows it as stored before, and it is stored once.
+void TestWatchedUserIntake::postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore()
+{
+    Run run;
+    QSqlQuery otherWatcher(run.database.connection());
+    QVERIFY(otherWatcher.exec(
+        u"create trigger other_watcher before insert on personr when not exists(select 1 from personr where "
+        u"用户=new.用户 and 帖子链接=new.帖子链接) begin insert into personr(用户,帖子标题,帖子链接,所在网站,发现时间,"
+        u"发现日期,读取否,重点) values(new.用户,new.帖子标题,new.帖子链接,new.所在网站,'08:00:00','2024-05-09','1',"
+        u"new.重点); end"_s));
+    run.add(watchedUserHit(link1));
+    run.tick();
+
+    QCOMPARE(run.grid().rowState(0), RowState::Read);
+    QCOMPARE(run.grid().cell(0, 3), u"昨天"_s);
+    const QList<QStringList> rows = personrRows(run.database.connection(), link1);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][4], u"08:00:00"_s);
 }
 
 // The pop-up's labels are filled for every hit, new or stored before; it shows only while the main window is

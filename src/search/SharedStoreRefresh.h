@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/work/Snapshot.h"
+#include "config/ConfigFiles.h"
+#include "model/Findings.h"
+#include "model/HitGridModel.h"
+#include "model/Records.h"
+#include "store/StartupLoad.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <array>
+
+class ResultsDatabase;
+
+// On a store that several watchers share, a desktop's grids show what the others store as well: every few seconds
+// the rows stored since the last look are read by ID and appended to their grids, unless a grid shows them already
+// (its own hits, found and stored here, are in the grids before they are in the store's newer rows). Each look reads
+// again from where the look before it began, since two watchers' rows may become visible out of ID order.
+class SharedStoreRefresh final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SharedStoreRefresh)
+
+public:
+    struct Grids {
+        HitGrid<TitleRow>& titles;
+        HitGrid<ContentHit>& contents;
+        HitGrid<MicroblogHit>& microblogs;
+        HitGrid<WatchedUserHit>& watchedUsers;
+    };
+    static constexpr int intervalMs = 5000;
+
+    // after: the last IDs the grids' first rows were read up to.
+    SharedStoreRefresh(ResultsDatabase& database, const Snapshot<Configuration>& config, Grids grids, StoredIds after,
+                       QObject* parent = nullptr);
+
+    void start() { m_timer.start(); }
+    void stop() { m_timer.stop(); }
+    // One look; a failed read leaves a log line and the next look tries again.
+    void refresh();
+
+private:
+    enum Grid { Titles, Contents, Microblogs, WatchedUsers, GridCount };
+
+    template <typename Record> void appendUnshown(Grid grid, HitGrid<Record>& rows, QList<HitRow<Record>>&& stored);
+    template <typename Record> void noteShownRows(Grid grid, const HitGrid<Record>& rows);
+
+    ResultsDatabase& m_database;
+    const Snapshot<Configuration>& m_config;
+    Grids m_grids;
+    StoredIds m_previous;                         // where the last look began
+    StoredIds m_newest;                           // the newest IDs read so far
+    std::array<QSet<QString>, GridCount> m_shown; // each grid's row keys
+    std::array<int, GridCount> m_keyedRows{};     // how many of a grid's rows are in m_shown
+    QTimer m_timer;
+};
