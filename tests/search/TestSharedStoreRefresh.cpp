@@ -19,6 +19,21 @@ FoundPost hit(const QString& link, const QString& kind, const QString& title = u
     return {title, link, u"天涯论坛"_s, u"09:30:05"_s, today, kind, u"城管"_s, u"0"_s};
 }
 
+// One store with two connections: this desktop's and another watcher's.
+struct SharedStore {
+    QTemporaryDir dir;
+    QString location;
+    ResultsDatabase desktop{QStringLiteral("desktop")};
+    ResultsDatabase watcher{QStringLiteral("watcher")};
+
+    explicit SharedStore(TestStores& stores)
+        : location(stores.freshLocation(dir))
+    {
+        desktop.openOrCreate(location);
+        watcher.openOrCreate(location);
+    }
+};
+
 struct Desktop {
     HitGrid<TitleRow> titles;
     HitGrid<ContentHit> contents;
@@ -51,12 +66,9 @@ private slots:
     // already, and the rows of the start-up load are not added again.
     void rowsOfOtherWatchersJoinTheirGridsOnce()
     {
-        QTemporaryDir dir;
-        const QString location = m_stores.freshLocation(dir);
-        ResultsDatabase desktop(u"desktop"_s);
-        desktop.openOrCreate(location);
-        ResultsDatabase watcher(u"watcher"_s);
-        watcher.openOrCreate(location);
+        SharedStore store(m_stores);
+        ResultsDatabase& desktop = store.desktop;
+        ResultsDatabase& watcher = store.watcher;
         QVERIFY(watcher.insertHit(hit(u"http://a.cn/loaded"_s, u"0"_s)));
 
         Desktop grids;
@@ -97,12 +109,9 @@ private slots:
     // shown.
     void rowCommittedOutOfOrderIsShown()
     {
-        QTemporaryDir dir;
-        const QString location = m_stores.freshLocation(dir);
-        ResultsDatabase desktop(u"desktop"_s);
-        desktop.openOrCreate(location);
-        ResultsDatabase watcher(u"watcher"_s);
-        watcher.openOrCreate(location);
+        SharedStore store(m_stores);
+        ResultsDatabase& desktop = store.desktop;
+        ResultsDatabase& watcher = store.watcher;
         Desktop grids;
         SharedStoreRefresh refresh(desktop, grids.config.snapshot, grids.grids(), {});
         QVERIFY(watcher.insertHit(hit(u"http://a.cn/0"_s, u"0"_s)));
@@ -112,7 +121,7 @@ private slots:
         QVERIFY(watcher.insertHit(hit(u"http://a.cn/late"_s, u"0"_s)));
         QVERIFY(watcher.insertHit(hit(u"http://a.cn/3"_s, u"0"_s)));
         // Hide the middle row as an open transaction would, until after the first look.
-        OtherConnection other(location);
+        OtherConnection other(store.location);
         QVERIFY(other.run({u"update data set 标志='9' where 帖子链接='http://a.cn/late'"_s}));
         refresh.refresh();
         QCOMPARE(Desktop::links(grids.titles),
@@ -125,12 +134,10 @@ private slots:
 
     void failedReadLeavesTheGridsAsTheyWere()
     {
-        QTemporaryDir dir;
-        ResultsDatabase desktop(u"desktop"_s);
-        desktop.openOrCreate(m_stores.freshLocation(dir));
+        SharedStore store(m_stores);
         Desktop grids;
-        SharedStoreRefresh refresh(desktop, grids.config.snapshot, grids.grids(), {});
-        desktop.connection().close();
+        SharedStoreRefresh refresh(store.desktop, grids.config.snapshot, grids.grids(), {});
+        store.desktop.connection().close();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"the rows other watchers stored were not read"_s));
         refresh.refresh();
         QCOMPARE(grids.titles.hitCount(), 0);
