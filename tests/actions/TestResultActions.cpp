@@ -11,6 +11,7 @@
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestConfiguration.h"
+#include "support/TestStores.h"
 #include "support/XlsxSheet.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ const QString unwritableText = u"没有安装Micrsoft Excel 2000,或者未关闭
 struct ActionBench {
     FakeWeb web;
     QTemporaryDir dir;
+    QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{u"actions-bench"_s};
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
     TestConfiguration config;
@@ -51,7 +53,7 @@ struct ActionBench {
 
     ActionBench()
     {
-        database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+        database.openOrCreate(location);
         config.change([this](Configuration& c) { c.settings.serverUrl = web.baseUrl(); });
     }
 
@@ -165,7 +167,12 @@ class TestResultActions final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { PageFetcher::globalInit(); }
+    void initTestCase()
+    {
+        PageFetcher::globalInit();
+        QVERIFY2(TestStores::ofThisRun().start(), qPrintable(TestStores::ofThisRun().error()));
+    }
+    void cleanupTestCase() { TestStores::ofThisRun().stop(); }
     void init() { Clock::setFixedNow(QDateTime(QDate(2024, 5, 10), QTime(9, 30, 5))); }
     void cleanup() { Clock::setFixedNow(std::nullopt); }
 

@@ -17,6 +17,13 @@
 // one private PostgreSQL cluster that lives as long as this object (one for the whole test executable).
 class TestStores final {
 public:
+    // The stores of this test executable, for fixtures that make their own database; its initTestCase starts them.
+    static TestStores& ofThisRun()
+    {
+        static TestStores stores;
+        return stores;
+    }
+
     static StoreEngine engine()
     {
         return qEnvironmentVariable("VESTREL_TEST_STORE") == QLatin1String("postgresql") ? StoreEngine::Postgresql
@@ -138,3 +145,24 @@ inline int schemaVersion(const QSqlDatabase& db)
     return version.size() == 1 ? version.first().toInt() : -1;
 }
 } // namespace StoreCatalog
+
+// Another watcher of a shared store, played by a trigger: before each insert into the table whose row is not there
+// yet (condition, on new), it stores its own row (columns and values, over new) first, so the insert finds its row
+// present. SQLite's trigger does not fire for its own insert; PostgreSQL's is kept from doing so by its depth.
+inline bool playAnotherWatcher(const QSqlDatabase& db, const QString& table, const QString& condition,
+                               const QString& columns, const QString& values)
+{
+    QSqlQuery query(db);
+    const QString missing = QStringLiteral("not exists(select 1 from %1 where %2)").arg(table, condition);
+    const QString insert = QStringLiteral("insert into %1(%2) values(%3);").arg(table, columns, values);
+    if (engineOf(db) == StoreEngine::Postgresql) {
+        return query.exec(QStringLiteral("create function other_watcher() returns trigger language plpgsql as $$ begin "
+                                         "if pg_trigger_depth() = 1 and %1 then %2 end if; return new; end $$")
+                              .arg(missing, insert)) &&
+               query.exec(QStringLiteral("create trigger other_watcher before insert on %1 for each row execute "
+                                         "function other_watcher()")
+                              .arg(table));
+    }
+    return query.exec(QStringLiteral("create trigger other_watcher before insert on %1 when %2 begin %3 end")
+                          .arg(table, missing, insert));
+}

@@ -9,6 +9,7 @@
 #include "search/title/TitleIntake.h"
 #include "store/ResultsDatabase.h"
 #include "support/TestConfiguration.h"
+#include "support/TestStores.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ struct TitleIntakeRig {
     TestConfiguration config;
     SearchSwitches switches;
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
+    QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{QStringLiteral("title-intake-rig")};
     HitGrid<TitleRow> grid;
     SmsQueue sms;
@@ -31,7 +33,7 @@ struct TitleIntakeRig {
     {
         config.setRules(std::move(initialRules));
         switches.title = 1;
-        database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+        database.openOrCreate(location);
         scanner =
             std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, FetchSettings{});
         intake = std::make_unique<TitleIntake>(

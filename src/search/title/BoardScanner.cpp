@@ -70,6 +70,8 @@ void BoardScanner::runPass()
 int BoardScanner::nextOwnedSite(int siteIndex) const
 {
     const Shard& shard = m_sources.builtin.shard;
+    if (shard.isWhole())
+        return siteIndex;
     while (siteIndex < m_pass->siteLines.size() &&
            !shard.owns(Text::trimBlanks(parseSiteRecord(m_pass->siteLines.at(siteIndex), u"http:").url)))
         ++siteIndex;

@@ -24,8 +24,7 @@ TitleIntake::TitleIntake(Context context, QObject* parent)
     , m_searchEngineHost(QUrl(context.builtin.searchEngine).host())
 {
     m_matcher.setRules(m_context.config.get()->rules);
-    for (const TitleRow& row : m_context.grid.records())
-        m_gridRows.insert({row.title, row.link});
+    noteNewGridRows();
 }
 
 void TitleIntake::rulesChanged()
@@ -70,6 +69,17 @@ void TitleIntake::runPass()
     m_rulesChanged = false;
 }
 
+// The rows the grid gained since the last look: this intake's own, and on a shared store those other watchers
+// stored, so that a post shown once is not shown again.
+void TitleIntake::noteNewGridRows()
+{
+    for (int row = m_keyedRows; row < m_context.grid.hitCount(); ++row) {
+        const TitleRow& shown = *m_context.grid.record(row);
+        m_gridRows.insert({shown.title, shown.link});
+    }
+    m_keyedRows = m_context.grid.hitCount();
+}
+
 bool TitleIntake::isDuplicate(const TitleHit& hit) const
 {
     return (!m_searchEngineHost.isEmpty() && hit.link.contains(m_searchEngineHost)) ||
@@ -78,6 +88,7 @@ bool TitleIntake::isDuplicate(const TitleHit& hit) const
 
 void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
 {
+    noteNewGridRows();
     if (isDuplicate(hit))
         return;
     const QString foundTime = DateFormats::longTime(foundAt);
@@ -86,7 +97,6 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
         {u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
         {hit.title, hit.link, foundTime, hit.site},
         newHitState(hit.keywords, m_context.config.get()->settings.redMarking));
-    m_gridRows.insert({hit.title, hit.link});
     emit hitRowAdded(row);
 
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(

@@ -56,6 +56,7 @@ private:
     void showStatus();
     void runPass();
     void takeHit(const TitleHit& hit, QTime foundAt);
+    void noteNewGridRows();
     bool isDuplicate(const TitleHit& hit) const;
     void queueSms(const TitleHit& hit, const QString& foundTime, bool storedHere);
 
@@ -63,6 +64,7 @@ private:
     TitleMatcher m_matcher;
     QString m_searchEngineHost;
     QSet<std::pair<QString, QString>> m_gridRows; // (title, link) of every row of the title grid
+    int m_keyedRows = 0;                          // how many of the grid's rows are in m_gridRows
     std::size_t m_passCounter = 0;
     std::size_t m_matchedUpTo = 0;
     bool m_rulesChanged = false;

@@ -10,6 +10,7 @@
 #include "store/ResultsDatabase.h"
 #include "support/StoredRows.h"
 #include "support/TestConfiguration.h"
+#include "support/TestStores.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -39,6 +40,7 @@ struct Intake {
     TestConfiguration config;
     SearchSwitches switches;
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
+    QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{u"content-intake-test"_s};
     HitGrid<ContentHit> grid;
     SmsQueue sms;
@@ -49,9 +51,8 @@ struct Intake {
     Intake()
     {
         switches.content = 1;
-        database.openOrCreate(databasePath());
+        database.openOrCreate(location);
     }
-    QString databasePath() const { return QDir(dir.path()).filePath(ResultsDatabase::fileName()); }
     void tickUntilIdle()
     {
         while (cursor < hits.size())
@@ -65,6 +66,8 @@ class TestContentIntake final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(TestStores::ofThisRun().start(), qPrintable(TestStores::ofThisRun().error())); }
+    void cleanupTestCase() { TestStores::ofThisRun().stop(); }
     void init() { Clock::setFixedNow(pinnedNow); }
     void cleanup() { Clock::setFixedNow(std::nullopt); }
 
@@ -323,7 +326,7 @@ void TestContentIntake::errorDropsTheHitInHand()
     QCOMPARE(count.last()[0].toString(), u"目前有错误"_s);
     QCOMPARE(run.cursor, std::size_t(1));
 
-    run.database.openOrCreate(run.databasePath());
+    run.database.openOrCreate(run.location);
     run.hits.append(contentHit(u"补偿"_s, u"http://a.cn/2"_s));
     run.intake.tick();
     QCOMPARE(run.cursor, std::size_t(2));

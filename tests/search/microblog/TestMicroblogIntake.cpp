@@ -6,6 +6,7 @@
 #include "store/ResultsDatabase.h"
 #include "support/StoredRows.h"
 #include "support/TestConfiguration.h"
+#include "support/TestStores.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -30,6 +31,7 @@ struct Intake {
     std::size_t cursor = 0;
     TestConfiguration config;
     SearchSwitches switches;
+    QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{u"microblog-intake-test"_s};
     HitGrid<MicroblogHit> grid;
     SmsQueue sms;
@@ -39,7 +41,7 @@ struct Intake {
     Intake()
     {
         switches.microblog = 1;
-        database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+        database.openOrCreate(location);
     }
     void tickUntilIdle()
     {
@@ -53,6 +55,8 @@ class TestMicroblogIntake final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(TestStores::ofThisRun().start(), qPrintable(TestStores::ofThisRun().error())); }
+    void cleanupTestCase() { TestStores::ofThisRun().stop(); }
     void init() { Clock::setFixedNow(pinnedNow); }
     void cleanup() { Clock::setFixedNow(std::nullopt); }
 

@@ -52,6 +52,8 @@ class TestTitleIntake final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(TestStores::ofThisRun().start(), qPrintable(TestStores::ofThisRun().error())); }
+    void cleanupTestCase() { TestStores::ofThisRun().stop(); }
     void init() { Clock::setFixedNow(pinnedNow); }
     void cleanup() { Clock::setFixedNow(std::nullopt); }
 
@@ -70,6 +72,7 @@ private slots:
     void smsIsQueuedOncePerTitle();
     void sharedStoreTextsOnlyHitsStoredHere_data();
     void sharedStoreTextsOnlyHitsStoredHere();
+    void rowShownFromTheSharedStoreIsNotShownAgain();
     void errorSkipsABoardAndRepeatsThePass();
     void titleSearchOffDoesNothing();
     void sameRowsAsTheLiteralAlgorithm();
@@ -205,12 +208,10 @@ void TestTitleIntake::postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore()
 {
     Bench bench({rule(u"公安&1"_s)});
     bench.config.change([](Configuration& c) { c.settings.directSending = true; });
-    QSqlQuery otherWatcher(bench.database.connection());
-    QVERIFY(otherWatcher.exec(
-        u"create trigger other_watcher before insert on data when not exists(select 1 from data where "
-        u"帖子链接=new.帖子链接) begin insert into "
-        u"data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
-        u"values(new.帖子标题,new.帖子链接,new.所在网站,'08:00:00','2024-05-09',new.标志,new.关键字,'0'); end"_s));
+    QVERIFY(playAnotherWatcher(
+        bench.database.connection(), u"data"_s, u"帖子链接=new.帖子链接"_s,
+        u"帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否"_s,
+        u"new.帖子标题,new.帖子链接,new.所在网站,'08:00:00','2024-05-09',new.标志,new.关键字,'0'"_s));
     QSignalSpy alerts(bench.intake.get(), &TitleIntake::alertRequested);
     const QString link = u"http://bbs.tianya.cn/t/4"_s;
     bench.add(candidate(u"公安局长接待日"_s, link));
@@ -323,6 +324,22 @@ void TestTitleIntake::sharedStoreTextsOnlyHitsStoredHere()
     QCOMPARE(texted, textedLinks);
 }
 
+// A row another watcher stored, added to the grid by the shared store's refresh, keeps this desktop's own scanner
+// from showing the post a second time.
+void TestTitleIntake::rowShownFromTheSharedStoreIsNotShownAgain()
+{
+    Bench bench({rule(u"城管&1"_s)});
+    bench.add(candidate(u"城管执法引发争议"_s, u"http://a.cn/1"_s));
+    bench.tickUntilIdle();
+    bench.grid.appendHit({}, {u"城管又来了"_s, u"http://c.cn/2"_s, u"9:29:00"_s, u"天涯论坛"_s}, RowState::New);
+    bench.add(candidate(u"城管又来了"_s, u"http://c.cn/2"_s));
+    bench.add(candidate(u"城管执法引发争议"_s, u"http://a.cn/1"_s));
+    bench.add(candidate(u"城管第三帖"_s, u"http://c.cn/3"_s));
+    bench.tickUntilIdle();
+    QCOMPARE(bench.grid.hitCount(), 3);
+    QCOMPARE(bench.grid.record(2)->link, u"http://c.cn/3"_s);
+}
+
 void TestTitleIntake::errorSkipsABoardAndRepeatsThePass()
 {
     Bench bench({rule(u"城管&1"_s)});
@@ -333,7 +350,7 @@ void TestTitleIntake::errorSkipsABoardAndRepeatsThePass()
     QCOMPARE(status.last()[0].toString(), u"目前有错误"_s);
     QCOMPARE(bench.scanner->progress().siteIndex, 1);
 
-    bench.database.openOrCreate(QDir(bench.dir.path()).filePath(u"zxly.dat"_s));
+    bench.database.openOrCreate(bench.location);
     bench.intake->tick();
     // The row was shown before the failure; the repeated pass drops it as a duplicate.
     QCOMPARE(bench.grid.hitCount(), 1);

@@ -7,6 +7,7 @@
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "store/ResultsDatabase.h"
 #include "support/TestConfiguration.h"
+#include "support/TestStores.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -66,6 +67,7 @@ struct Run {
     TestConfiguration config;
     SearchSwitches switches;
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
+    QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{u"watched-user-intake-test"_s};
     SmsQueue sms;
     AlertCenter alerts;
@@ -74,7 +76,7 @@ struct Run {
     Run()
     {
         switches.forumUser = true;
-        database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+        database.openOrCreate(location);
     }
     HitGrid<WatchedUserHit>& grid() { return search.grid(); }
     void add(const WatchedUserHit& hit) { search.hits().append(hit); }
@@ -91,6 +93,8 @@ class TestWatchedUserIntake final : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(TestStores::ofThisRun().start(), qPrintable(TestStores::ofThisRun().error())); }
+    void cleanupTestCase() { TestStores::ofThisRun().stop(); }
     void init() { Clock::setFixedNow(pinnedNow); }
     void cleanup() { Clock::setFixedNow(std::nullopt); }
 
@@ -195,12 +199,10 @@ void TestWatchedUserIntake::samePostOfAnotherUserIsStoredAgain()
 void TestWatchedUserIntake::postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore()
 {
     Run run;
-    QSqlQuery otherWatcher(run.database.connection());
-    QVERIFY(otherWatcher.exec(
-        u"create trigger other_watcher before insert on personr when not exists(select 1 from personr where "
-        u"用户=new.用户 and 帖子链接=new.帖子链接) begin insert into personr(用户,帖子标题,帖子链接,所在网站,发现时间,"
-        u"发现日期,读取否,重点) values(new.用户,new.帖子标题,new.帖子链接,new.所在网站,'08:00:00','2024-05-09','1',"
-        u"new.重点); end"_s));
+    QVERIFY(
+        playAnotherWatcher(run.database.connection(), u"personr"_s, u"用户=new.用户 and 帖子链接=new.帖子链接"_s,
+                           u"用户,帖子标题,帖子链接,所在网站,发现时间,发现日期,读取否,重点"_s,
+                           u"new.用户,new.帖子标题,new.帖子链接,new.所在网站,'08:00:00','2024-05-09','1',new.重点"_s));
     run.add(watchedUserHit(link1));
     run.tick();
 
@@ -278,7 +280,8 @@ void TestWatchedUserIntake::failingDatabaseDropsTheHitAndGoesOn()
     run.database.exec(u"drop table personr"_s);
     run.add(watchedUserHit(link1));
     run.add(watchedUserHit(link2));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^a watched user's post was dropped: .*no such table"_s));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"^a watched user's post was dropped: .*(no such table|does not exist)"_s));
     run.tick();
     QCOMPARE(run.search.cursor(), std::size_t(1));
     QCOMPARE(run.grid().hitCount(), 1);
