@@ -16,6 +16,22 @@ namespace {
 const QDateTime foundAt(QDate(2024, 5, 10), QTime(9, 30, 5));
 } // namespace
 
+namespace {
+// What a hit printer that follows a run writes, kept in memory.
+struct PrintedLines {
+    QByteArray output;
+    QBuffer buffer{&output};
+    HitPrinter printer{buffer};
+
+    explicit PrintedLines(Monitor& monitor)
+    {
+        buffer.open(QIODevice::WriteOnly);
+        printer.follow(monitor);
+    }
+    bool isOpen() const { return buffer.isOpen(); }
+};
+} // namespace
+
 class TestHeadless final : public QObject {
     Q_OBJECT
 
@@ -79,11 +95,8 @@ void TestHeadless::everyIntakesHitIsPrinted()
     QFETCH(QString, line);
     Installation run;
     run.startRun();
-    QByteArray output;
-    QBuffer buffer(&output);
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    HitPrinter printer(buffer);
-    printer.follow(*run.monitor);
+    PrintedLines printed(*run.monitor);
+    QVERIFY(printed.isOpen());
 
     const PostAlertInput post{.title = u"标题"_s, .keywords = u"市长"_s, .site = u"论坛"_s, .link = u"http://t/"_s};
     if (intake == u"title")
@@ -95,25 +108,22 @@ void TestHeadless::everyIntakesHitIsPrinted()
             {u"微博正文"_s, u"城管"_s, u"大厅"_s, u"http://m/"_s, u"1"_s});
     else
         emit run.monitor->watchedUsers().intake().alertRequested({u"老王"_s, u"论坛"_s, u"帖子"_s, u"http://u/"_s});
-    QCOMPARE(QString::fromUtf8(output), line);
+    QCOMPARE(QString::fromUtf8(printed.output), line);
 }
 
 void TestHeadless::boardHitsArePrintedAsTheyAreTaken()
 {
     HeadlessService run;
     run.startRun();
-    QByteArray output;
-    QBuffer buffer(&output);
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    HitPrinter printer(buffer);
-    printer.follow(*run.monitor);
+    PrintedLines printed(*run.monitor);
+    QVERIFY(printed.isOpen());
     run.walkAndTick();
 
-    const QList<QByteArray> lines = HeadlessService::linesOf(output);
+    const QList<QByteArray> lines = HeadlessService::linesOf(printed.output);
     QCOMPARE(lines.size(), run.monitor->titles().grid().hitCount());
     QVERIFY(lines.size() >= 3);
     QCOMPARE(HeadlessService::titleHitsOf(lines), HeadlessService::storedTitleHits(run.dir.filePath(u"zxly.dat"_s)));
-    QVERIFY(output.contains("\ttitle\t城市杂谈\t城管\t城管暴力执法视频曝光引热议\thttp://127.0.0.1:"));
+    QVERIFY(printed.output.contains("\ttitle\t城市杂谈\t城管\t城管暴力执法视频曝光引热议\thttp://127.0.0.1:"));
 }
 
 void TestHeadless::questionsGetTheSafeAnswerAndAreLogged()
