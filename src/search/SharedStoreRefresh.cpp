@@ -35,6 +35,10 @@ SharedStoreRefresh::SharedStoreRefresh(ResultsDatabase& database, const Snapshot
     , m_grids(grids)
     , m_previous(after)
     , m_newest(after)
+    , m_shownTitles(grids.titles, rowKey)
+    , m_shownContents(grids.contents, rowKey)
+    , m_shownMicroblogs(grids.microblogs, rowKey)
+    , m_shownWatchedUsers(grids.watchedUsers, rowKey)
 {
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &SharedStoreRefresh::refresh);
@@ -53,32 +57,23 @@ void SharedStoreRefresh::refresh()
     }
     m_previous = m_newest;
     m_newest = {std::max(m_newest.hit, newest.hit), std::max(m_newest.watchedUserPost, newest.watchedUserPost)};
-    appendUnshown(Titles, m_grids.titles, std::move(stored.titleRows));
-    appendUnshown(Contents, m_grids.contents, std::move(stored.contentRows));
-    appendUnshown(Microblogs, m_grids.microblogs, std::move(stored.microblogRows));
-    appendUnshown(WatchedUsers, m_grids.watchedUsers, std::move(stored.watchedUserRows));
+    appendUnshown(m_shownTitles, m_grids.titles, std::move(stored.titleRows));
+    appendUnshown(m_shownContents, m_grids.contents, std::move(stored.contentRows));
+    appendUnshown(m_shownMicroblogs, m_grids.microblogs, std::move(stored.microblogRows));
+    appendUnshown(m_shownWatchedUsers, m_grids.watchedUsers, std::move(stored.watchedUserRows));
 }
 
 template <typename Record>
-void SharedStoreRefresh::appendUnshown(Grid grid, HitGrid<Record>& rows, QList<HitRow<Record>>&& stored)
+void SharedStoreRefresh::appendUnshown(ShownRows<Record, QString>& shown, HitGrid<Record>& grid,
+                                       QList<HitRow<Record>>&& stored)
 {
-    noteShownRows(grid, rows);
     QList<HitRow<Record>> unshown;
     for (HitRow<Record>& row : stored) {
         const QString key = rowKey(row.record);
-        if (!m_shown[grid].contains(key)) {
-            m_shown[grid].insert(key);
+        if (!shown.contains(key)) {
+            shown.insert(key);
             unshown.append(std::move(row));
         }
     }
-    rows.appendHits(std::move(unshown));
-    m_keyedRows[grid] = rows.hitCount();
-}
-
-// The rows added since the last look, by the start-up load, this watcher's intakes or the last look.
-template <typename Record> void SharedStoreRefresh::noteShownRows(Grid grid, const HitGrid<Record>& rows)
-{
-    for (int row = m_keyedRows[grid]; row < rows.hitCount(); ++row)
-        m_shown[grid].insert(rowKey(*rows.record(row)));
-    m_keyedRows[grid] = rows.hitCount();
+    grid.appendHits(std::move(unshown));
 }

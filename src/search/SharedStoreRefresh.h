@@ -5,13 +5,12 @@
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
 #include "model/Records.h"
+#include "search/ShownRows.h"
 #include "store/StartupLoad.h"
 
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
-#include <array>
 
 class ResultsDatabase;
 
@@ -42,17 +41,17 @@ public:
     void refresh();
 
 private:
-    enum Grid { Titles, Contents, Microblogs, WatchedUsers, GridCount };
-
-    template <typename Record> void appendUnshown(Grid grid, HitGrid<Record>& rows, QList<HitRow<Record>>&& stored);
-    template <typename Record> void noteShownRows(Grid grid, const HitGrid<Record>& rows);
+    template <typename Record>
+    static void appendUnshown(ShownRows<Record, QString>& shown, HitGrid<Record>& grid, QList<HitRow<Record>>&& stored);
 
     ResultsDatabase& m_database;
     const Snapshot<Configuration>& m_config;
     Grids m_grids;
-    StoredIds m_previous;                         // where the last look began
-    StoredIds m_newest;                           // the newest IDs read so far
-    std::array<QSet<QString>, GridCount> m_shown; // each grid's row keys
-    std::array<int, GridCount> m_keyedRows{};     // how many of a grid's rows are in m_shown
+    StoredIds m_previous; // where the last look began
+    StoredIds m_newest;   // the newest IDs read so far
+    ShownRows<TitleRow, QString> m_shownTitles;
+    ShownRows<ContentHit, QString> m_shownContents;
+    ShownRows<MicroblogHit, QString> m_shownMicroblogs;
+    ShownRows<WatchedUserHit, QString> m_shownWatchedUsers;
     QTimer m_timer;
 };

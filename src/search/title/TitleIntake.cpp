@@ -22,9 +22,9 @@ TitleIntake::TitleIntake(Context context, QObject* parent)
     , m_context(context)
     , m_matcher(context.builtin.spokespersonHost)
     , m_searchEngineHost(QUrl(context.builtin.searchEngine).host())
+    , m_gridRows(context.grid, [](const TitleRow& row) { return std::pair(row.title, row.link); })
 {
     m_matcher.setRules(m_context.config.get()->rules);
-    noteNewGridRows();
 }
 
 void TitleIntake::rulesChanged()
@@ -69,18 +69,8 @@ void TitleIntake::runPass()
     m_rulesChanged = false;
 }
 
-// The rows the grid gained since the last look: this intake's own, and on a shared store those other watchers
-// stored, so that a post shown once is not shown again.
-void TitleIntake::noteNewGridRows()
-{
-    for (int row = m_keyedRows; row < m_context.grid.hitCount(); ++row) {
-        const TitleRow& shown = *m_context.grid.record(row);
-        m_gridRows.insert({shown.title, shown.link});
-    }
-    m_keyedRows = m_context.grid.hitCount();
-}
-
-bool TitleIntake::isDuplicate(const TitleHit& hit) const
+// Every row of the grid counts, also those a shared store's other watchers added.
+bool TitleIntake::isDuplicate(const TitleHit& hit)
 {
     return (!m_searchEngineHost.isEmpty() && hit.link.contains(m_searchEngineHost)) ||
            m_gridRows.contains({hit.title, hit.link});
@@ -88,7 +78,6 @@ bool TitleIntake::isDuplicate(const TitleHit& hit) const
 
 void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
 {
-    noteNewGridRows();
     if (isDuplicate(hit))
         return;
     const QString foundTime = DateFormats::longTime(foundAt);

@@ -4,10 +4,10 @@
 #include "base/work/Snapshot.h"
 #include "model/HitGridModel.h"
 #include "model/Records.h"
+#include "search/ShownRows.h"
 #include "search/title/TitleMatcher.h"
 
 #include <QObject>
-#include <QSet>
 #include <utility>
 
 class BoardScanner;
@@ -56,15 +56,13 @@ private:
     void showStatus();
     void runPass();
     void takeHit(const TitleHit& hit, QTime foundAt);
-    void noteNewGridRows();
-    bool isDuplicate(const TitleHit& hit) const;
+    bool isDuplicate(const TitleHit& hit);
     void queueSms(const TitleHit& hit, const QString& foundTime, bool storedHere);
 
     Context m_context;
     TitleMatcher m_matcher;
     QString m_searchEngineHost;
-    QSet<std::pair<QString, QString>> m_gridRows; // (title, link) of every row of the title grid
-    int m_keyedRows = 0;                          // how many of the grid's rows are in m_gridRows
+    ShownRows<TitleRow, std::pair<QString, QString>> m_gridRows; // (title, link) of every row of the title grid
     std::size_t m_passCounter = 0;
     std::size_t m_matchedUpTo = 0;
     bool m_rulesChanged = false;
