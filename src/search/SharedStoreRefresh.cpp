@@ -4,29 +4,6 @@
 #include "base/platform/Clock.h"
 #include "store/ResultsDatabase.h"
 
-namespace {
-// What makes two rows of one grid the same hit, as the store's unique keys do.
-QString rowKey(const TitleRow& row)
-{
-    return row.link.trimmed();
-}
-
-QString rowKey(const ContentHit& row)
-{
-    return row.link.trimmed();
-}
-
-QString rowKey(const MicroblogHit& row)
-{
-    return row.link.trimmed() + u'\n' + row.text.trimmed();
-}
-
-QString rowKey(const WatchedUserHit& row)
-{
-    return row.user.trimmed() + u'\n' + row.link.trimmed();
-}
-} // namespace
-
 SharedStoreRefresh::SharedStoreRefresh(ResultsDatabase& database, const Snapshot<Configuration>& config, Grids grids,
                                        StoredIds after, QObject* parent)
     : QObject(parent)
@@ -35,10 +12,10 @@ SharedStoreRefresh::SharedStoreRefresh(ResultsDatabase& database, const Snapshot
     , m_grids(grids)
     , m_previous(after)
     , m_newest(after)
-    , m_shownTitles(grids.titles, rowKey)
-    , m_shownContents(grids.contents, rowKey)
-    , m_shownMicroblogs(grids.microblogs, rowKey)
-    , m_shownWatchedUsers(grids.watchedUsers, rowKey)
+    , m_shownTitles(grids.titles, sameHitKey)
+    , m_shownContents(grids.contents, sameHitKey)
+    , m_shownMicroblogs(grids.microblogs, sameHitKey)
+    , m_shownWatchedUsers(grids.watchedUsers, sameHitKey)
 {
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &SharedStoreRefresh::refresh);
@@ -69,7 +46,7 @@ void SharedStoreRefresh::appendUnshown(ShownRows<Record, QString>& shown, HitGri
 {
     QList<HitRow<Record>> unshown;
     for (HitRow<Record>& row : stored) {
-        const QString key = rowKey(row.record);
+        const QString key = sameHitKey(row.record);
         if (!shown.contains(key)) {
             shown.insert(key);
             unshown.append(std::move(row));

@@ -21,6 +21,7 @@ constexpr qsizetype statusKeptBytes = 40;
 ContentIntake::ContentIntake(Context context, QObject* parent)
     : QObject(parent)
     , m_context(context)
+    , m_shownByOthers(context.grid)
 {}
 
 void ContentIntake::tick()
@@ -48,13 +49,17 @@ void ContentIntake::showStatus()
     emit readCountChanged(u"读取帖子内容，第("_s + QString::number(progress.readCounter) + u")次完毕"_s);
 }
 
+// A post that another watcher of a shared store found first is a row already (stored and announced there).
 void ContentIntake::takeHit(const ContentHit& hit)
 {
+    if (m_shownByOthers.contains(hit))
+        return;
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
     const int row = m_context.grid.hitCount();
     m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), hit.terms, foundTime, Text::trimBlanks(hit.site)},
                              hit, newHitState(hit.terms, m_context.config.get()->settings.redMarking));
+    m_shownByOthers.showHere(hit);
     emit hitRowAdded(row);
 
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(

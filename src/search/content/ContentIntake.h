@@ -5,6 +5,7 @@
 #include "base/work/Snapshot.h"
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
+#include "search/ShownRows.h"
 
 #include <QObject>
 #include <QTime>
@@ -52,4 +53,5 @@ private:
     void queueSms(const ContentHit& hit, const QString& foundTime, bool storedHere);
 
     Context m_context;
+    ShownByOtherWatchers<ContentHit> m_shownByOthers;
 };

@@ -23,6 +23,7 @@ constexpr int gridTextChars = 30;
 MicroblogIntake::MicroblogIntake(Context context, QObject* parent)
     : QObject(parent)
     , m_context(context)
+    , m_shownByOthers(context.grid)
 {}
 
 void MicroblogIntake::tick()
@@ -41,8 +42,11 @@ void MicroblogIntake::tick()
     ++m_context.cursor;
 }
 
+// A text that another watcher of a shared store found first is a row already (stored and announced there).
 void MicroblogIntake::takeHit(const MicroblogHit& hit)
 {
+    if (m_shownByOthers.contains(hit))
+        return;
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
     const bool storedHere = storeIfNew(hit, now);
@@ -82,6 +86,7 @@ void MicroblogIntake::showRow(const MicroblogHit& hit, const QString& foundTime)
 {
     const bool highlighted = hit.multiTerm == u"1" && m_context.config.get()->settings.redMarking;
     const int row = m_context.grid.hitCount();
+    m_shownByOthers.showHere(hit);
     m_context.grid.appendHit({u" "_s + Text::elide(Text::trimBlanks(hit.text), gridTextChars),
                               Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
                              hit, highlighted ? RowState::Highlighted : RowState::New);

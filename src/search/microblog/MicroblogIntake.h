@@ -5,6 +5,7 @@
 #include "base/work/Snapshot.h"
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
+#include "search/ShownRows.h"
 
 #include <QObject>
 #include <QTime>
@@ -50,4 +51,5 @@ private:
     void showRow(const MicroblogHit& hit, const QString& foundTime);
 
     Context m_context;
+    ShownByOtherWatchers<MicroblogHit> m_shownByOthers;
 };

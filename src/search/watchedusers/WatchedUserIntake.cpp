@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 WatchedUserIntake::WatchedUserIntake(Context context, QObject* parent)
     : QObject(parent)
     , m_context(context)
+    , m_shownByOthers(context.grid)
 {}
 
 void WatchedUserIntake::tick()
@@ -32,13 +33,17 @@ void WatchedUserIntake::tick()
     ++m_context.cursor;
 }
 
-// The row and the pop-up come before the database, so a post whose storing fails is still seen.
+// The row and the pop-up come before the database, so a post whose storing fails is still seen. A post that another
+// watcher of a shared store found first is already a row.
 void WatchedUserIntake::takeHit(const WatchedUserHit& hit)
 {
+    if (m_shownByOthers.contains(hit))
+        return;
     const QTime now = Clock::now().time();
     const int row = m_context.grid.hitCount();
     // A key person's post stands out whatever the red-marking switch says.
     const RowState state = hit.keyFlag == u"1" ? RowState::Highlighted : RowState::New;
+    m_shownByOthers.showHere(hit);
     m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.user),
                               DateFormats::longTime(now), Text::trimBlanks(hit.site)},
                              hit, state);

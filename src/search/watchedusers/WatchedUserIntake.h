@@ -4,6 +4,7 @@
 #include "base/work/HitQueue.h"
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
+#include "search/ShownRows.h"
 
 #include <QObject>
 #include <QTime>
@@ -41,4 +42,5 @@ private:
     void showStoredBefore(int row, const WatchedUserPost& stored);
 
     Context m_context;
+    ShownByOtherWatchers<WatchedUserHit> m_shownByOthers;
 };

@@ -82,6 +82,7 @@ private slots:
     void spokespersonSitesAreStoredUnderTheirName();
     void uploadsCarryTheHitsOwnCharset();
     void smsIsQueuedOncePerLink();
+    void postShownFromTheSharedStoreIsLeftOut();
     void statusLines_data();
     void statusLines();
     void errorDropsTheHitInHand();
@@ -282,6 +283,26 @@ void TestContentIntake::smsIsQueuedOncePerLink()
         (QStringList{
             u"2024/5/10 9:30:05在《天涯论坛》发现【路灯坏了很久了】帖子内容含关键字:拆迁 网址:http://a.cn/1"_s,
             u"2024/5/10 9:30:05在《天涯论坛》发现【路灯坏了很久了】帖子内容含关键字:拆迁 网址:http://a.cn/old"_s}));
+}
+
+// A row another watcher stored, added to the grid by the shared store's refresh, keeps this intake from showing,
+// storing and announcing the post again, under any rule; the posts this intake shows keep a row per rule.
+void TestContentIntake::postShownFromTheSharedStoreIsLeftOut()
+{
+    Intake run;
+    QSignalSpy alerts(&run.intake, &ContentIntake::alertRequested);
+    run.grid.appendHit({}, contentHit(u"1"_s, u"http://a.cn/other"_s), RowState::New);
+    run.hits.append(contentHit(u"拆迁"_s, u" http://a.cn/other "_s));
+    run.hits.append(contentHit(u"拆迁"_s, u"http://a.cn/1"_s));
+    run.hits.append(contentHit(u"补偿"_s, u"http://a.cn/other"_s));
+    run.hits.append(contentHit(u"补偿"_s, u"http://a.cn/1"_s));
+    run.tickUntilIdle();
+
+    QCOMPARE(run.grid.hitCount(), 3);
+    QCOMPARE(run.grid.record(1)->link, u"http://a.cn/1"_s);
+    QCOMPARE(run.grid.record(2)->link, u"http://a.cn/1"_s);
+    QCOMPARE(alerts.size(), 2);
+    QCOMPARE(run.storedRows(u"http://a.cn/other"_s), 0);
 }
 
 void TestContentIntake::statusLines_data()

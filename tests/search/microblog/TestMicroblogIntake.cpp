@@ -62,6 +62,7 @@ private slots:
 
     void newHitIsStoredShownAndAnnounced();
     void sameTextWithAnotherLinkIsStoredAgain();
+    void textShownFromTheSharedStoreIsLeftOut();
     void rowStateFollowsTheMultiTermMarker_data();
     void rowStateFollowsTheMultiTermMarker();
     void statusLineIsCutAtFortyBytes_data();
@@ -114,6 +115,23 @@ void TestMicroblogIntake::sameTextWithAnotherLinkIsStoredAgain()
     // A text stored before is shown as a new one all the same.
     QCOMPARE(run.grid.hitCount(), 3);
     QCOMPARE(run.grid.rowState(2), RowState::New);
+}
+
+// A row another watcher stored, added to the grid by the shared store's refresh, keeps this intake from showing,
+// storing and announcing the text again with that link; the same text with another link is still this intake's.
+void TestMicroblogIntake::textShownFromTheSharedStoreIsLeftOut()
+{
+    Intake run;
+    QSignalSpy alerts(&run.intake, &MicroblogIntake::alertRequested);
+    run.grid.appendHit({}, microblogHit(u"市长来了"_s, u"http://weibo.com/1"_s), RowState::New);
+    run.hits.append(microblogHit(u" 市长来了 "_s, u"http://weibo.com/1"_s));
+    run.hits.append(microblogHit(u"市长来了"_s, u"http://weibo.com/2"_s));
+    run.tickUntilIdle();
+
+    QCOMPARE(run.grid.hitCount(), 2);
+    QCOMPARE(run.grid.record(1)->link, u"http://weibo.com/2"_s);
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(storedRowCount(run.database.connection(), u"http://weibo.com/1"_s), 0);
 }
 
 void TestMicroblogIntake::rowStateFollowsTheMultiTermMarker_data()

@@ -104,6 +104,7 @@ private slots:
     void storedPostShowsItsReadMarkAndDay_data();
     void storedPostShowsItsReadMarkAndDay();
     void samePostOfAnotherUserIsStoredAgain();
+    void postShownFromTheSharedStoreIsLeftOut();
     void postStoredMeanwhileByAnotherWatcherCountsAsStoredBefore();
     void popUpIsToldOfEveryHit();
     void oneHitPerTick();
@@ -215,6 +216,21 @@ void TestWatchedUserIntake::postStoredMeanwhileByAnotherWatcherCountsAsStoredBef
 
 // The pop-up's labels are filled for every hit, new or stored before; it shows only while the main window is
 // hidden and its switch is on.
+// A row another watcher stored, added to the grid by the shared store's refresh, keeps this intake from showing and
+// storing the user's post again; the same post of another user is still this intake's.
+void TestWatchedUserIntake::postShownFromTheSharedStoreIsLeftOut()
+{
+    Run run;
+    run.grid().appendHit({}, watchedUserHit(link1), RowState::New);
+    run.add(watchedUserHit(u" "_s + link1));
+    run.add(watchedUserHit(link1, u"0"_s, u"老李"_s));
+    run.tickUntilIdle();
+
+    QCOMPARE(run.grid().hitCount(), 2);
+    QCOMPARE(run.grid().record(1)->user, u"老李"_s);
+    QCOMPARE(personrRows(run.database.connection(), link1).size(), 1);
+}
+
 void TestWatchedUserIntake::popUpIsToldOfEveryHit()
 {
     Run run;
