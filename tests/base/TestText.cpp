@@ -1,5 +1,6 @@
 #include "base/text/Text.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,8 @@ private slots:
     void charsetFlag();
     void decodePage_data();
     void decodePage();
+    void longUtf8PageDecodesAsAWhole_data();
+    void longUtf8PageDecodesAsAWhole();
     void clearhtml_data();
     void clearhtml();
     void clearzy_data();
@@ -125,6 +128,35 @@ void TestText::decodePage()
     QFETCH(QString, flag);
     QFETCH(QString, expected);
     QCOMPARE(Text::decodePage(page, flag), expected);
+}
+
+// A long UTF-8 page is decoded a piece at a time; the pieces must join into what the whole page decodes to, whatever
+// sequence a cut meets: four-byte characters, cut and invalid sequences, a byte order mark, no ASCII at all.
+void TestText::longUtf8PageDecodesAsAWhole_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    const auto repeated = [](const QByteArray& pattern, qsizetype bytes) {
+        QByteArray page;
+        while (page.size() < bytes)
+            page += pattern;
+        return page;
+    };
+    QTest::newRow("Chinese and ASCII") << repeated(u"<p>城管执法 2024</p>\n"_s.toUtf8(), 300'000);
+    QTest::newRow("no ASCII at all") << repeated(u"城管执法😀"_s.toUtf8(), 300'000);
+    // a, a byte order mark, a cut 中, b, 😀, an invalid byte, an overlong "/", a lone surrogate, c, 中
+    const QByteArray awkward = QByteArray::fromHex("61efbbbfe4b862f09f9880ffc0afeda08063e4b8ad");
+    QTest::newRow("cut and invalid sequences, marks") << repeated(awkward, 300'000) + QByteArray::fromHex("f09f98");
+    QByteArray noise(300'000, Qt::Uninitialized);
+    QRandomGenerator random(20261217);
+    for (char& byte : noise)
+        byte = static_cast<char>(random.bounded(256));
+    QTest::newRow("random bytes") << noise;
+}
+
+void TestText::longUtf8PageDecodesAsAWhole()
+{
+    QFETCH(QByteArray, page);
+    QCOMPARE(Text::decodePage(page, u"1"_s), Text::throughGbk(Text::fromUtf8(page)));
 }
 
 void TestText::clearhtml_data()

@@ -108,9 +108,37 @@ QString charsetFlag(QByteArrayView page)
     return utf8 ? u"1"_s : u"0"_s;
 }
 
+namespace {
+constexpr qsizetype utf8PieceBytes = 64 * 1024;
+
+// Where a piece of at least utf8PieceBytes from `from` may end: just after an ASCII byte, which ends whatever came
+// before it and after which a decoder starts afresh; without one, the page's end.
+qsizetype utf8PieceEnd(QByteArrayView page, qsizetype from)
+{
+    for (qsizetype end = from + utf8PieceBytes; end < page.size(); ++end) {
+        if (static_cast<unsigned char>(page[end - 1]) < 0x80)
+            return end;
+    }
+    return page.size();
+}
+
+// throughGbk(fromUtf8(page)) a piece at a time: a page of many megabytes never has all its intermediate forms at once
+// (the GB18030 encoder alone reserves four bytes per character).
+QString utf8ThroughGbk(QByteArrayView page)
+{
+    QString text;
+    for (qsizetype from = 0; from < page.size();) {
+        const qsizetype end = utf8PieceEnd(page, from);
+        text += throughGbk(fromUtf8(page.sliced(from, end - from)));
+        from = end;
+    }
+    return text;
+}
+} // namespace
+
 QString decodePage(QByteArrayView page, QStringView charsetFlag)
 {
-    return charsetFlag == u"1" ? throughGbk(fromUtf8(page)) : fromGbk(page);
+    return charsetFlag == u"1" ? utf8ThroughGbk(page) : fromGbk(page);
 }
 
 QString fromUtf8(QByteArrayView bytes)
