@@ -46,10 +46,14 @@ template <typename Decode> void decodeLongPage(benchmark::State& state, Decode d
 {
     longPage();
     double peak = 0;
-    for (auto _ : state)
-        peak = std::max(peak, peakMegabytesOf(decode));
-    if (peak < 0)
-        state.SkipWithError("the decoding child failed");
+    for (auto _ : state) {
+        const double megabytes = peakMegabytesOf(decode);
+        if (megabytes < 0) {
+            state.SkipWithError("the decoding child failed");
+            break;
+        }
+        peak = std::max(peak, megabytes);
+    }
     state.counters["peak_rss_MB"] = peak;
     state.SetBytesProcessed(std::int64_t(state.iterations()) * longPage().size());
 }
