@@ -5,6 +5,7 @@
 #include "search/microblog/MicroblogIntake.h"
 #include "search/watchedusers/WatchedUserIntake.h"
 #include "search/watchedusers/WatchedUserSearch.h"
+#include "support/Fixtures.h"
 #include "support/HeadlessService.h"
 
 #include <QBuffer>
@@ -155,7 +156,7 @@ void TestHeadless::programRunsWithoutADisplayAndEndsByASignal()
     QFETCH(int, signal);
     Clock::setFixedNow(std::nullopt);
     HeadlessService service;
-    service.start(QStringLiteral(VESTREL_PROGRAM));
+    service.start(programPath());
     service.verifyHitsThenEndBy(signal);
 }
 

@@ -1,4 +1,5 @@
 #include "fakeweb/FakeWeb.h"
+#include "support/Fixtures.h"
 #include "support/PrivateCluster.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ void TestProgram::startProgram(QProcess& process, const QString& dataDir, const 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VESTREL_PROGRAM), QStringList{QStringLiteral("--data-dir"), dataDir} + moreArguments);
+    process.start(programPath(), QStringList{QStringLiteral("--data-dir"), dataDir} + moreArguments);
     QVERIFY(process.waitForStarted());
 }
 

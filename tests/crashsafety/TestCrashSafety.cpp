@@ -6,6 +6,7 @@
 #include "crashsafety/SavedConfigurations.h"
 #include "fakeweb/FakeWeb.h"
 #include "store/ResultsDatabase.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -303,7 +304,7 @@ void startProgram(QProcess& program, const QString& dataDir)
     program.setProcessEnvironment(environment);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(QProcess::nullDevice());
-    program.start(QStringLiteral(VESTREL_PROGRAM), {u"--data-dir"_s, dataDir});
+    program.start(programPath(), {u"--data-dir"_s, dataDir});
 }
 
 // QProcess::kill sends SIGKILL: the process gets no chance to finish anything.

@@ -1,12 +1,27 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
+
+// VESTREL_FIXTURES and VESTREL_PROGRAM are relative to the test's own directory, so that a test compiles to the same
+// object in every checkout and the compiler cache serves clones in other folders.
+inline QString besideTest(const char* relativePath)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QString::fromUtf8(relativePath));
+}
+
+// The program built beside the tests.
+inline QString programPath()
+{
+    return besideTest(VESTREL_PROGRAM);
+}
 
 // The bytes of a page under tests/fixtures (GBK pages are kept as bytes).
 inline QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(VESTREL_FIXTURES "/") + QLatin1String(name));
+    QFile file(besideTest(VESTREL_FIXTURES) + u'/' + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

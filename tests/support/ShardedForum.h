@@ -4,6 +4,7 @@
 #include "config/ConfigFiles.h"
 #include "config/SiteRecord.h"
 #include "fakeweb/FakeWeb.h"
+#include "support/Fixtures.h"
 #include "support/PrivateCluster.h"
 
 #include <QMap>
@@ -90,7 +91,7 @@ struct Watcher {
         environment.remove(QStringLiteral("no_proxy"));
         environment.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(VESTREL_PROGRAM),
+        program.start(programPath(),
                       {QStringLiteral("--headless"), QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--db"),
                        store, QStringLiteral("--shard"), QStringLiteral("%1/%2").arg(index).arg(count)});
         return program.waitForStarted();
