@@ -5,6 +5,7 @@
 #include "base/platform/TerminationSignals.h"
 #include "ui/AppIcon.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslation.h"
 #include "ui/WidgetDialogs.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
         return HeadlessRun::exec(app);
     }
     QApplication app(argc, argv);
+    installQtChineseTranslation(app); // before the first message box
     // From here on SIGTERM and SIGINT end the program in order, also while it starts: a request that arrives
     // before the main window exists ends the start (and any message box of it) and the program.
     TerminationSignals termination;

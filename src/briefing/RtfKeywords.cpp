@@ -120,6 +120,7 @@ RtfKeywordEntry rtfKeywordOf(QByteArrayView word)
         {"qmspace", {Character, u'\u2005'}},
         {"zwj", {Character, u'\u200D'}},
         {"zwnj", {Character, u'\u200C'}},
+        {"chftn", {FootnoteReference}},
         {"u", {Unicode}},
         {"uc", {UnicodeSkip}},
     };

@@ -60,6 +60,7 @@ enum class RtfKeyword {
     SpaceAfter,
     Paragraph,
     Character,
+    FootnoteReference,
     Unicode,
     UnicodeSkip,
 };

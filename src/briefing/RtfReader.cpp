@@ -4,6 +4,7 @@
 #include "briefing/RtfCodepages.h"
 #include "briefing/RtfKeywords.h"
 #include "briefing/RtfPicture.h"
+#include "briefing/RtfSymbolFonts.h"
 #include "briefing/RtfTokenizer.h"
 
 #include <QColor>
@@ -75,6 +76,15 @@ struct GroupState {
 struct RtfFont {
     QString name;
     int charset = -1; // -1: none given
+    RtfSymbolFonts::Font symbolFont = RtfSymbolFonts::Font::None;
+};
+
+// How 8-bit text turns into characters: by a code page, or by a symbol font's own code.
+struct ByteDecoding {
+    int codepage = 0;
+    RtfSymbolFonts::Font symbolFont = RtfSymbolFonts::Font::None;
+
+    bool operator==(const ByteDecoding&) const = default;
 };
 
 struct ShapeExtent {
@@ -154,9 +164,11 @@ private:
     void finishPicture();
 
     GroupState& state() { return m_overflowDepth > 0 ? m_overflowState : m_groups.back(); }
+    const GroupState& state() const { return m_overflowDepth > 0 ? m_overflowState : m_groups.back(); }
     qsizetype depth() const { return qsizetype(m_groups.size()) - 1 + m_overflowDepth; }
-    int currentCodepage();
-    int charsetOf(int font) const;
+    int textFont() const;
+    RtfSymbolFonts::Font symbolFont() const;
+    ByteDecoding currentDecoding() const;
     QTextCharFormat charFormat(const CharState& chars) const;
 
     QTextDocument& m_document;
@@ -177,16 +189,20 @@ private:
     ColourEntry m_colourEntry;
 
     QByteArray m_pendingBytes;
-    int m_pendingCodepage = 0;
+    ByteDecoding m_pendingDecoding;
     QString m_pendingText;
     CharState m_pendingTextChars;
     bool m_paragraphPending = false;
 
     std::optional<RtfPicture> m_picture;
     std::optional<ShapeExtent> m_shapeExtent;
+    // Word puts a shape's picture in its properties and again in its text box: a shape shows one picture.
+    qsizetype m_shapeDepth = 0; // 0: outside any shape
+    bool m_shapeHasPicture = false;
     QByteArray m_shapePropertyName;
     qsizetype m_pictureDepth = 0;
     qint64 m_pixelAllowance;
+    int m_footnoteReferences = 0;
 
     qint64 m_droppedPictures = 0;
     qint64 m_groupsBeyondDepth = 0;
@@ -293,6 +309,8 @@ void RtfReader::endGroup()
         commitFontEntry();
     if (m_picture && depth() < m_pictureDepth)
         finishPicture();
+    if (m_shapeDepth > 0 && depth() < m_shapeDepth)
+        m_shapeDepth = 0;
 }
 
 void RtfReader::finish()
@@ -360,6 +378,10 @@ bool RtfReader::anyDestinationWord(RtfKeyword keyword, const RtfToken& token)
         return true;
     case RtfKeyword::Shape:
         m_shapeExtent.reset();
+        if (m_shapeDepth == 0) {
+            m_shapeDepth = depth();
+            m_shapeHasPicture = false;
+        }
         return true;
     case RtfKeyword::ShapeInstructions:
         group.destination = Destination::PictureHolder;
@@ -545,6 +567,10 @@ void RtfReader::bodyWord(const RtfKeywordEntry& entry, const RtfToken& token)
     case RtfKeyword::Character:
         appendText(QStringView(&entry.character, 1));
         break;
+    case RtfKeyword::FootnoteReference:
+        // Footnotes are numbered in order; the mark repeated inside a footnote is left out with the footnote.
+        appendText(QString::number(++m_footnoteReferences));
+        break;
     default:
         charWord(entry.keyword, token);
         paragraphWord(entry.keyword, token);
@@ -658,10 +684,11 @@ void RtfReader::unicodeCharacter(int value)
 {
     const int unit = value < 0 ? value + 0x10000 : value;
     if (unit >= 0 && unit <= 0xFFFF) {
-        const QChar character(static_cast<char16_t>(unit));
-        if (state().destination == Destination::Body)
+        QChar character(static_cast<char16_t>(unit));
+        if (state().destination == Destination::Body) {
+            character = RtfSymbolFonts::fromPrivateUse(character, symbolFont());
             appendText(QStringView(&character, 1));
-        else if (state().destination == Destination::FontTable && m_fontEntry)
+        } else if (state().destination == Destination::FontTable && m_fontEntry)
             m_fontEntry->second.name += character;
     }
     m_unicodeFallbackLeft = state().unicodeSkip;
@@ -669,10 +696,10 @@ void RtfReader::unicodeCharacter(int value)
 
 void RtfReader::addBytes(QByteArrayView bytes)
 {
-    const int codepage = currentCodepage();
-    if (codepage != m_pendingCodepage)
+    const ByteDecoding decoding = currentDecoding();
+    if (decoding != m_pendingDecoding)
         flushBytes();
-    m_pendingCodepage = codepage;
+    m_pendingDecoding = decoding;
     m_pendingBytes += bytes;
 }
 
@@ -681,7 +708,9 @@ void RtfReader::flushBytes()
 {
     if (m_pendingBytes.isEmpty())
         return;
-    const QString decoded = RtfCodepages::decode(m_pendingBytes, m_pendingCodepage);
+    const QString decoded = m_pendingDecoding.symbolFont != RtfSymbolFonts::Font::None
+                                ? RtfSymbolFonts::decode(m_pendingBytes, m_pendingDecoding.symbolFont)
+                                : RtfCodepages::decode(m_pendingBytes, m_pendingDecoding.codepage);
     m_pendingBytes.clear();
     if (state().destination == Destination::Body)
         appendText(decoded);
@@ -748,6 +777,7 @@ void RtfReader::commitFontEntry()
     if (!m_fontEntry)
         return;
     m_fontEntry->second.name = m_fontEntry->second.name.trimmed();
+    m_fontEntry->second.symbolFont = RtfSymbolFonts::ofName(m_fontEntry->second.name);
     m_fonts.insert(m_fontEntry->first, m_fontEntry->second);
     m_fontEntry.reset();
 }
@@ -762,7 +792,7 @@ void RtfReader::commitColourEntry()
 void RtfReader::startPicture()
 {
     GroupState& group = state();
-    if (m_picture) {
+    if (m_picture || (m_shapeDepth > 0 && m_shapeHasPicture)) {
         group.destination = Destination::Skipped;
         return;
     }
@@ -787,6 +817,7 @@ void RtfReader::finishPicture()
         return;
     }
     m_pixelAllowance -= qint64(image.width()) * image.height();
+    m_shapeHasPicture = m_shapeDepth > 0;
     // Named by content: the same picture twice is one resource.
     const QString name =
         u"rtf-picture:"_s +
@@ -802,23 +833,30 @@ void RtfReader::finishPicture()
     m_cursor.insertImage(format);
 }
 
-// The code page of 8-bit text: that of the East Asian font in double-byte text, else that of the font.
-int RtfReader::currentCodepage()
+// The font whose code 8-bit text is in: the East Asian font in double-byte text, else the font.
+int RtfReader::textFont() const
 {
     const CharState& chars = state().chars;
-    const int font = chars.font >= 0 ? chars.font : m_defaultFont;
     const int eastAsianFont = chars.eastAsianFont >= 0 ? chars.eastAsianFont : m_defaultEastAsianFont;
-    int charset = charsetOf(font);
-    if (state().destination == Destination::FontTable)
-        charset = m_fontEntry ? m_fontEntry->second.charset : -1;
-    else if (chars.runType == RunType::DoubleByte && m_fonts.contains(eastAsianFont))
-        charset = charsetOf(eastAsianFont);
-    return RtfCodepages::ofCharset(charset, m_documentCodepage);
+    if (chars.runType == RunType::DoubleByte && m_fonts.contains(eastAsianFont))
+        return eastAsianFont;
+    return chars.font >= 0 ? chars.font : m_defaultFont;
 }
 
-int RtfReader::charsetOf(int font) const
+// Private-use codes are no East Asian text: a symbol font of single-byte text counts first.
+RtfSymbolFonts::Font RtfReader::symbolFont() const
 {
-    return m_fonts.value(font).charset;
+    const int font = state().chars.font >= 0 ? state().chars.font : m_defaultFont;
+    const RtfSymbolFonts::Font singleByte = m_fonts.value(font).symbolFont;
+    return singleByte != RtfSymbolFonts::Font::None ? singleByte : m_fonts.value(textFont()).symbolFont;
+}
+
+ByteDecoding RtfReader::currentDecoding() const
+{
+    if (state().destination == Destination::FontTable)
+        return {RtfCodepages::ofCharset(m_fontEntry ? m_fontEntry->second.charset : -1, m_documentCodepage)};
+    const RtfFont font = m_fonts.value(textFont());
+    return {RtfCodepages::ofCharset(font.charset, m_documentCodepage), font.symbolFont};
 }
 
 QTextCharFormat RtfReader::charFormat(const CharState& chars) const

@@ -107,6 +107,8 @@ private slots:
     void libreOfficeFromHtml();
     void libreOfficeFromOdt();
     void libreOfficeResavingABriefing();
+    void otherWriters_data();
+    void otherWriters();
 };
 
 void TestRtfReader::text_data()
@@ -509,6 +511,39 @@ void TestRtfReader::libreOfficeResavingABriefing()
     QCOMPARE(images.size(), 1);
     QCOMPARE(QSizeF(images[0].width(), images[0].height()), QSizeF(96, 60));
     QCOMPARE(resourceImage(document, images[0]).size(), QSize(8, 5));
+}
+
+// Small files in the shapes that other writers give: list bullets in symbol fonts (which show pictures at letters'
+// codes, whatever character set is declared), footnote marks, and a text box shape that carries its picture twice.
+void TestRtfReader::otherWriters_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("blocks");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("WordPad: bullets and Greek in Symbol")
+        << u"rtf/wordpad_symbol_bullets.rtf"_s << QStringList{u"•\t第一条"_s, u"•\t第二条"_s, u"公式α≥β"_s} << 0;
+    QTest::newRow("Word: Symbol and Wingdings bullets, symbols as private-use characters, footnotes")
+        << u"rtf/word_symbol_bullets_footnotes.rtf"_s
+        << QStringList{u"•\tone"_s,  u"▪\ttwo"_s, u"➢\tthree"_s, u"✓\tfour"_s,
+                       u"●\tfive"_s, u"■\tsix"_s, u"❑\tseven"_s, u"符号•β→脚注1再注2"_s}
+        << 0;
+    QTest::newRow("LibreOffice: OpenSymbol declared as Japanese")
+        << u"rtf/libreoffice_opensymbol_bullets.rtf"_s << QStringList{u"•\tFirst"_s, u"•\t第二项"_s} << 0;
+    QTest::newRow("pandoc: footnotes repeating their mark")
+        << u"rtf/pandoc_footnotes.rtf"_s << QStringList{u"Rumour1 and denial2."_s} << 0;
+    QTest::newRow("Word: a text box shape holding its picture, then a picture of its own")
+        << u"rtf/word_textbox_picture.rtf"_s << QStringList{u"before\uFFFC after"_s, u"\uFFFC"_s} << 2;
+}
+
+void TestRtfReader::otherWriters()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, blocks);
+    QFETCH(int, pictures);
+    QTextDocument document;
+    QVERIFY(fromRtf(fixture(qPrintable(file)), document));
+    QCOMPARE(blockTexts(document), blocks);
+    QCOMPARE(imagesOf(document).size(), pictures);
 }
 
 QTEST_MAIN(TestRtfReader)

@@ -119,6 +119,8 @@ private slots:
     void menusNeedASelectedItem();
     void sourcePageShowsTextButLoadsNothingElse();
     void undoIsEnabledOnlyWithSomethingToUndo();
+    void typingIntoAnEmptiedDocumentKeepsTheEditorFormat_data();
+    void typingIntoAnEmptiedDocumentKeepsTheEditorFormat();
     void pictureReplacesSelectionAndSurvivesSaving();
     void pastedPictureBecomesPartOfTheDocument();
     void copyForWordPutsRtfAndHtmlOnTheClipboard();
@@ -295,6 +297,52 @@ void TestBriefingEditor::undoIsEnabledOnlyWithSomethingToUndo()
     emit menu->aboutToShow();
     QVERIFY(!undo->isEnabled());
     QCOMPARE(rig.document()->firstBlock().text(), heading);
+}
+
+void TestBriefingEditor::typingIntoAnEmptiedDocumentKeepsTheEditorFormat_data()
+{
+    QTest::addColumn<QString>("emptiedBy");
+    QTest::newRow("select all and delete") << u"keys"_s;
+    QTest::newRow("cleared") << u"clear"_s;
+    QTest::newRow("an empty briefing opened") << u"open"_s;
+}
+
+void TestBriefingEditor::typingIntoAnEmptiedDocumentKeepsTheEditorFormat()
+{
+    QFETCH(QString, emptiedBy);
+    EditorRig rig;
+    rig.open();
+    QTextEdit* text = rig.text();
+    text->setFocus();
+    if (emptiedBy == u"keys"_s) {
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Delete);
+    } else if (emptiedBy == u"clear"_s) {
+        text->clear();
+    } else {
+        QFile empty(rig.path(u"empty.rtf"_s));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.write("{\\rtf1}");
+        empty.close();
+        rig.dialogs.answers = {false};
+        rig.dialogs.fileNames = {empty.fileName()};
+        rig.click("Button7");
+    }
+    QVERIFY(rig.document()->isEmpty());
+
+    QTest::keyClicks(text, u"briefing"_s);
+
+    QCOMPARE(rig.document()->toPlainText(), u"briefing"_s);
+    QTextCursor typed(rig.document());
+    for (const int position : {1, 6}) {
+        typed.setPosition(position);
+        const QTextCharFormat format = typed.charFormat();
+        QCOMPARE(format.foreground().color(), QColor(0xFF, 0x00, 0x00));
+        QCOMPARE(format.fontWeight(), int(QFont::Bold));
+        QCOMPARE(format.font().pixelSize(), 48);
+        QCOMPARE(format.fontFamilies().toStringList(), QStringList{u"华文中宋"_s});
+    }
+    QCOMPARE(rig.document()->firstBlock().blockFormat().alignment(), Qt::AlignHCenter);
 }
 
 void TestBriefingEditor::pictureReplacesSelectionAndSurvivesSaving()
