@@ -570,7 +570,7 @@ std::optional<QString> ResultsDatabase::firstRunParameter()
         firstValue(run(connection(), u"select * from run order by ID"_s), u"参数"_s);
     if (!parameter)
         return std::nullopt;
-    return parameter->trimmed();
+    return Text::trimBlanks(*parameter);
 }
 
 void ResultsDatabase::storeRunParameter(const QString& parameter)

@@ -143,6 +143,8 @@ void TestHitRecords::search_data()
         << u"   "_s << weekAgo << today << QList<int>{1, 2, 3, 4, 7, 5};
     QTest::newRow("text trimmed, found anywhere in the title")
         << u" 城管 "_s << weekAgo << today << QList<int>{1, 7, 5};
+    // No stored title holds a full-width blank before "城管".
+    QTest::newRow("full-width blank kept") << u"　城管"_s << weekAgo << today << QList<int>{};
     QTest::newRow("equal days: that one day") << QString() << yesterday << yesterday << QList<int>{4, 7};
     QTest::newRow("text on one day") << u"同名"_s << today << today << QList<int>{2, 3};
     QTest::newRow("the first day is included") << u"旧帖"_s << QDate(2024, 5, 2) << today << QList<int>{6};
