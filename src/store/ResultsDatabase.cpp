@@ -559,6 +559,11 @@ QSqlDatabase ResultsDatabase::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+bool ResultsDatabase::isShared() const
+{
+    return engineOf(connection()) == StoreEngine::Postgresql;
+}
+
 void ResultsDatabase::exec(const QString& statement, const QList<QVariant>& values)
 {
     run(connection(), statement, values);
@@ -776,6 +781,8 @@ bool ResultsDatabase::deleteHitById(qint64 id)
 
 void ResultsDatabase::wipeHits()
 {
+    if (isShared())
+        throw DatabaseError("the hits of a shared store are not wiped");
     ScopedTransaction transaction(connection());
     exec(u"delete * from data"_s);
     exec(u"delete * from personr"_s);

@@ -77,7 +77,7 @@ private slots:
     void rowsShowTheirHitsAndReadState();
     void markingARowReadReachesItsOwnRecordOnly();
     void deletingByIdTakesOneRecord();
-    void wipeEmptiesTheHitsAndTheWatchedUsersPosts();
+    void wipeEmptiesTheHitsOfAnOwnStoreOnly();
     void exportTableCarriesEachRowsOwnLink();
 
 private:
@@ -124,7 +124,7 @@ void TestHitRecords::siteCountsAndTheirTotal()
 void TestHitRecords::siteCountsOfAnEmptyFile()
 {
     SeededFile file(m_stores);
-    file.db.wipeHits();
+    file.db.exec(u"delete * from data"_s);
     QCOMPARE(HitRecords::siteCountLines(file.db.hitCountsBySite()), QStringList{u"总记录数:0"_s});
 }
 
@@ -299,7 +299,9 @@ void TestHitRecords::deletingByIdTakesOneRecord()
     QCOMPARE(file.rowCount(u"data"_s), 6);
 }
 
-void TestHitRecords::wipeEmptiesTheHitsAndTheWatchedUsersPosts()
+// The hits and the watched users' posts go, the watched users and the briefing material stay; a shared store
+// keeps everything, as the other watchers' hits are in it.
+void TestHitRecords::wipeEmptiesTheHitsOfAnOwnStoreOnly()
 {
     SeededFile file(m_stores);
     file.db.insertWatchedUser({u"老张"_s, u"天涯论坛"_s, u"1"_s});
@@ -313,9 +315,14 @@ void TestHitRecords::wipeEmptiesTheHitsAndTheWatchedUsersPosts()
                                    .key = u"1"_s});
     file.db.insertBriefingItem(
         {u"城管执法"_s, u"天涯论坛"_s, u"http://bbs.example.cn/t/1"_s, u"09:00:00"_s, SeededRecords::today});
-    file.db.wipeHits();
-    QCOMPARE(file.rowCount(u"data"_s), 0);
-    QCOMPARE(file.rowCount(u"personr"_s), 0);
+    const bool shared = TestStores::onPostgresql();
+    QCOMPARE(file.db.isShared(), shared);
+    if (shared)
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, file.db.wipeHits());
+    else
+        file.db.wipeHits();
+    QCOMPARE(file.rowCount(u"data"_s), shared ? 7 : 0);
+    QCOMPARE(file.rowCount(u"personr"_s), shared ? 1 : 0);
     QCOMPARE(file.rowCount(u"person"_s), 1);
     QCOMPARE(file.rowCount(u"jbzl"_s), 1);
 }
