@@ -4,6 +4,7 @@
 #include "base/platform/Dialogs.h"
 #include "base/platform/FileNames.h"
 #include "base/platform/LinkOpener.h"
+#include "base/text/Text.h"
 #include "base/work/Snapshot.h"
 #include "config/BuiltinSettings.h"
 #include "config/ConfigFiles.h"
@@ -40,7 +41,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
 std::optional<QByteArray> fetchPage(PageFetcher& pageClient, const QString& link)
 {
     try {
-        return pageClient.fetch(link.trimmed(), "Accept: text/html, */*");
+        return pageClient.fetch(Text::trimBlanks(link), "Accept: text/html, */*");
     } catch (const FetchError&) {
         return std::nullopt;
     }
@@ -50,9 +51,9 @@ std::optional<QByteArray> fetchPage(PageFetcher& pageClient, const QString& link
 void sendtoyq(ResultsDatabase& database, Dialogs& dialogs, const FoundPost& record)
 {
     try {
-        database.insertBriefingItem({.title = record.title.trimmed(),
-                                     .site = record.site.trimmed(),
-                                     .link = record.link.trimmed(),
+        database.insertBriefingItem({.title = Text::trimBlanks(record.title),
+                                     .site = Text::trimBlanks(record.site),
+                                     .link = Text::trimBlanks(record.link),
                                      .foundTime = record.foundTime,
                                      .foundDate = record.foundDate});
     } catch (const DatabaseError& error) {
@@ -133,7 +134,7 @@ void ResultActions::openPost(Grid grid, int row)
     markRead(post->key);
     // Crawled links are outside input: only web links reach the browser.
     if (isWebLink(post->key.link))
-        m_services.links.open(post->key.link.trimmed());
+        m_services.links.open(Text::trimBlanks(post->key.link));
 }
 
 void ResultActions::markRead(const HitKey& key)

@@ -3,6 +3,7 @@
 #include "base/log/LogCategories.h"
 #include "base/platform/Dialogs.h"
 #include "base/platform/LinkOpener.h"
+#include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
 #include "model/StoredHitsModel.h"
 
@@ -20,7 +21,7 @@ SpreadsheetTable storedHitsTable(const StoredHitsModel& rows)
         QStringList cells;
         for (int column = 0; column < StoredHitsModel::ColumnCount; ++column)
             cells.append(rows.cell(row, column));
-        cells.append(rows.hit(row)->post.link.trimmed());
+        cells.append(Text::trimBlanks(rows.hit(row)->post.link));
         table.rows.append(cells);
     }
     return table;
@@ -56,7 +57,7 @@ void StoredHitActions::openPost(int row)
     const StoredHit* hit = rowHit(row);
     if (!hit)
         return;
-    const QString link = hit->post.link.trimmed();
+    const QString link = Text::trimBlanks(hit->post.link);
     try {
         if (m_services.database.markHitReadById(hit->id))
             m_rows.markRead(row);

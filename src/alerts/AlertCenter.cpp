@@ -81,7 +81,7 @@ void AlertCenter::postAlert(PostVariant variant, const PostAlertInput& hit)
     view.picture = hit.kind == PostPopupKind::New ? PostPicture::NewPost : PostPicture::StoredPost;
     const QString title = Text::elide(Text::trimBlanks(hit.title), postTitleChars);
     view.text = announce(hit.site, postTail(variant, title, hit.keywords, view.spokesperson));
-    m_links[slot(AlertKind::Post)] = hit.link.trimmed();
+    m_links[slot(AlertKind::Post)] = Text::trimBlanks(hit.link);
     emit postAlertRaised(view);
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/HitRecords.h"
 
 #include "base/platform/Clock.h"
+#include "base/text/Text.h"
 #include "store/ResultsDatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,7 @@ QList<StoredHit> search(ResultsDatabase& db, const Search& search)
 {
     if (search.text.isEmpty())
         return db.hitsBetween(search.from, search.to);
-    return db.hitsWithTitleLike(u'%' + search.text.trimmed() + u'%', search.from, search.to);
+    return db.hitsWithTitleLike(u'%' + Text::trimBlanks(search.text) + u'%', search.from, search.to);
 }
 
 QList<StoredHit> lastWeek(ResultsDatabase& db)

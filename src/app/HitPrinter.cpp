@@ -4,6 +4,7 @@
 #include "app/Monitor.h"
 #include "base/log/LogCategories.h"
 #include "base/platform/Clock.h"
+#include "base/text/Text.h"
 #include "search/content/ContentIntake.h"
 #include "search/content/ContentSearch.h"
 #include "search/microblog/MicroblogIntake.h"
@@ -37,7 +38,7 @@ QString kindName(HitPrinter::Kind kind)
 QString oneLineField(const QString& text)
 {
     static const QRegularExpression breaks(u"[\\t\\r\\n\\x{2028}\\x{2029}]+"_s);
-    return QString(text).replace(breaks, u" "_s).trimmed();
+    return Text::trimBlanks(QString(text).replace(breaks, u" "_s));
 }
 
 HitPrinter::Hit postHit(HitPrinter::Kind kind, const PostAlertInput& alert)

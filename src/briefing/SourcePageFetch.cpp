@@ -18,7 +18,7 @@ void SourcePageFetch::start(const QString& link)
     m_pending->setFuture(QtConcurrent::run([settings = m_settings, link]() -> std::optional<QString> {
         try {
             PageFetcher fetcher(settings);
-            const QByteArray page = fetcher.fetch(link.trimmed(), "Accept: text/html, */*");
+            const QByteArray page = fetcher.fetch(Text::trimBlanks(link), "Accept: text/html, */*");
             return Text::decodePage(page, Text::charsetFlag(page));
         } catch (const FetchError&) {
             return std::nullopt; // the fetcher has logged the link and the reason

@@ -1,5 +1,7 @@
 #include "config/PopularForumList.h"
 
+#include "base/text/Text.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -43,7 +45,7 @@ QList<PopularForum> popularForums()
 
 std::optional<QString> PopularForumChoice::add(const PopularForum& forum, const QList<SiteRecord>& monitored)
 {
-    const auto sameName = [&forum](const auto& other) { return other.name.trimmed() == forum.name; };
+    const auto sameName = [&forum](const auto& other) { return Text::trimBlanks(other.name) == forum.name; };
     if (std::any_of(m_chosen.begin(), m_chosen.end(), sameName))
         return u"您选择的网站刚才已选过了"_s;
     if (std::any_of(monitored.begin(), monitored.end(), sameName))

@@ -2,6 +2,7 @@
 
 #include "base/log/LogCategories.h"
 #include "base/platform/Dialogs.h"
+#include "base/text/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,7 +152,7 @@ bool fill(const BackupConnection& backup, const std::array<QStringList, 4>& line
 QStringList trimmed(QStringList values)
 {
     for (QString& value : values)
-        value = value.trimmed();
+        value = Text::trimBlanks(value);
     return values;
 }
 
@@ -209,7 +210,7 @@ bool SettingsBackup::importFrom(const QString& path) const
         const auto versions = backup.column(u"ver"_s);
         if (!versions)
             return false;
-        if (versions->isEmpty() || versions->first().trimmed() != version()) {
+        if (versions->isEmpty() || Text::trimBlanks(versions->first()) != version()) {
             qCWarning(lcConfig) << "settings backup: refused version" << versions->value(0);
             return false;
         }

@@ -48,7 +48,7 @@ bool isNewsHeadline(const QString& headline)
 
 QString NewsHeadlines::linkRoot(QStringView home)
 {
-    const QUrl url(home.trimmed().toString());
+    const QUrl url(Text::trimBlanks(home));
     return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() + u'/';
 }
 
@@ -91,7 +91,8 @@ std::optional<std::vector<NewsHeadline>> NewsHeadlines::fetch(const QString& hom
     try {
         PageFetcher fetcher(settings);
         fetcher.watchStop(stop);
-        return fromPage(fetcher.fetch(home.trimmed(), "Accept: text/html, */*\r\nContent-Type: text/html"), home);
+        return fromPage(fetcher.fetch(Text::trimBlanks(home), "Accept: text/html, */*\r\nContent-Type: text/html"),
+                        home);
     } catch (const FetchError& error) {
         qCWarning(lcFetch) << "the news headlines were not fetched:" << error.what();
         return std::nullopt;

@@ -74,7 +74,7 @@ std::optional<QList<PreviewPicture>> PictureFetch::run(const PreviewRequest& req
     try {
         PageFetcher fetcher(fetchSettings(m_limits));
         fetcher.watchStop(stop);
-        const QString page = Text::fromGbk(fetcher.fetch(request.link.trimmed()));
+        const QString page = Text::fromGbk(fetcher.fetch(Text::trimBlanks(request.link)));
         return fetchPictures(fetcher, PostPictures::addresses(page, request.title, request.prefix), stop, deadline);
     } catch (const FetchError&) {
         return std::nullopt; // the fetcher has logged the link and the reason

@@ -29,6 +29,13 @@ QByteArray formValue(QStringView value)
     return encoded;
 }
 
+// A value spliced into a request's query is encoded as a form value, so a number typed with "&" or "#" stays one
+// value; digits and letters go out as they are.
+QString queryValue(QStringView value)
+{
+    return QString::fromLatin1(formValue(value));
+}
+
 // The three SMS requests that post a form make a client of their own for each call.
 FetchSettings smsFetchSettings(const BuiltinSettings& builtin)
 {
@@ -133,17 +140,17 @@ std::optional<QString> ServiceClient::yzsj(const QString& phone) const
 
 SmsApplicationAnswer ServiceClient::zjsj(const QString& phone) const
 {
-    return parseSmsApplication(postSmsForm(u"zjsj.asp?sb="_s + m_smsClientCode, {u"sjno="_s + phone}));
+    return parseSmsApplication(postSmsForm(u"zjsj.asp?sb="_s + queryValue(m_smsClientCode), {u"sjno="_s + phone}));
 }
 
 void ServiceClient::yqsjsend(const QString& phone, bool sending) const
 {
-    getServicePage(u"yqsjsend.asp?sjno="_s + phone + (sending ? u"&sjsend=1"_s : u"&sjsend=0"_s));
+    getServicePage(u"yqsjsend.asp?sjno="_s + queryValue(phone) + (sending ? u"&sjsend=1"_s : u"&sjsend=0"_s));
 }
 
 void ServiceClient::addsj(const QString& phone, const QString& text) const
 {
-    postSmsForm(u"addsj.asp?sb="_s + m_smsClientCode, {u"sjno="_s + phone, u"txt="_s + text});
+    postSmsForm(u"addsj.asp?sb="_s + queryValue(m_smsClientCode), {u"sjno="_s + phone, u"txt="_s + text});
 }
 
 void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists)

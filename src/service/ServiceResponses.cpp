@@ -1,5 +1,7 @@
 #include "service/ServiceResponses.h"
 
+#include "base/text/Text.h"
+
 #include <array>
 #include <utility>
 
@@ -7,18 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qsizetype markerLength = 4;
-
-// Blanks and control characters at both ends go, as the service pads its items with them.
-QString trimmedItem(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] <= u' ')
-        ++begin;
-    while (end > begin && text[end - 1] <= u' ')
-        --end;
-    return text.sliced(begin, end - begin).toString();
-}
 
 // The text between a section's markers. The character right after the start marker is a separator, skipped
 // whatever it is, even one of two UTF-16 units.
@@ -43,7 +33,7 @@ QStringList terminatedItems(QStringView section, QStringView terminator)
     QStringList items;
     qsizetype from = 0;
     for (qsizetype at = section.indexOf(terminator); at >= 0; at = section.indexOf(terminator, from)) {
-        items.append(trimmedItem(section.sliced(from, at - from)));
+        items.append(Text::trimBlanks(section.sliced(from, at - from)));
         from = at + markerLength;
     }
     return items;
@@ -79,7 +69,7 @@ QList<DirectoryForum> forumItems(QStringView section)
             continue;
         if (field == &DirectoryForum::name)
             forum = {};
-        forum.*field = trimmedItem(section.sliced(from, at - from));
+        forum.*field = Text::trimBlanks(section.sliced(from, at - from));
         from = at + markerLength;
         if (field == &DirectoryForum::category)
             forums.append(std::exchange(forum, DirectoryForum{}));
@@ -122,8 +112,8 @@ CookieTable parseCookieTable(QStringView page)
         const qsizetype cookieAt = page.indexOf(cookieEnd, cookieFrom);
         if (cookieAt < 0)
             break;
-        table.append({trimmedItem(page.sliced(from, fragmentAt - from)),
-                      withoutLineBreaks(trimmedItem(page.sliced(cookieFrom, cookieAt - cookieFrom)))});
+        table.append({Text::trimBlanks(page.sliced(from, fragmentAt - from)),
+                      withoutLineBreaks(Text::trimBlanks(page.sliced(cookieFrom, cookieAt - cookieFrom)))});
         from = cookieAt + cookieEnd.size();
     }
     return table;
@@ -137,7 +127,7 @@ std::optional<QString> parseSmsStatus(QStringView page)
     const qsizetype bodyEnd = page.indexOf(u"</body>");
     const QStringView body = bodyEnd < 0 ? page : page.first(bodyEnd);
     const qsizetype tagAt = body.lastIndexOf(bodyTagEnd);
-    return (tagAt < 0 ? body : body.sliced(tagAt + bodyTagEnd.size())).trimmed().toString();
+    return Text::trimBlanks(tagAt < 0 ? body : body.sliced(tagAt + bodyTagEnd.size()));
 }
 
 SmsApplicationAnswer parseSmsApplication(QStringView page)

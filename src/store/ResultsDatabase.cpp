@@ -559,6 +559,11 @@ QSqlDatabase ResultsDatabase::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+bool ResultsDatabase::isShared() const
+{
+    return engineOf(connection()) == StoreEngine::Postgresql;
+}
+
 void ResultsDatabase::exec(const QString& statement, const QList<QVariant>& values)
 {
     run(connection(), statement, values);
@@ -570,7 +575,7 @@ std::optional<QString> ResultsDatabase::firstRunParameter()
         firstValue(run(connection(), u"select * from run order by ID"_s), u"参数"_s);
     if (!parameter)
         return std::nullopt;
-    return parameter->trimmed();
+    return Text::trimBlanks(*parameter);
 }
 
 void ResultsDatabase::storeRunParameter(const QString& parameter)
@@ -776,6 +781,8 @@ bool ResultsDatabase::deleteHitById(qint64 id)
 
 void ResultsDatabase::wipeHits()
 {
+    if (isShared())
+        throw DatabaseError("the hits of a shared store are not wiped");
     ScopedTransaction transaction(connection());
     exec(u"delete * from data"_s);
     exec(u"delete * from personr"_s);

@@ -92,6 +92,8 @@ public:
     OpenResult openOrCreate(const QString& location);
     bool isOpen() const;
     QSqlDatabase connection() const;
+    // A PostgreSQL store holds the hits of every watcher that shares it; the SQLite file is this watcher's own.
+    bool isShared() const;
 
     // Runs one statement of the program's dialect with its :pk1, :pk2 ... values bound in order;
     // QDate and QTime values are bound as their stored text, a null QString as an empty text.
@@ -151,7 +153,8 @@ public:
     // False when no row has the ID (any more).
     bool markHitReadById(qint64 id);
     bool deleteHitById(qint64 id);
-    // Empties data and personr together; the watched users, the briefing material and the rest stay.
+    // Empties data and personr together; the watched users, the briefing material and the rest stay. A shared
+    // store is left as it is (DatabaseError): its hits are not this watcher's alone.
     void wipeHits();
 
     // Posts found for watched users (table personr): one is stored once per user and link; the insert gives false

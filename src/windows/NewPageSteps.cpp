@@ -1,5 +1,7 @@
 #include "windows/NewPageSteps.h"
 
+#include "base/text/Text.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,7 @@ void NewPageSteps::checkAddress(const QStringList& lines)
 {
     if (m_pageCheck.isChecking())
         return;
-    const QString address = m_boxes.address->text().trimmed();
+    const QString address = Text::trimBlanks(m_boxes.address->text());
     if (const auto refusal = refusalOfNewAddress(address, lines, m_list)) {
         backToAddress(*refusal);
         return;
@@ -74,7 +76,7 @@ void NewPageSteps::showCheckStatus(const QString& text, const QColor& colour)
 
 void NewPageSteps::addressEdited()
 {
-    if (m_checkedAddress.isEmpty() || m_boxes.address->text().trimmed() == m_checkedAddress)
+    if (m_checkedAddress.isEmpty() || Text::trimBlanks(m_boxes.address->text()) == m_checkedAddress)
         return;
     forgetCheck();
     m_boxes.checkStatus->hide();

@@ -141,6 +141,11 @@ void RecordsBrowser::search()
 
 void RecordsBrowser::wipe()
 {
+    // The other watchers of a shared store keep their hits there too.
+    if (m_database.isShared()) {
+        m_dialogs.inform(u"数据库为多台监测机共用，不能初始化数据！"_s);
+        return;
+    }
     if (!m_dialogs.confirm(u"确实要初始化数据吗，这样将删除所有监测到的数据，请谨慎选择！"_s))
         return;
     m_wipePanel->show();

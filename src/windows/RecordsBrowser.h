@@ -12,8 +12,8 @@ class QListWidget;
 
 // The records browser TForm7: every stored hit of table data, counted by site, searched by title and days, listed
 // with its read state and its row actions, exported to a spreadsheet. It also asks for the statistics window, and
-// wipes the results, after which the program is asked to end. It lives for the whole run; each opening starts
-// afresh.
+// wipes the results of a store of its own, after which the program is asked to end. It lives for the whole run;
+// each opening starts afresh.
 class RecordsBrowser final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordsBrowser)

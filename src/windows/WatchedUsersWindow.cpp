@@ -2,6 +2,7 @@
 
 #include "base/platform/Clock.h"
 #include "base/platform/Dialogs.h"
+#include "base/text/Text.h"
 #include "config/ConfigFiles.h"
 #include "ui/FormPlacement.h"
 #include "windows/ChartDrawing.h"
@@ -229,7 +230,7 @@ void WatchedUsersWindow::fillSiteChoice()
 {
     m_siteChoice->clear();
     for (const SiteRecord& board : m_config.get()->sites)
-        m_siteChoice->addItem(board.name.trimmed());
+        m_siteChoice->addItem(Text::trimBlanks(board.name));
 }
 
 // The typed ID and the chosen site stay for the next user.

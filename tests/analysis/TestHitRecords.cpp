@@ -77,7 +77,7 @@ private slots:
     void rowsShowTheirHitsAndReadState();
     void markingARowReadReachesItsOwnRecordOnly();
     void deletingByIdTakesOneRecord();
-    void wipeEmptiesTheHitsAndTheWatchedUsersPosts();
+    void wipeEmptiesTheHitsOfAnOwnStoreOnly();
     void exportTableCarriesEachRowsOwnLink();
 
 private:
@@ -124,7 +124,7 @@ void TestHitRecords::siteCountsAndTheirTotal()
 void TestHitRecords::siteCountsOfAnEmptyFile()
 {
     SeededFile file(m_stores);
-    file.db.wipeHits();
+    file.db.exec(u"delete * from data"_s);
     QCOMPARE(HitRecords::siteCountLines(file.db.hitCountsBySite()), QStringList{u"总记录数:0"_s});
 }
 
@@ -143,6 +143,8 @@ void TestHitRecords::search_data()
         << u"   "_s << weekAgo << today << QList<int>{1, 2, 3, 4, 7, 5};
     QTest::newRow("text trimmed, found anywhere in the title")
         << u" 城管 "_s << weekAgo << today << QList<int>{1, 7, 5};
+    // No stored title holds a full-width blank before "城管".
+    QTest::newRow("full-width blank kept") << u"　城管"_s << weekAgo << today << QList<int>{};
     QTest::newRow("equal days: that one day") << QString() << yesterday << yesterday << QList<int>{4, 7};
     QTest::newRow("text on one day") << u"同名"_s << today << today << QList<int>{2, 3};
     QTest::newRow("the first day is included") << u"旧帖"_s << QDate(2024, 5, 2) << today << QList<int>{6};
@@ -297,7 +299,9 @@ void TestHitRecords::deletingByIdTakesOneRecord()
     QCOMPARE(file.rowCount(u"data"_s), 6);
 }
 
-void TestHitRecords::wipeEmptiesTheHitsAndTheWatchedUsersPosts()
+// The hits and the watched users' posts go, the watched users and the briefing material stay; a shared store
+// keeps everything, as the other watchers' hits are in it.
+void TestHitRecords::wipeEmptiesTheHitsOfAnOwnStoreOnly()
 {
     SeededFile file(m_stores);
     file.db.insertWatchedUser({u"老张"_s, u"天涯论坛"_s, u"1"_s});
@@ -311,9 +315,14 @@ void TestHitRecords::wipeEmptiesTheHitsAndTheWatchedUsersPosts()
                                    .key = u"1"_s});
     file.db.insertBriefingItem(
         {u"城管执法"_s, u"天涯论坛"_s, u"http://bbs.example.cn/t/1"_s, u"09:00:00"_s, SeededRecords::today});
-    file.db.wipeHits();
-    QCOMPARE(file.rowCount(u"data"_s), 0);
-    QCOMPARE(file.rowCount(u"personr"_s), 0);
+    const bool shared = TestStores::onPostgresql();
+    QCOMPARE(file.db.isShared(), shared);
+    if (shared)
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, file.db.wipeHits());
+    else
+        file.db.wipeHits();
+    QCOMPARE(file.rowCount(u"data"_s), shared ? 7 : 0);
+    QCOMPARE(file.rowCount(u"personr"_s), shared ? 1 : 0);
     QCOMPARE(file.rowCount(u"person"_s), 1);
     QCOMPARE(file.rowCount(u"jbzl"_s), 1);
 }

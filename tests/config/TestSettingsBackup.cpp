@@ -91,6 +91,8 @@ private slots:
     void exportAddsTheMicroblogTableToAnOlderBackup();
     void roundTripRestoresTheFilesByteForByte();
     void cancelledDialogsDoNothing();
+    void importTrimsOnlyBlanksAndControls_data();
+    void importTrimsOnlyBlanksAndControls();
     void importRefusesWhatIsNoBackupOfThisVersion_data();
     void importRefusesWhatIsNoBackupOfThisVersion();
 
@@ -182,6 +184,29 @@ void TestSettingsBackup::cancelledDialogsDoNothing()
     QCOMPARE(backedUpFiles(files), before);
 }
 
+// A full-width blank belongs to a keyword: "城管　" is not "城管".
+void TestSettingsBackup::importTrimsOnlyBlanksAndControls_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("full-width blank at the end") << u"城管　"_s << u"城管　"_s;
+    QTest::newRow("blanks and a tab around a full-width blank") << u" \t　城管 "_s << u"　城管"_s;
+}
+
+void TestSettingsBackup::importTrimsOnlyBlanksAndControls()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, line);
+    const ConfigFiles files(m_dir.path());
+    const QString backupPath = m_dir.filePath(u"blanks.bak"_s);
+    writeConfiguration(files, ruleLines);
+    QVERIFY(SettingsBackup(files).exportTo(backupPath));
+    BackupFile(backupPath).exec(u"update t1 set t1='"_s + row + u"'"_s);
+
+    QVERIFY(SettingsBackup(files).importFrom(backupPath));
+    QCOMPARE(readGbkLines(files.path(ConfigFiles::rulesFile())).value_or(QStringList()), (QStringList{line, line}));
+}
+
 void TestSettingsBackup::importRefusesWhatIsNoBackupOfThisVersion_data()
 {
     QTest::addColumn<QString>("damage"); // run on a good backup; empty for the cases that replace the file
@@ -190,6 +215,7 @@ void TestSettingsBackup::importRefusesWhatIsNoBackupOfThisVersion_data()
     QByteArray noise(4096, '\0');
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     QTest::newRow("a 2.0 backup") << u"update ver set t1='2.0'"_s << QByteArray();
+    QTest::newRow("a 3.0 backup with a full-width blank") << u"update ver set t1='3.0　'"_s << QByteArray();
     QTest::newRow("no version row") << u"delete from ver"_s << QByteArray();
     QTest::newRow("no ver table") << u"drop table ver"_s << QByteArray();
     QTest::newRow("no t3 table") << u"drop table t3"_s << QByteArray();

@@ -48,6 +48,19 @@ QByteArray answerHead(const FakeReply& reply)
     return head + "\r\n";
 }
 
+// "name=value" pairs joined by "&", each value percent-decoded ("+" a blank); a field without "=" is left out.
+FakeFields urlEncodedFields(const QByteArray& text)
+{
+    FakeFields fields;
+    for (const QByteArray& field : text.split('&')) {
+        const qsizetype equals = field.indexOf('=');
+        if (equals >= 0)
+            fields.append(
+                {field.first(equals), QByteArray::fromPercentEncoding(field.sliced(equals + 1).replace('+', ' '))});
+    }
+    return fields;
+}
+
 } // namespace
 
 QByteArray FakeRequest::path() const
@@ -73,12 +86,17 @@ QByteArray FakeRequest::header(QByteArrayView name) const
 
 QByteArray FakeRequest::formValue(QByteArrayView name) const
 {
-    for (const QByteArray& field : body.split('&')) {
-        const qsizetype equals = field.indexOf('=');
-        if (equals >= 0 && field.first(equals) == name)
-            return QByteArray::fromPercentEncoding(field.sliced(equals + 1).replace('+', ' '));
+    for (const auto& [fieldName, value] : urlEncodedFields(body)) {
+        if (fieldName == name)
+            return value;
     }
     return {};
+}
+
+FakeFields FakeRequest::queryFields() const
+{
+    const qsizetype query = target.indexOf('?');
+    return query < 0 ? FakeFields() : urlEncodedFields(target.sliced(query + 1));
 }
 
 FakeReply FakeReply::page(QByteArray body, QByteArray contentType)

@@ -16,6 +16,7 @@ class HttpConnection;
 class LoopbackServer;
 
 using FakeHeaders = QList<std::pair<QByteArray, QByteArray>>;
+using FakeFields = QList<std::pair<QByteArray, QByteArray>>; // name, value
 
 // One request as the fixture server received it.
 struct FakeRequest {
@@ -30,6 +31,8 @@ struct FakeRequest {
     QByteArray header(QByteArrayView name) const;
     // A field of an url-encoded form body, percent-decoded to its raw bytes; empty when missing.
     QByteArray formValue(QByteArrayView name) const;
+    // The fields of the query, in order, their values percent-decoded to raw bytes.
+    FakeFields queryFields() const;
 };
 
 // One answer of the fixture server. The body goes out byte for byte: the server never compresses it.

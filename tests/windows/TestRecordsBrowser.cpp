@@ -6,6 +6,7 @@
 #include "model/HitGridModel.h"
 #include "service/ServiceClient.h"
 #include "store/ResultsDatabase.h"
+#include "support/PrivateCluster.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SeededRecords.h"
@@ -52,9 +53,10 @@ struct Browsing {
     RecordingLinkOpener links;
     RecordsBrowser browser{{database, service, config.snapshot, builtin, dialogs, links}};
 
-    Browsing()
+    // On the store at the location given, else on a scratch results file.
+    explicit Browsing(const QString& store = {})
     {
-        database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
+        database.openOrCreate(store.isEmpty() ? QDir(dir.path()).filePath(ResultsDatabase::fileName()) : store);
         SeededRecords::seed(database, web.baseUrl());
         config.change([this](Configuration& c) { c.settings.serverUrl = web.baseUrl(); });
     }
@@ -97,6 +99,12 @@ struct Browsing {
         child<QAction>(item)->trigger();
     }
     QString readMark(int number) const { return storedText(database.connection(), link(number), u"读取否"_s); }
+    int rowCount(const QString& table) const
+    {
+        QSqlQuery query(database.connection());
+        query.exec(u"select count(*) from "_s + table);
+        return query.next() ? query.value(0).toInt() : -1;
+    }
 };
 
 QStringList actionTexts(const QMenu* menu)
@@ -128,6 +136,7 @@ private slots:
     void exportWritesEachRowsOwnLink();
     void wipingTheResults_data();
     void wipingTheResults();
+    void wipingASharedStoreIsRefused();
     void statisticsButtonAsksForTheWindow();
     void releasingTheMouseOverARowOpensTheMenu();
 };
@@ -365,20 +374,39 @@ void TestRecordsBrowser::wipingTheResults()
     browsing.dialogs.answers = {answer};
     browsing.child<QPushButton>("bitbtn2")->click();
 
-    const auto count = [&browsing](const QString& table) {
-        QSqlQuery query(browsing.database.connection());
-        query.exec(u"select count(*) from "_s + table);
-        return query.next() ? query.value(0).toInt() : -1;
-    };
     QCOMPARE(browsing.dialogs.shown[0].text, u"确实要初始化数据吗，这样将删除所有监测到的数据，请谨慎选择！"_s);
     QCOMPARE(browsing.dialogs.shown[0].icon, Dialogs::Icon::Question);
-    QCOMPARE(count(u"data"_s), answer ? 0 : 7);
-    QCOMPARE(count(u"personr"_s), answer ? 0 : 1);
-    QCOMPARE(count(u"person"_s), 1);
-    QCOMPARE(count(u"jbzl"_s), 1);
+    QCOMPARE(browsing.rowCount(u"data"_s), answer ? 0 : 7);
+    QCOMPARE(browsing.rowCount(u"personr"_s), answer ? 0 : 1);
+    QCOMPARE(browsing.rowCount(u"person"_s), 1);
+    QCOMPARE(browsing.rowCount(u"jbzl"_s), 1);
     QCOMPARE(browsing.child<QLabel>("Panel1")->isVisible(), answer);
     QCOMPARE(endRequested.size(), answer ? 1 : 0);
     QCOMPARE(browsing.dialogs.texts().mid(1), answer ? QStringList{u"初始化成功,系统将重新启动。"_s} : QStringList());
+}
+
+// The other watchers of a PostgreSQL store keep their hits there: nothing is asked and nothing goes.
+void TestRecordsBrowser::wipingASharedStoreIsRefused()
+{
+    PrivateCluster cluster;
+    QVERIFY2(cluster.isRunning(), qPrintable(cluster.error()));
+    const QString store = cluster.createDatabase();
+    QVERIFY2(!store.isEmpty(), qPrintable(cluster.error()));
+    Browsing browsing(store);
+    browsing.database.exec(u"insert into personr(用户,帖子链接) values('老张','http://bbs.a.cn/p/1')"_s);
+    browsing.browser.open();
+    QSignalSpy endRequested(&browsing.browser, &RecordsBrowser::programEndRequested);
+
+    browsing.child<QPushButton>("bitbtn2")->click();
+
+    QCOMPARE(browsing.dialogs.shown.size(), 1);
+    QCOMPARE(browsing.dialogs.shown[0].caption, u"提示"_s);
+    QCOMPARE(browsing.dialogs.shown[0].text, u"数据库为多台监测机共用，不能初始化数据！"_s);
+    QCOMPARE(browsing.dialogs.shown[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(browsing.rowCount(u"data"_s), 7);
+    QCOMPARE(browsing.rowCount(u"personr"_s), 1);
+    QVERIFY(!browsing.child<QLabel>("Panel1")->isVisible());
+    QVERIFY(endRequested.isEmpty());
 }
 
 void TestRecordsBrowser::statisticsButtonAsksForTheWindow()

@@ -39,11 +39,13 @@ namespace {
 using Switches = std::array<int, 4>; // title, content, microblog, forum user
 
 const QDateTime sundayNoon(QDate(2024, 5, 19), QTime(12, 0, 0));
-// The first board's name ends with a blank, which the site choice leaves out.
+// The first board's name ends with a blank, which the site choice leaves out; the last one's with a full-width
+// blank, which is part of the name.
 const QStringList boardLines{
     u"天涯论坛 http://bbs.tianya.cn/list-free-1.shtml&&&2http://bbs.tianya.cn&&&1天涯杂谈"_s,
     u"凯迪社区http://club.kdnet.net/list.asp?boardid=1&&&2http://club.kdnet.net&&&1猫眼看人"_s,
     u"西祠胡同http://www.xici.net/b39583/board.asp&&&2http://www.xici.net&&&1南京零距离"_s,
+    u"大河论坛　http://bbs.dahe.cn/list-1.html&&&2http://bbs.dahe.cn&&&1大河杂谈"_s,
 };
 const QList<WatchedUser> startUsers{
     {u"张三"_s, u"天涯论坛"_s, u"1"_s},
@@ -206,6 +208,7 @@ private slots:
     void addRefusals_data();
     void addRefusals();
     void addingReachesPersonTheFinderAndTheSummary();
+    void userOfABoardNamedWithAFullWidthBlankBelongsToIt();
     void doubleClickDeletesTheRowsUserAfterTheQuestion();
     void rankingFollowsThePeriodAndTheDays();
     void chartsShowOneUsersPostsPerMonthAndPerDay();
@@ -237,9 +240,9 @@ void TestWatchedUsersWindow::opensWithTheWatchedUsersAndTheBoardSites()
         QCOMPARE(editing.users()->columnWidth(column), width);
     const auto* sites = editing.child<QComboBox>("Combobox1");
     QVERIFY(!sites->isEditable());
-    QCOMPARE(sites->count(), 3);
-    QCOMPARE((QStringList{sites->itemText(0), sites->itemText(1), sites->itemText(2)}),
-             (QStringList{u"天涯论坛"_s, u"凯迪社区"_s, u"西祠胡同"_s}));
+    QCOMPARE(sites->count(), 4);
+    QCOMPARE((QStringList{sites->itemText(0), sites->itemText(1), sites->itemText(2), sites->itemText(3)}),
+             (QStringList{u"天涯论坛"_s, u"凯迪社区"_s, u"西祠胡同"_s, u"大河论坛　"_s}));
     QVERIFY(editing.child<QLineEdit>("Edit1")->text().isEmpty());
     QVERIFY(!editing.child<QCheckBox>("CheckBox1")->isChecked());
     QCOMPARE(editing.child<QDateEdit>("DateTimePicker1")->date(), QDate(2024, 5, 18));
@@ -347,6 +350,21 @@ void TestWatchedUsersWindow::addingReachesPersonTheFinderAndTheSummary()
     QCOMPARE(editing.personLines().mid(4), (QStringList{u"新人|西祠胡同|1"_s, u"新人|天涯论坛|0"_s}));
     QCOMPARE(editing.finderLines().mid(4), (QStringList{u"新人|西祠胡同|1"_s, u"新人|天涯论坛|0"_s}));
     QCOMPARE(WatchedUsersEditing::rows(editing.users())[6], (QStringList{u"6"_s, u"新人"_s, u"天涯论坛"_s, QString()}));
+}
+
+// The finder searches a board for the users whose site is the board's name exactly.
+void TestWatchedUsersWindow::userOfABoardNamedWithAFullWidthBlankBelongsToIt()
+{
+    WatchedUsersEditing editing;
+    editing.start();
+    editing.open();
+    const QString boardName = editing.monitor->config().snapshot().get()->sites.at(3).name;
+    QCOMPARE(boardName, u"大河论坛　"_s);
+
+    editing.add(u"新人"_s, 3, false);
+    QVERIFY(editing.dialogs.shown.isEmpty());
+    QCOMPARE(editing.personLines().last(), u"新人|"_s + boardName + u"|0"_s);
+    QCOMPARE(editing.finderLines().last(), u"新人|"_s + boardName + u"|0"_s);
 }
 
 void TestWatchedUsersWindow::doubleClickDeletesTheRowsUserAfterTheQuestion()

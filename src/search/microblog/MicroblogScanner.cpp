@@ -48,6 +48,8 @@ void MicroblogScanner::runPass()
             return;
         if (m_sources.shard.owns(Text::trimBlanks(page.url)))
             scanPage(page, keywords);
+        else
+            passOver(page.url);
     }
 }
 
@@ -78,6 +80,14 @@ std::optional<MicroblogScanner::PageRead> MicroblogScanner::readPage(const QStri
         return PageRead{fetchWithPlaceholder(url), false};
     noteStartPageMet(url);
     return std::nullopt;
+}
+
+// A page of another watcher's share counts for the start-page flags as if it were read here: otherwise a share
+// that owns neither start page would never read its pages that have no table cookie.
+void MicroblogScanner::passOver(const QString& url)
+{
+    if (!tableCookie(url) && !m_sinaStartPageMet && !m_tencentStartPageMet)
+        noteStartPageMet(url);
 }
 
 // A request that fails with a table cookie may have left the client in a state the service refuses: the next

@@ -21,7 +21,7 @@ struct SearchSwitches;
 //
 // A page is read with the first cookie of the service's table that fits its address; a page without one is
 // read with a placeholder cookie, but only once a service's start page has been met without a cookie: until
-// then such pages are passed over.
+// then such pages are passed over. A start page met counts whichever watcher's share it is.
 class MicroblogScanner final : public Worker {
 public:
     struct Sources {
@@ -52,6 +52,7 @@ private:
     QString serviceKind(const QString& pageUrl) const;
     void scanPage(const SiteRecord& page, const QList<MicroblogKeyword>& keywords);
     std::optional<PageRead> readPage(const QString& url);
+    void passOver(const QString& url);
     QByteArray fetchWithTableCookie(const QString& url, const QString& cookie);
     QByteArray fetchWithPlaceholder(const QString& url);
     std::optional<QString> tableCookie(const QString& url) const;

@@ -29,7 +29,7 @@ std::vector<TitleHit> TitleMatcher::match(const std::vector<CandidatePost>& cand
 
 void TitleMatcher::matchOne(const CandidatePost& candidate, std::vector<TitleHit>& hits) const
 {
-    if (!m_spokespersonHost.isEmpty() && candidate.prefix.trimmed().contains(m_spokespersonHost)) {
+    if (!m_spokespersonHost.isEmpty() && Text::trimBlanks(candidate.prefix).contains(m_spokespersonHost)) {
         hits.push_back({candidate.title, candidate.link, candidate.site, spokespersonKeyword(), candidate.charset});
         return;
     }

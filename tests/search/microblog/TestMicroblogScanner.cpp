@@ -4,6 +4,7 @@
 #include "search/microblog/MicroblogScanner.h"
 #include "support/TestConfiguration.h"
 
+#include <QMap>
 #include <QTest>
 #include <memory>
 
@@ -32,12 +33,27 @@ struct Scanner {
     {
         switches.microblog = 1;
         config.change([](Configuration& c) { c.microblogKeywords = {u"市长"_s}; });
+        restart(std::move(cookies), {}, "/sina/", "/tencent/");
+    }
+    // A new scanner for the share, with start pages of its own.
+    void restart(CookieTable cookies, Shard shard, const QByteArray& sinaPath, const QByteArray& tencentPath)
+    {
         FetchSettings fetch;
         fetch.readTimeoutMs = 2000;
         scanner = std::make_unique<MicroblogScanner>(
-            MicroblogScanner::Sources{hits, config.snapshot, switches, {}}, fetch,
-            MicroblogServices{web.url(u"/sina/"), web.url(u"/tencent/"), u"/sina/"_s, u"/tencent/"_s});
+            MicroblogScanner::Sources{hits, config.snapshot, switches, shard}, fetch,
+            MicroblogServices{web.url(QString::fromLatin1(sinaPath)), web.url(QString::fromLatin1(tencentPath)),
+                              u"/sina/"_s, u"/tencent/"_s});
         scanner->setCookieTable(std::move(cookies));
+    }
+    // A path under the stem whose page falls to the share of two.
+    QByteArray pathOwnedBy(int share, const QByteArray& stem) const
+    {
+        for (int n = 0;; ++n) {
+            const QByteArray path = stem + QByteArray::number(n);
+            if (Shard::ownerOf(web.url(QString::fromLatin1(path)), 2) == share)
+                return path;
+        }
     }
     // Each page is a page of the fixture server under its path, with one text about the mayor.
     void setPages(const QList<QByteArray>& paths)
@@ -71,6 +87,8 @@ class TestMicroblogScanner final : public QObject {
 private slots:
     void startPagesWaitForOnePassWithoutCookies();
     void pageBeforeTheStartPagesIsReadFromTheSecondPass();
+    void startPagesCountForEveryShare_data();
+    void startPagesCountForEveryShare();
     void tableCookieSignsThePageIn();
     void cookieFragmentThatIsTheWholeAddressGivesNoCookie();
     void tencentStartPageNeverGetsATableCookie();
@@ -102,6 +120,41 @@ void TestMicroblogScanner::pageBeforeTheStartPagesIsReadFromTheSecondPass()
     QCOMPARE(s.requestedPaths(), (QList<QByteArray>{"/tencent/"}));
     s.scanner->runPass();
     QCOMPARE(s.requestedPaths(), (QList<QByteArray>{"/tencent/", "/hall/", "/sina/", "/tencent/"}));
+}
+
+void TestMicroblogScanner::startPagesCountForEveryShare_data()
+{
+    QTest::addColumn<int>("share");
+    QTest::addColumn<QList<QByteArray>>("firstPass");
+    QTest::addColumn<QList<QByteArray>>("secondPass");
+    // The hall page falls to share 1, both start pages to share 2.
+    QTest::newRow("share without the start pages") << 1 << QList<QByteArray>{} << QList<QByteArray>{"hall"};
+    QTest::newRow("share with both start pages")
+        << 2 << QList<QByteArray>{"tencent"} << QList<QByteArray>{"sina", "tencent"};
+}
+
+void TestMicroblogScanner::startPagesCountForEveryShare()
+{
+    QFETCH(int, share);
+    QFETCH(QList<QByteArray>, firstPass);
+    QFETCH(QList<QByteArray>, secondPass);
+    Scanner s;
+    const QMap<QByteArray, QByteArray> paths{{"hall", s.pathOwnedBy(1, "/hall/")},
+                                             {"sina", s.pathOwnedBy(2, "/sina/")},
+                                             {"tencent", s.pathOwnedBy(2, "/tencent/")}};
+    const auto pathsOf = [&paths](const QList<QByteArray>& pages) {
+        QList<QByteArray> list;
+        for (const QByteArray& page : pages)
+            list.append(paths.value(page));
+        return list;
+    };
+    s.restart({}, *Shard::parse(u"%1/2"_s.arg(share)), paths.value("sina"), paths.value("tencent"));
+    s.setPages(pathsOf({"hall", "sina", "tencent"}));
+
+    s.scanner->runPass();
+    QCOMPARE(s.requestedPaths(), pathsOf(firstPass));
+    s.scanner->runPass();
+    QCOMPARE(s.requestedPaths(), pathsOf(firstPass + secondPass));
 }
 
 void TestMicroblogScanner::tableCookieSignsThePageIn()
