@@ -2,6 +2,7 @@
 
 #include "base/log/LogFile.h"
 #include "base/platform/DataDirectory.h"
+#include "base/platform/Product.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,11 +26,37 @@ bool ProgramStart::headlessRequested(int argc, const char* const argv[])
     return false;
 }
 
+bool ProgramStart::displayGiven(int argc, const char* const argv[])
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    // Qt takes its own options with one dash or two.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+int ProgramStart::withoutDisplay(const QCoreApplication& app)
+{
+    // Reading the command line answers --help, --version and a wrong option, and ends the program there.
+    const ProgramStart start(app);
+    std::fputs("vestrel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in "
+               "a desktop session, or with --headless to run without a window\n",
+               stderr);
+    return 1;
+}
+
 ProgramStart::ProgramStart(const QCoreApplication& app)
 {
+    QCoreApplication::setApplicationVersion(Product::version());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vestrel: watches forums and microblogs for keyword posts."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                      QStringLiteral("Keep every file of the program in DIR."), QStringLiteral("DIR"));
     const QCommandLineOption headless(QLatin1String(headlessOption),

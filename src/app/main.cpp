@@ -30,6 +30,11 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return HeadlessRun::exec(app);
     }
+    // Qt's windowed start aborts without a display; the command line's answers need none.
+    if (!ProgramStart::displayGiven(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return ProgramStart::withoutDisplay(app);
+    }
     QApplication app(argc, argv);
     // From here on SIGTERM and SIGINT end the program in order, also while it starts: a request that arrives
     // before the main window exists ends the start (and any message box of it) and the program.
