@@ -3,10 +3,13 @@
 #include "base/log/LogFile.h"
 #include "base/platform/DataDirectory.h"
 #include "base/platform/Product.h"
+#include "base/platform/SaveLeftovers.h"
+#include "config/ConfigFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,5 +109,19 @@ std::optional<int> ProgramStart::prepareDataDirectory()
     if (!m_instance->acquire())
         return 0;
     LogFile::install(QDir(m_dataDir).filePath(LogFile::fileName()));
+    removeSaveLeftovers(m_dataDir, builtinSettings());
     return std::nullopt;
+}
+
+void ProgramStart::removeSaveLeftovers(const QString& dataDir, const BuiltinSettings& builtin)
+{
+    const QDir dir(dataDir);
+    QStringList saved;
+    for (const QString& name : ConfigFiles::fileNames())
+        saved.append(dir.filePath(name));
+    // The lock covers the data directory only: a template elsewhere may be another copy's.
+    const QString briefingTemplate = QFileInfo(builtin.briefingTemplate).absoluteFilePath();
+    if (briefingTemplate.startsWith(dir.absolutePath() + u'/'))
+        saved.append(briefingTemplate);
+    SaveLeftovers::remove(saved);
 }

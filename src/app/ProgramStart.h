@@ -29,9 +29,14 @@ public:
     // The data directory's vestrel.ini with what the command line sets over it (--db, --shard).
     BuiltinSettings builtinSettings() const;
 
-    // Creates the data directory, takes its lock for this copy and starts the log there. Empty when the run may go
-    // on, else the status to end with: 1 for an unusable directory, 0 when another copy runs on it.
+    // Creates the data directory, takes its lock for this copy, starts the log there and removes what killed saves
+    // left in it. Empty when the run may go on, else the status to end with: 1 for an unusable directory, 0 when
+    // another copy runs on it.
     std::optional<int> prepareDataDirectory();
+
+    // Removes what saves killed mid-way left of the files the program saves whole in the data directory: the
+    // configuration files, and the briefing template when it lies there. Only while this copy holds the lock.
+    static void removeSaveLeftovers(const QString& dataDir, const BuiltinSettings& builtin);
 
 private:
     QString m_dataDir;

@@ -9,6 +9,8 @@
 #include "support/HeadlessService.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +50,7 @@ private slots:
     void questionsGetTheSafeAnswerAndAreLogged();
     void programRunsWithoutADisplayAndEndsByASignal_data();
     void programRunsWithoutADisplayAndEndsByASignal();
+    void startRemovesLeftoversOfKilledSaves();
 };
 
 void TestHeadless::hitLine_data()
@@ -158,6 +161,40 @@ void TestHeadless::programRunsWithoutADisplayAndEndsByASignal()
     HeadlessService service;
     service.start(programPath());
     service.verifyHitsThenEndBy(signal);
+}
+
+namespace {
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// A configuration file's save killed mid-way leaves its new content under a temporary name, which the next start
+// removes.
+void TestHeadless::startRemovesLeftoversOfKilledSaves()
+{
+    HeadlessService service;
+    const QDir dir(service.dir.path());
+    const QByteArray sites = readFile(dir.filePath(u"zxtnbasex.dat"_s));
+    const QString leftover = dir.filePath(u"zxtnbasex.dat.qWeRty"_s);
+    const QString backup = dir.filePath(u"zxtnbasex.dat.bak"_s);
+    QVERIFY(writeFile(leftover, sites) && writeFile(backup, sites));
+
+    service.start(programPath());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        service.logSoFar().contains(QByteArray("removed \"" + leftover.toUtf8() + "\" left by a save that was killed")),
+        30000);
+    QVERIFY(!QFile::exists(leftover));
+    QCOMPARE(readFile(backup), sites);
+    service.endBy(SIGTERM);
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)
