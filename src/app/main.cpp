@@ -58,7 +58,8 @@ int main(int argc, char* argv[])
     preferChineseFont(app);
     WidgetDialogs dialogs;
     Monitor monitor(start.dataDir(), start.builtinSettings(), dialogs);
-    monitor.start();
+    if (!monitor.start())
+        return 1;
     if (terminatedWhileStarting)
         return 0;
     MainWindow window(monitor, dialogs);
