@@ -170,20 +170,6 @@ void TestHeadless::programRunsWithoutADisplayAndEndsByASignal()
     service.verifyHitsThenEndBy(signal);
 }
 
-namespace {
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
-
 void TestHeadless::foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -209,14 +195,14 @@ void TestHeadless::foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits()
     Clock::setFixedNow(std::nullopt);
     HeadlessService service;
     const QDir dir(service.dir.path());
-    QVERIFY(writeFile(dir.filePath(u"zxly.dat"_s), bytes));
-    QVERIFY(taken.isEmpty() || writeFile(dir.filePath(taken), "older"));
+    QVERIFY(writeFileBytes(dir.filePath(u"zxly.dat"_s), bytes));
+    QVERIFY(taken.isEmpty() || writeFileBytes(dir.filePath(taken), "older"));
 
     service.start(programPath());
     service.verifyHitsThenEndBy(SIGTERM);
-    QCOMPARE(readFile(dir.filePath(aside)), bytes);
-    QVERIFY(taken.isEmpty() || readFile(dir.filePath(taken)) == "older");
-    QVERIFY(readFile(dir.filePath(u"zxly.dat"_s)).startsWith(QByteArray("SQLite format 3\0", 16)));
+    QCOMPARE(fileBytes(dir.filePath(aside)), bytes);
+    QVERIFY(taken.isEmpty() || fileBytes(dir.filePath(taken)) == "older");
+    QVERIFY(fileBytes(dir.filePath(u"zxly.dat"_s)).startsWith(QByteArray("SQLite format 3\0", 16)));
     QVERIFY2(service.log.contains(
                  QByteArray(" moved unchanged to " + dir.filePath(aside).toUtf8() + ", and a new store is made")),
              service.log.constData());
@@ -249,11 +235,11 @@ void TestHeadless::unopenableResultsFileEndsTheRun()
             QSqlQuery query(locker);
             QVERIFY(query.exec(u"create table data(ID integer primary key)"_s));
             // Before the lock: closing any descriptor of the file ends the locks this process holds on it.
-            bytes = readFile(path);
+            bytes = fileBytes(path);
             QVERIFY(query.exec(u"begin exclusive"_s));
         } else {
             bytes = ForeignResultsFiles::damagedSqlite();
-            QVERIFY(writeFile(path, bytes));
+            QVERIFY(writeFileBytes(path, bytes));
         }
 
         service.start(programPath());
@@ -263,7 +249,7 @@ void TestHeadless::unopenableResultsFileEndsTheRun()
         locker.close();
     }
     QSqlDatabase::removeDatabase(u"locker"_s);
-    QCOMPARE(readFile(path), bytes);
+    QCOMPARE(fileBytes(path), bytes);
     QCOMPARE(dir.entryList({u"zxly.dat*"_s}, QDir::Files | QDir::Hidden), QStringList{u"zxly.dat"_s});
     const QString log = QString::fromUtf8(service.logSoFar());
     QVERIFY2(log.contains(u"error message: 错误 无法打开数据库文件：\n "_s + path + u"\n原因："_s + reason),
@@ -276,17 +262,17 @@ void TestHeadless::startRemovesLeftoversOfKilledSaves()
 {
     HeadlessService service;
     const QDir dir(service.dir.path());
-    const QByteArray sites = readFile(dir.filePath(u"zxtnbasex.dat"_s));
+    const QByteArray sites = fileBytes(dir.filePath(u"zxtnbasex.dat"_s));
     const QString leftover = dir.filePath(u"zxtnbasex.dat.qWeRty"_s);
     const QString backup = dir.filePath(u"zxtnbasex.dat.bak"_s);
-    QVERIFY(writeFile(leftover, sites) && writeFile(backup, sites));
+    QVERIFY(writeFileBytes(leftover, sites) && writeFileBytes(backup, sites));
 
     service.start(programPath());
     QTRY_VERIFY_WITH_TIMEOUT(
         service.logSoFar().contains(QByteArray("removed \"" + leftover.toUtf8() + "\" left by a save that was killed")),
         30000);
     QVERIFY(!QFile::exists(leftover));
-    QCOMPARE(readFile(backup), sites);
+    QCOMPARE(fileBytes(backup), sites);
     service.endBy(SIGTERM);
 }
 

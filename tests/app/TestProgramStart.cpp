@@ -2,9 +2,9 @@
 #include "base/platform/SaveLeftovers.h"
 #include "config/BuiltinSettings.h"
 #include "config/ConfigFiles.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -62,10 +62,8 @@ void TestProgramStart::leftoversOfKilledSavesAreRemoved()
     const QDir dir(root.path());
     const QString dataDir = dir.filePath(u"data"_s);
     QVERIFY(dir.mkpath(u"data"_s) && dir.mkpath(QFileInfo(dir.filePath(name)).path()));
-    for (const QString& path : {dir.filePath(name), dir.filePath(u"data/zxtnbasex.dat"_s)}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("board\r\n") == 7);
-    }
+    for (const QString& path : {dir.filePath(name), dir.filePath(u"data/zxtnbasex.dat"_s)})
+        QVERIFY(writeFileBytes(path, "board\r\n"));
     BuiltinSettings builtin = BuiltinSettings::load(dataDir);
     if (!briefingTemplate.isEmpty())
         builtin.briefingTemplate = dir.filePath(briefingTemplate);

@@ -1,5 +1,6 @@
 #include "store/ResultsDatabase.h"
 #include "store/ResultsFile.h"
+#include "support/Fixtures.h"
 #include "support/ForeignResultsFiles.h"
 #include "support/ScriptedDialogs.h"
 
@@ -31,20 +32,6 @@ private slots:
     void unopenableFileIsReported();
 };
 
-namespace {
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
-
 void TestResultsFile::kinds_data()
 {
     QTest::addColumn<QByteArray>("bytes"); // null: no file
@@ -67,7 +54,7 @@ void TestResultsFile::kinds()
     QFETCH(ResultsFile::Kind, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(ResultsDatabase::fileName());
-    QVERIFY(bytes.isNull() || writeFile(path, bytes));
+    QVERIFY(bytes.isNull() || writeFileBytes(path, bytes));
     QCOMPARE(ResultsFile::kindOf(path), kind);
 }
 
@@ -100,16 +87,16 @@ void TestResultsFile::foreignFileIsSetAside()
     QTemporaryDir root;
     const QDir dir(root.path());
     const QString path = dir.filePath(ResultsDatabase::fileName());
-    QVERIFY(writeFile(path, bytes));
+    QVERIFY(writeFileBytes(path, bytes));
     for (const QString& name : taken)
-        QVERIFY(writeFile(dir.filePath(name), name.toLatin1()));
+        QVERIFY(writeFileBytes(dir.filePath(name), name.toLatin1()));
 
     ScriptedDialogs dialogs;
     QVERIFY(ResultsFile::setAsideIfForeign(path, dialogs));
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(readFile(dir.filePath(aside)), bytes);
+    QCOMPARE(fileBytes(dir.filePath(aside)), bytes);
     for (const QString& name : taken)
-        QCOMPARE(readFile(dir.filePath(name)), name.toLatin1());
+        QCOMPARE(fileBytes(dir.filePath(name)), name.toLatin1());
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].caption, u"提示"_s);
     QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Information);
@@ -133,13 +120,13 @@ void TestResultsFile::ownFileStays()
     QTemporaryDir root;
     const QDir dir(root.path());
     const QString path = dir.filePath(ResultsDatabase::fileName());
-    QVERIFY(bytes.isNull() || writeFile(path, bytes));
+    QVERIFY(bytes.isNull() || writeFileBytes(path, bytes));
 
     ScriptedDialogs dialogs;
     QVERIFY(ResultsFile::setAsideIfForeign(path, dialogs));
     QVERIFY(dialogs.shown.isEmpty());
     QCOMPARE(QFile::exists(path), !bytes.isNull());
-    QCOMPARE(readFile(path), bytes.isNull() ? QByteArray() : bytes);
+    QCOMPARE(fileBytes(path), bytes.isNull() ? QByteArray() : bytes);
     QCOMPARE(dir.entryList(QDir::Files), bytes.isNull() ? QStringList() : QStringList{ResultsDatabase::fileName()});
 }
 
