@@ -24,7 +24,8 @@ int HeadlessRun::exec(QCoreApplication& app)
     PageFetcher::globalInit();
     HeadlessDialogs dialogs;
     Monitor monitor(start.dataDir(), start.builtinSettings(), dialogs);
-    monitor.start();
+    if (!monitor.start())
+        return 1;
     QFile standardOutput;
     standardOutput.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     HeadlessRun run(monitor, standardOutput);

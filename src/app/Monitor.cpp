@@ -13,6 +13,8 @@
 #include "search/title/TitleSearch.h"
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "service/UploadSender.h"
+#include "store/ResultsFile.h"
+#include "store/StoreEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,14 +70,16 @@ Monitor::~Monitor()
     shutdown();
 }
 
-void Monitor::start()
+bool Monitor::start()
 {
     m_startStatusText = QStringLiteral("开始运行时间：") + DateFormats::longTime(Clock::now().time());
     getbase();
     getyqcookie();
-    getcount();
+    if (!getcount())
+        return false;
     createSearches();
     createUploader();
+    return true;
 }
 
 void Monitor::getbase()
@@ -110,10 +114,19 @@ ServiceClient Monitor::stoppableServiceClient() const
     return client;
 }
 
-void Monitor::getcount()
+bool Monitor::getcount()
 {
     const QString location = ResultsDatabase::location(m_dataDir, m_builtin.databaseUrl);
+    // A run on a results file it cannot open would store nothing: it ends instead. What is not an SQLite file at all
+    // is set aside, and the run makes a new one.
+    const bool inFile = engineOfLocation(location) == StoreEngine::Sqlite;
+    if (inFile && !ResultsFile::setAsideIfForeign(location, m_dialogs))
+        return false;
     m_startup = ::getcount(m_database, location, m_config.current()->settings, Clock::today());
+    if (inFile && !m_startup.databaseOpen) {
+        ResultsFile::reportUnopenable(location, *m_startup.failure, m_dialogs);
+        return false;
+    }
     m_unattendedRestart.load(m_startup.restart);
     if (m_startup.directoryDownloadNeeded)
         downloadDirectoryAtCreation();
@@ -121,6 +134,7 @@ void Monitor::getcount()
         m_sms.noNumberStored();
     if (m_startup.smsPhone)
         m_sms.verify(*m_startup.smsPhone);
+    return true;
 }
 
 // New directory tables are filled as soon as the download arrives; a failure leaves them for the site editor's

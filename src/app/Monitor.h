@@ -47,8 +47,9 @@ public:
     ~Monitor() override;
 
     // Start-up: the configuration files, then the results database with the stored hits of the display window,
-    // then the search modules. The service calls of the start go off the UI thread and report back later.
-    void start();
+    // then the search modules. The service calls of the start go off the UI thread and report back later. False
+    // when the results file cannot be opened (a box has said why): the program ends then.
+    bool start();
     // The first show of the main window switches the intake timers on; later calls do nothing.
     void firstShow();
     // A desktop on a store several watchers share: from now on its grids take the rows the others store as well.
@@ -118,7 +119,7 @@ signals:
 
 private:
     void getbase();
-    void getcount();
+    bool getcount();
     void createSearches();
     void createUploader();
     void connectConfigurationChanges();

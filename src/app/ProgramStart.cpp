@@ -2,10 +2,14 @@
 
 #include "base/log/LogFile.h"
 #include "base/platform/DataDirectory.h"
+#include "base/platform/Product.h"
+#include "base/platform/SaveLeftovers.h"
+#include "config/ConfigFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,11 +29,37 @@ bool ProgramStart::headlessRequested(int argc, const char* const argv[])
     return false;
 }
 
+bool ProgramStart::displayGiven(int argc, const char* const argv[])
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    // Qt takes its own options with one dash or two.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+int ProgramStart::withoutDisplay(const QCoreApplication& app)
+{
+    // Reading the command line answers --help, --version and a wrong option, and ends the program there.
+    const ProgramStart start(app);
+    std::fputs("vestrel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in "
+               "a desktop session, or with --headless to run without a window\n",
+               stderr);
+    return 1;
+}
+
 ProgramStart::ProgramStart(const QCoreApplication& app)
 {
+    QCoreApplication::setApplicationVersion(Product::version());
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vestrel: watches forums and microblogs for keyword posts."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                      QStringLiteral("Keep every file of the program in DIR."), QStringLiteral("DIR"));
     const QCommandLineOption headless(QLatin1String(headlessOption),
@@ -79,5 +109,19 @@ std::optional<int> ProgramStart::prepareDataDirectory()
     if (!m_instance->acquire())
         return 0;
     LogFile::install(QDir(m_dataDir).filePath(LogFile::fileName()));
+    removeSaveLeftovers(m_dataDir, builtinSettings());
     return std::nullopt;
+}
+
+void ProgramStart::removeSaveLeftovers(const QString& dataDir, const BuiltinSettings& builtin)
+{
+    const QDir dir(dataDir);
+    QStringList saved;
+    for (const QString& name : ConfigFiles::fileNames())
+        saved.append(dir.filePath(name));
+    // The lock covers the data directory only: a template elsewhere may be another copy's.
+    const QString briefingTemplate = QFileInfo(builtin.briefingTemplate).absoluteFilePath();
+    if (briefingTemplate.startsWith(dir.absolutePath() + u'/'))
+        saved.append(briefingTemplate);
+    SaveLeftovers::remove(saved);
 }

@@ -31,6 +31,11 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return HeadlessRun::exec(app);
     }
+    // Qt's windowed start aborts without a display; the command line's answers need none.
+    if (!ProgramStart::displayGiven(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return ProgramStart::withoutDisplay(app);
+    }
     QApplication app(argc, argv);
     installQtChineseTranslation(app); // before the first message box
     // From here on SIGTERM and SIGINT end the program in order, also while it starts: a request that arrives
@@ -55,7 +60,8 @@ int main(int argc, char* argv[])
     preferChineseFont(app);
     WidgetDialogs dialogs;
     Monitor monitor(start.dataDir(), start.builtinSettings(), dialogs);
-    monitor.start();
+    if (!monitor.start())
+        return 1;
     if (terminatedWhileStarting)
         return 0;
     MainWindow window(monitor, dialogs);

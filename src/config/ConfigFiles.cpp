@@ -274,6 +274,12 @@ std::optional<QStringList> readGbkLines(const QString& path)
     return splitLines(Text::fromGbk(bytes));
 }
 
+QStringList ConfigFiles::fileNames()
+{
+    return {microblogKeywordsFile(), searchSwitchesFile(), rulesFile(),
+            microblogPagesFile(),    sitesFile(),          parametersFile()};
+}
+
 bool writeGbkLines(const QString& path, const QStringList& lines)
 {
     QString text;

@@ -37,6 +37,8 @@ public:
     static QString microblogKeywordsFile() { return QStringLiteral("wbgjz.dat"); }
     static QString parametersFile() { return QStringLiteral("zxtnip5.dat"); }
     static QString searchSwitchesFile() { return QStringLiteral("searchbg.dat"); }
+    // The six, in the order getbase loads them.
+    static QStringList fileNames();
 
     // Creates missing files with their defaults and loads all six; a new zxtnip5.dat names serverUrl as its
     // collection server. On any error it stops there with the message "获取基础参数出错"; what loaded before

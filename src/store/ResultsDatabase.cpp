@@ -120,7 +120,7 @@ QVariant boundValue(const QVariant& value)
 
 DatabaseError statementError(const QString& statement, const QSqlError& error)
 {
-    return DatabaseError(QString(statement + u": "_s + error.text()).toStdString());
+    return DatabaseError(QString(statement + u": "_s + error.text()).toStdString(), error.nativeErrorCode());
 }
 
 QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QList<QVariant>& values = {})
@@ -509,7 +509,8 @@ ResultsDatabase::OpenResult ResultsDatabase::openOrCreate(const QString& locatio
         if (!setLocation(db, location))
             throw DatabaseError(QString(shownLocation + u": not a database address"_s).toStdString());
         if (!db.open())
-            throw DatabaseError(QString(shownLocation + u": "_s + db.lastError().text()).toStdString());
+            throw DatabaseError(QString(shownLocation + u": "_s + db.lastError().text()).toStdString(),
+                                db.lastError().nativeErrorCode());
         if (engineOf(db) == StoreEngine::Postgresql)
             qCInfo(lcStore) << "the results store is" << shownLocation;
         else

@@ -16,7 +16,15 @@
 
 class DatabaseError final : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string& what, QString engineCode = {})
+        : std::runtime_error(what)
+        , m_engineCode(std::move(engineCode))
+    {}
+    // The engine's own code of the failure (SQLite's result code, PostgreSQL's SQLSTATE); empty when none was given.
+    const QString& engineCode() const { return m_engineCode; }
+
+private:
+    QString m_engineCode;
 };
 
 // Dates of the display window: one day (from == to, queried with "=") or a range of days.

@@ -220,6 +220,8 @@ StartupContent getcount(ResultsDatabase& db, const QString& path, const AppSetti
     } catch (const std::exception& error) {
         // Any failure, DatabaseError or other, ends the load: the program starts with what loaded so far.
         qCWarning(lcStore) << "start-up load of" << DatabaseAddress::shown(path) << "stopped:" << error.what();
+        const auto* databaseError = dynamic_cast<const DatabaseError*>(&error);
+        content.failure = databaseError ? *databaseError : DatabaseError(error.what());
     }
     return content;
 }

@@ -45,6 +45,7 @@ struct StartupContent : StoredHitRows {
     bool smsTableRead = false;
     std::optional<QString> smsPhone; // set when sj has a row
     bool completed = false;
+    std::optional<DatabaseError> failure; // what stopped the load before it completed
 };
 
 // The days a display window shows, ending on the given day.

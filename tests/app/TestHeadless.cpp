@@ -6,9 +6,14 @@
 #include "search/watchedusers/WatchedUserIntake.h"
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "support/Fixtures.h"
+#include "support/ForeignResultsFiles.h"
 #include "support/HeadlessService.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +53,11 @@ private slots:
     void questionsGetTheSafeAnswerAndAreLogged();
     void programRunsWithoutADisplayAndEndsByASignal_data();
     void programRunsWithoutADisplayAndEndsByASignal();
+    void foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits_data();
+    void foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits();
+    void unopenableResultsFileEndsTheRun_data();
+    void unopenableResultsFileEndsTheRun();
+    void startRemovesLeftoversOfKilledSaves();
 };
 
 void TestHeadless::hitLine_data()
@@ -158,6 +168,112 @@ void TestHeadless::programRunsWithoutADisplayAndEndsByASignal()
     HeadlessService service;
     service.start(programPath());
     service.verifyHitsThenEndBy(signal);
+}
+
+void TestHeadless::foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("taken"); // a name that is not free
+    QTest::addColumn<QString>("aside");
+    QTest::addColumn<QString>("what"); // what the box says the file is
+    QTest::newRow("the Windows program's Jet file")
+        << ForeignResultsFiles::jet() << QString() << u"zxly.dat.jet"_s << u"是Windows版程序的Access数据库"_s;
+    QTest::newRow("a Jet file where an older one was set aside")
+        << ForeignResultsFiles::jet() << u"zxly.dat.jet"_s << u"zxly.dat.jet.1"_s << u"是Windows版程序的Access数据库"_s;
+    QTest::newRow("an unknown file") << QByteArray("\x1f\x8b\x08\x00 compressed") << QString() << u"zxly.dat.unknown"_s
+                                     << u"不是本程序的数据库"_s;
+}
+
+// The Windows program's results file, brought along with its configuration files, is moved aside as it is; the run
+// stores its hits in a new file, and says so on standard error.
+void TestHeadless::foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, taken);
+    QFETCH(QString, aside);
+    QFETCH(QString, what);
+    Clock::setFixedNow(std::nullopt);
+    HeadlessService service;
+    const QDir dir(service.dir.path());
+    QVERIFY(writeFileBytes(dir.filePath(u"zxly.dat"_s), bytes));
+    QVERIFY(taken.isEmpty() || writeFileBytes(dir.filePath(taken), "older"));
+
+    service.start(programPath());
+    service.verifyHitsThenEndBy(SIGTERM);
+    QCOMPARE(fileBytes(dir.filePath(aside)), bytes);
+    QVERIFY(taken.isEmpty() || fileBytes(dir.filePath(taken)) == "older");
+    QVERIFY(fileBytes(dir.filePath(u"zxly.dat"_s)).startsWith(QByteArray("SQLite format 3\0", 16)));
+    QVERIFY2(service.log.contains(
+                 QByteArray(" moved unchanged to " + dir.filePath(aside).toUtf8() + ", and a new store is made")),
+             service.log.constData());
+    QVERIFY2(service.log.contains((u"message: 提示 数据库文件zxly.dat"_s + what).toUtf8()), service.log.constData());
+}
+
+void TestHeadless::unopenableResultsFileEndsTheRun_data()
+{
+    QTest::addColumn<bool>("locked"); // else damaged
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("damaged") << false << u"文件已损坏，请从备份中恢复该文件。"_s;
+    QTest::newRow("locked by another program") << true << u"文件正被其他程序使用，请关闭该程序后重新启动本程序。"_s;
+}
+
+// An SQLite file that cannot be opened is the program's own: it stays as it is, and the run ends with a reason
+// rather than storing nothing.
+void TestHeadless::unopenableResultsFileEndsTheRun()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, reason);
+    HeadlessService service;
+    const QDir dir(service.dir.path());
+    const QString path = dir.filePath(u"zxly.dat"_s);
+    QByteArray bytes;
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"locker"_s);
+        if (locked) {
+            locker.setDatabaseName(path);
+            QVERIFY(locker.open());
+            QSqlQuery query(locker);
+            QVERIFY(query.exec(u"create table data(ID integer primary key)"_s));
+            // Before the lock: closing any descriptor of the file ends the locks this process holds on it.
+            bytes = fileBytes(path);
+            QVERIFY(query.exec(u"begin exclusive"_s));
+        } else {
+            bytes = ForeignResultsFiles::damagedSqlite();
+            QVERIFY(writeFileBytes(path, bytes));
+        }
+
+        service.start(programPath());
+        QVERIFY(service.program.waitForFinished(30000));
+        QCOMPARE(service.program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(service.program.exitCode() == 1, service.logSoFar().constData());
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase(u"locker"_s);
+    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(dir.entryList({u"zxly.dat*"_s}, QDir::Files | QDir::Hidden), QStringList{u"zxly.dat"_s});
+    const QString log = QString::fromUtf8(service.logSoFar());
+    QVERIFY2(log.contains(u"error message: 错误 无法打开数据库文件：\n "_s + path + u"\n原因："_s + reason),
+             qPrintable(log));
+}
+
+// A configuration file's save killed mid-way leaves its new content under a temporary name, which the next start
+// removes.
+void TestHeadless::startRemovesLeftoversOfKilledSaves()
+{
+    HeadlessService service;
+    const QDir dir(service.dir.path());
+    const QByteArray sites = fileBytes(dir.filePath(u"zxtnbasex.dat"_s));
+    const QString leftover = dir.filePath(u"zxtnbasex.dat.qWeRty"_s);
+    const QString backup = dir.filePath(u"zxtnbasex.dat.bak"_s);
+    QVERIFY(writeFileBytes(leftover, sites) && writeFileBytes(backup, sites));
+
+    service.start(programPath());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        service.logSoFar().contains(QByteArray("removed \"" + leftover.toUtf8() + "\" left by a save that was killed")),
+        30000);
+    QVERIFY(!QFile::exists(leftover));
+    QCOMPARE(fileBytes(backup), sites);
+    service.endBy(SIGTERM);
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -22,6 +23,8 @@ class TestProgram final : public QObject {
 private slots:
     void freshDirectorySecondStartAndSigterm();
     void uncreatableDataDirectoryEndsWithStatusOne();
+    void commandLineIsAnsweredWithoutADisplay_data();
+    void commandLineIsAnsweredWithoutADisplay();
     void showsAtOnceAndEndsInOrderWhileTheNetworkStalls_data();
     void showsAtOnceAndEndsInOrderWhileTheNetworkStalls();
     void logNamesAFailedFetchAndNoCookie();
@@ -137,6 +140,48 @@ void TestProgram::uncreatableDataDirectoryEndsWithStatusOne()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().contains("vestrel: "));
+}
+
+void TestProgram::commandLineIsAnsweredWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output"); // on standard output
+    QTest::addColumn<QByteArray>("error");  // the one line on standard error
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("--headless") << QByteArray();
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << QByteArray("vestrel 4.1\n")
+                               << QByteArray();
+    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << 1 << QByteArray()
+                                       << QByteArray("Unknown option 'bogus'.\n");
+    QTest::newRow("a windowed run") << QStringList() << 1 << QByteArray()
+                                    << QByteArray("vestrel: no display to show the window on (neither DISPLAY nor "
+                                                  "WAYLAND_DISPLAY is set): start it in a desktop session, or with "
+                                                  "--headless to run without a window\n");
+}
+
+// Started from a console without a display, the program answers in lines; it neither aborts nor makes a window.
+void TestProgram::commandLineIsAnsweredWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, error);
+    QTemporaryDir root;
+    const QString dataDir = root.filePath(QStringLiteral("data"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(programPath(), QStringList{QStringLiteral("--data-dir"), dataDir} + arguments);
+    QVERIFY(program.waitForFinished(30000));
+    const QByteArray printed = program.readAllStandardOutput();
+    const QByteArray complaint = program.readAllStandardError();
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, complaint.constData());
+    QCOMPARE(program.exitCode(), status);
+    QVERIFY2(printed.contains(output), printed.constData());
+    QVERIFY2(complaint.contains(error) && complaint.count('\n') == (error.isEmpty() ? 0 : 1), complaint.constData());
+    QVERIFY(!QFileInfo::exists(dataDir));
 }
 
 QByteArray TestProgram::readLog(const QDir& dir)

@@ -19,6 +19,7 @@ struct HeadlessService : Installation {
 
     QProcess program;
     QByteArray output;
+    QByteArray log; // what the program wrote on standard error
 
     HeadlessService()
     {
@@ -47,6 +48,13 @@ struct HeadlessService : Installation {
         return linesOf(output);
     }
 
+    // The log lines so far.
+    const QByteArray& logSoFar()
+    {
+        log += program.readAllStandardError();
+        return log;
+    }
+
     // The board's hits are printed and stored; then the signal ends the program in order.
     void verifyHitsThenEndBy(int signal)
     {
@@ -54,7 +62,11 @@ struct HeadlessService : Installation {
         const TitleHits printed = titleHitsOf(lines());
         QVERIFY(printed.contains({QStringLiteral("城管暴力执法视频曝光引热议"), web.url(u"/t/1001.html")}));
         QVERIFY(storedTitleHits(dir.filePath(QStringLiteral("zxly.dat"))).contains(printed));
+        endBy(signal);
+    }
 
+    void endBy(int signal)
+    {
         QElapsedTimer clock;
         clock.start();
         ::kill(static_cast<pid_t>(program.processId()), signal);
@@ -62,8 +74,7 @@ struct HeadlessService : Installation {
         qInfo("ended %lld ms after the signal", clock.elapsed());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        const QByteArray log = program.readAllStandardError();
-        QVERIFY2(!log.contains("qt.qpa"), log.constData());
+        QVERIFY2(!logSoFar().contains("qt.qpa"), log.constData());
     }
 
     static QList<QByteArray> linesOf(const QByteArray& printed)
