@@ -1,9 +1,8 @@
 // The import of a settings backup whose rows come from the input: the files read back as the backup's rows
-// (trimmed, as GBK holds them), or, when the import is refused, stay as they were. A backup of another version,
-// without one of its five tables or with a row of several lines is refused.
-// The input is UTF-8: the tables ver, t1, t2, t3 and t4 in that order, separated by 0x1E (a table not reached is
-// missing, an empty one has no rows); their rows separated by 0x1F; a row "\x1C" is NULL, one that begins with
-// 0x1D a blob of the rest.
+// (trimmed of blanks and controls, as GBK holds them), or, when the import is refused, stay as they were. A backup of
+// another version, without one of its five tables or with a row of several lines is refused. The input is UTF-8: the
+// tables ver, t1, t2, t3 and t4 in that order, separated by 0x1E (a table not reached is missing, an empty one has no
+// rows); their rows separated by 0x1F; a row "\x1C" is NULL, one that begins with 0x1D a blob of the rest.
 
 #include "FuzzInput.h"
 #include "base/text/Text.h"
@@ -107,12 +106,12 @@ QByteArray readRaw(const QString& path)
 std::optional<std::array<QStringList, 4>> importedLines(const QList<Table>& backup)
 {
     if (backup.size() < tables.size() || backup[0].rows.isEmpty() ||
-        backup[0].rows[0].toString().trimmed() != SettingsBackup::version())
+        Text::trimBlanks(backup[0].rows[0].toString()) != SettingsBackup::version())
         return std::nullopt;
     std::array<QStringList, 4> lines;
     for (std::size_t i = 0; i < restoredFiles().size(); ++i) {
         for (const QVariant& row : backup[tables.indexOf(restoredFiles()[i].first)].rows) {
-            const QString line = row.toString().trimmed();
+            const QString line = Text::trimBlanks(row.toString());
             if (line.contains(u'\r') || line.contains(u'\n'))
                 return std::nullopt; // a row of several lines would shift the lines after it
             lines[i].append(Text::throughGbk(line));
