@@ -3,7 +3,9 @@
 #include "base/text/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,32 @@ qsizetype firstOf(QStringView page, QStringView lower, QStringView upper, qsizet
         return std::max(atLower, atUpper);
     return std::min(atLower, atUpper);
 }
+
+// Where either spelling next begins at or after a place that only moves forward: each spelling is looked for again
+// only once the place has passed where it was last found, so a page of many "<img" and no "<IMG" is read once.
+class NextOfEither final {
+public:
+    NextOfEither(QStringView page, QStringView lower, QStringView upper)
+        : m_page(page)
+        , m_spellings{{{lower, page.indexOf(lower)}, {upper, page.indexOf(upper)}}}
+    {}
+
+    qsizetype from(qsizetype position)
+    {
+        qsizetype nearest = -1;
+        for (auto& [spelling, next] : m_spellings) {
+            if (next >= 0 && next < position)
+                next = m_page.indexOf(spelling, position);
+            if (next >= 0 && (nearest < 0 || next < nearest))
+                nearest = next;
+        }
+        return nearest;
+    }
+
+private:
+    QStringView m_page;
+    std::array<std::pair<QStringView, qsizetype>, 2> m_spellings;
+};
 
 // The value of the first src= that a double quote follows, up to the next double quote; an empty value is none.
 std::optional<QStringView> sourceOf(QStringView attributes)
@@ -43,7 +71,8 @@ QString completed(QStringView address, QStringView prefix)
 
 } // namespace
 
-QStringList PostPictures::addresses(QStringView page, QStringView title, QStringView prefix)
+QStringList PostPictures::addresses(QStringView page, QStringView title, QStringView prefix,
+                                    const std::atomic<bool>& stop)
 {
     const qsizetype body = firstOf(page, u"<body", u"<BODY");
     const qsizetype titleAt = page.indexOf(Text::trimBlanks(title));
@@ -52,7 +81,8 @@ QStringList PostPictures::addresses(QStringView page, QStringView title, QString
     constexpr qsizetype openingLength = 4; // "<img"
     QStringList found;
     qsizetype at = std::max(body, titleAt);
-    while ((at = firstOf(page, u"<img", u"<IMG", at)) >= 0) {
+    NextOfEither pictures(page, u"<img", u"<IMG");
+    while ((at = pictures.from(at)) >= 0 && !stop) {
         const qsizetype attributes = at + openingLength;
         const qsizetype close = page.indexOf(u'>', attributes);
         if (close < 0)
