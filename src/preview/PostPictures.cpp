@@ -1,11 +1,10 @@
 #include "preview/PostPictures.h"
 
+#include "base/text/NextMark.h"
 #include "base/text/Text.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -18,32 +17,6 @@ qsizetype firstOf(QStringView page, QStringView lower, QStringView upper, qsizet
         return std::max(atLower, atUpper);
     return std::min(atLower, atUpper);
 }
-
-// Where either spelling next begins at or after a place that only moves forward: each spelling is looked for again
-// only once the place has passed where it was last found, so a page of many "<img" and no "<IMG" is read once.
-class NextOfEither final {
-public:
-    NextOfEither(QStringView page, QStringView lower, QStringView upper)
-        : m_page(page)
-        , m_spellings{{{lower, page.indexOf(lower)}, {upper, page.indexOf(upper)}}}
-    {}
-
-    qsizetype from(qsizetype position)
-    {
-        qsizetype nearest = -1;
-        for (auto& [spelling, next] : m_spellings) {
-            if (next >= 0 && next < position)
-                next = m_page.indexOf(spelling, position);
-            if (next >= 0 && (nearest < 0 || next < nearest))
-                nearest = next;
-        }
-        return nearest;
-    }
-
-private:
-    QStringView m_page;
-    std::array<std::pair<QStringView, qsizetype>, 2> m_spellings;
-};
 
 // The value of the first src= that a double quote follows, up to the next double quote; an empty value is none.
 std::optional<QStringView> sourceOf(QStringView attributes)
@@ -81,7 +54,8 @@ QStringList PostPictures::addresses(QStringView page, QStringView title, QString
     constexpr qsizetype openingLength = 4; // "<img"
     QStringList found;
     qsizetype at = std::max(body, titleAt);
-    NextOfEither pictures(page, u"<img", u"<IMG");
+    // The spelling the page lacks is looked for once, not once for every picture.
+    NextMark<QStringView> pictures(page, {u"<img", u"<IMG"});
     while ((at = pictures.from(at)) >= 0 && !stop) {
         const qsizetype attributes = at + openingLength;
         const qsizetype close = page.indexOf(u'>', attributes);

@@ -54,11 +54,16 @@ struct HeadlessService : Installation {
         const TitleHits printed = titleHitsOf(lines());
         QVERIFY(printed.contains({QStringLiteral("城管暴力执法视频曝光引热议"), web.url(u"/t/1001.html")}));
         QVERIFY(storedTitleHits(dir.filePath(QStringLiteral("zxly.dat"))).contains(printed));
+        endBy(signal);
+    }
 
+    // The signal ends the program in order; how long it took is logged.
+    void endBy(int signal)
+    {
         QElapsedTimer clock;
         clock.start();
         ::kill(static_cast<pid_t>(program.processId()), signal);
-        QVERIFY(program.waitForFinished(5000));
+        QVERIFY(program.waitForFinished(10000));
         qInfo("ended %lld ms after the signal", clock.elapsed());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);

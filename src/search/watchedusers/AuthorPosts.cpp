@@ -1,11 +1,11 @@
 #include "search/watchedusers/AuthorPosts.h"
 
+#include "base/text/NextMark.h"
 #include "base/text/Text.h"
 
 #include <QByteArrayMatcher>
 #include <algorithm>
 #include <atomic>
-#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,34 +33,6 @@ Span trimmed(QByteArrayView page, qsizetype begin, qsizetype end)
         --end;
     return {begin, end};
 }
-
-// Where a mark (in any of its spellings) next begins at or after a position that only moves forward, so every
-// byte is searched once however often it is asked.
-class NextMark final {
-public:
-    NextMark(QByteArrayView page, std::initializer_list<QByteArrayView> spellings)
-        : m_page(page)
-    {
-        for (const QByteArrayView spelling : spellings)
-            m_next.push_back({spelling, page.indexOf(spelling)});
-    }
-
-    qsizetype from(qsizetype position)
-    {
-        qsizetype nearest = -1;
-        for (auto& [spelling, next] : m_next) {
-            if (next >= 0 && next < position)
-                next = m_page.indexOf(spelling, position);
-            if (next >= 0 && (nearest < 0 || next < nearest))
-                nearest = next;
-        }
-        return nearest;
-    }
-
-private:
-    QByteArrayView m_page;
-    std::vector<std::pair<QByteArrayView, qsizetype>> m_next;
-};
 
 // Whether the ID at a position is the whole text of an element, as in an author column: a ">" stands before it
 // with no "<" between, and the text from there to the next "<", trimmed, is the ID. Positions come in increasing
@@ -119,7 +91,7 @@ private:
 
     QByteArrayView m_page;
     QByteArrayView m_id;
-    NextMark m_nextOpen;
+    NextMark<QByteArrayView> m_nextOpen;
     qsizetype m_scanned = 0;
     qsizetype m_lastOpen = -1;
     qsizetype m_lastClose = -1;
@@ -298,7 +270,7 @@ private:
     QString m_userId;
     QString m_prefix;
     const std::atomic<bool>& m_stop;
-    NextMark m_closings;
+    NextMark<QByteArrayView> m_closings;
     qsizetype m_reached = 0; // the groups of closing tags before this have been in reach of a walk
     std::optional<Post> m_post;
 };
