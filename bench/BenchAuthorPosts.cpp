@@ -1,7 +1,11 @@
 // Reading a 1 MB board page (GBK bytes) for one watched user with 10^3 author cells: the sweep, whose walk from
 // an author cell goes back only as far as the previous one's, against the literal walk back from every cell, for a
 // board list (a post link before each cell) and for a page of few links (the cells follow the links at its top,
-// the literal walk's quadratic case). The run ends with the ratio literal / sweep of each page.
+// the literal walk's quadratic case). Then hostile pages: a post link whose text is 10^5 or 2·10^5 tags before a
+// text too short for a title, with the author after it (the texts after its ">"s were once read again for each one).
+// The run ends with the ratio literal / sweep of each page, and each hostile page's time per byte against the board
+// list's.
+#include "PerByteRatio.h"
 #include "base/text/Text.h"
 #include "search/watchedusers/AuthorPosts.h"
 #include "search/watchedusers/LiteralAuthorPosts.h"
@@ -76,6 +80,26 @@ void count(benchmark::State& state, const QByteArray& bytes, const QList<AuthorP
 {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes.size());
     state.counters["cells"] = double(found.size());
+    state.counters["pageBytes"] = double(bytes.size());
+}
+
+QByteArray manyTagsPage(std::int64_t tags)
+{
+    return "<a href=\"/t/1.html\">" + QByteArray("<b>").repeated(qsizetype(tags)) +
+           Text::toGbk(u"中文中文中</a></td><td>zhang</td>"_s);
+}
+
+void manyTags(benchmark::State& state)
+{
+    const QByteArray bytes = manyTagsPage(state.range(0));
+    QList<AuthorPosts::AuthorPost> found;
+    for (auto _ : state) {
+        found = AuthorPosts::find(bytes, u"zhang"_s, prefix);
+        benchmark::DoNotOptimize(found);
+    }
+    count(state, bytes, found);
+    if (found.size() != 1 || found.first().hasPost())
+        state.SkipWithError("the author cell is not found alone");
 }
 
 void sweep(benchmark::State& state)
@@ -102,20 +126,25 @@ void literal(benchmark::State& state)
         state.SkipWithError("the sweep and the literal walk disagree");
 }
 
-// The console output, then the ratio of the literal walk's time to the sweep's for each page.
-class RatioReporter final : public benchmark::ConsoleReporter {
+// The console output, the hostile pages' time per byte against the board list's, then the ratio of the literal
+// walk's time to the sweep's for each page.
+class RatioReporter final : public PerByteRatio {
 public:
+    RatioReporter()
+        : PerByteRatio("sweep/" + std::to_string(boardList), "manyTags/")
+    {}
+
     void ReportRuns(const std::vector<Run>& reports) override
     {
         for (const Run& run : reports) {
             if (!run.error_occurred)
                 m_times[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
         }
-        ConsoleReporter::ReportRuns(reports);
+        PerByteRatio::ReportRuns(reports);
     }
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
+        PerByteRatio::Finalize();
         for (const auto& [shape, times] : m_times) {
             if (times.contains("sweep") && times.contains("literal"))
                 std::printf("page %s: literal / sweep = %.1f\n", shape.c_str(),
@@ -131,6 +160,8 @@ private:
 // Arguments: page shape (0 board list, 1 few links).
 BENCHMARK(sweep)->Arg(boardList)->Arg(fewLinks)->Unit(benchmark::kMillisecond);
 BENCHMARK(literal)->Arg(boardList)->Arg(fewLinks)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument: the tags in the link text.
+BENCHMARK(manyTags)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

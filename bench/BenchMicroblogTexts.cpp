@@ -1,6 +1,9 @@
 // The microblog text search on a 1 MB page with 100 keywords and 10^2, 10^3 and 10^4 occurrences: the page's marks
 // gathered in one forward pass and the texts known in a hash set, against the literal search (each occurrence
-// walking back to the start of the page to count its "http", and comparing its text with every earlier one).
+// walking back to the start of the page to count its "http", and comparing its text with every earlier one). Then
+// hostile pages: 10^5, 2·10^5 or 4·10^5 short texts, each behind a link of its own whose address no quote closes (each
+// link was once read to the end of the page), whose time per character is set against the 1 MB page's with 10^3 texts.
+#include "PerByteRatio.h"
 #include "base/text/Text.h"
 #include "search/microblog/MicroblogTexts.h"
 #include "support/LiteralMicroblogTexts.h"
@@ -56,10 +59,26 @@ struct Hall {
     }
 };
 
-void count(benchmark::State& state, const Hall& hall, qsizetype found)
+void count(benchmark::State& state, const QString& page, qsizetype found)
 {
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * Text::gbkByteLength(hall.page));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * Text::gbkByteLength(page));
     state.counters["texts"] = double(found);
+    state.counters["pageBytes"] = double(page.size()); // UTF-16 characters, as the search reads them
+}
+
+void manyLinks(benchmark::State& state)
+{
+    const QString page = u"http http "_s + u"<i href=a src=b>城管</i>"_s.repeated(qsizetype(state.range(0)));
+    const QList<MicroblogKeyword> keywords{MicroblogKeyword::parse(u"城管"_s)};
+    qsizetype found = 0;
+    for (auto _ : state) {
+        KnownTexts known;
+        const QList<MicroblogText> texts =
+            findMicroblogTexts({page, u"http://hall.example/"_s, u"http://hall.example"_s, false}, keywords, known);
+        found = texts.size();
+        benchmark::DoNotOptimize(texts);
+    }
+    count(state, page, found);
 }
 
 void onePass(benchmark::State& state)
@@ -76,7 +95,7 @@ void onePass(benchmark::State& state)
         found = texts.size();
         benchmark::DoNotOptimize(texts);
     }
-    count(state, hall, found);
+    count(state, hall.page, found);
 }
 
 void literal(benchmark::State& state)
@@ -90,18 +109,21 @@ void literal(benchmark::State& state)
         found = texts.size();
         benchmark::DoNotOptimize(texts);
     }
-    count(state, hall, found);
+    count(state, hall.page, found);
 }
 } // namespace
 
 BENCHMARK(onePass)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(literal)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument: the texts, each with a link of its own.
+BENCHMARK(manyLinks)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    PerByteRatio reporter("onePass/1000", "manyLinks/");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -40,7 +40,7 @@ vestrel_fuzz_target(rtfreader FuzzRtfReader.cpp "briefing RTF: read, written and
     SEEDS tests/fixtures/rtf DICT fuzz/rtf.dict)
 vestrel_fuzz_target(newsheadlines FuzzNewsHeadlines.cpp "news home page: headlines and their links for the ticker"
     CODE preview/NewsHeadlines.cpp base/net/PageFetcher.cpp base/text/PageAnchors.cpp base/text/Text.cpp
-         base/log/LogCategories.cpp
+         base/log/LogCategories.cpp base/work/PageWork.cpp
     SEEDS tests/fixtures/news_gbk.html tests/fixtures/news_utf8.html DICT fuzz/html.dict)
 vestrel_fuzz_target(postpictures FuzzPostPictures.cpp "post page: picture addresses for the image preview"
     CODE preview/PostPictures.cpp base/text/Text.cpp

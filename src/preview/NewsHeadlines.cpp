@@ -3,6 +3,7 @@
 #include "base/log/LogCategories.h"
 #include "base/text/PageAnchors.h"
 #include "base/text/Text.h"
+#include "base/work/PageWork.h"
 
 #include <QUrl>
 
@@ -52,12 +53,15 @@ QString NewsHeadlines::linkRoot(QStringView home)
     return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() + u'/';
 }
 
-std::vector<NewsHeadline> NewsHeadlines::fromText(QStringView page, QStringView home)
+std::vector<NewsHeadline> NewsHeadlines::fromText(QStringView page, QStringView home, const std::atomic<bool>& stop)
 {
     const QString root = linkRoot(home);
     std::vector<NewsHeadline> found;
+    const QStringList anchors = PageAnchors::rawAnchors(page, stop);
+    if (stop)
+        return found;
     PieceLink link; // a piece without quotes keeps the link of the piece before it
-    for (const QString& raw : PageAnchors::rawAnchors(page)) {
+    for (const QString& raw : anchors) {
         const QString piece = Text::trimBlanks(raw);
         const bool quoted = piece.startsWith(u'\'') || piece.startsWith(u'"');
         bool linkTaken = false;
@@ -80,21 +84,24 @@ std::vector<NewsHeadline> NewsHeadlines::fromText(QStringView page, QStringView 
     return found;
 }
 
-std::vector<NewsHeadline> NewsHeadlines::fromPage(QByteArrayView page, QStringView home)
+std::vector<NewsHeadline> NewsHeadlines::fromPage(QByteArrayView page, QStringView home, const std::atomic<bool>& stop)
 {
-    return fromText(Text::decodePage(page, Text::charsetFlag(page)), home);
+    return fromText(Text::decodePage(page, Text::charsetFlag(page)), home, stop);
 }
 
 std::optional<std::vector<NewsHeadline>> NewsHeadlines::fetch(const QString& home, const FetchSettings& settings,
                                                               const std::atomic<bool>& stop)
 {
-    try {
-        PageFetcher fetcher(settings);
-        fetcher.watchStop(stop);
-        return fromPage(fetcher.fetch(Text::trimBlanks(home), "Accept: text/html, */*\r\nContent-Type: text/html"),
-                        home);
-    } catch (const FetchError& error) {
-        qCWarning(lcFetch) << "the news headlines were not fetched:" << error.what();
-        return std::nullopt;
-    }
+    std::optional<std::vector<NewsHeadline>> headlines;
+    PageWork::survive(home, [&] {
+        try {
+            PageFetcher fetcher(settings);
+            fetcher.watchStop(stop);
+            headlines = fromPage(
+                fetcher.fetch(Text::trimBlanks(home), "Accept: text/html, */*\r\nContent-Type: text/html"), home, stop);
+        } catch (const FetchError& error) {
+            qCWarning(lcFetch) << "the news headlines were not fetched:" << error.what();
+        }
+    });
+    return headlines;
 }

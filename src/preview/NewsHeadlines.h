@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/net/PageFetcher.h"
+#include "base/work/PageWork.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -26,10 +27,12 @@ constexpr int shortHeadlineBytes = 15;
 QString linkRoot(QStringView home);
 
 // The (headline, link) pairs of a decoded page in page order. A link may come more than once; its first pair is
-// the one that counts.
-std::vector<NewsHeadline> fromText(QStringView page, QStringView home);
+// the one that counts. A raised stop flag ends the reading with none.
+std::vector<NewsHeadline> fromText(QStringView page, QStringView home,
+                                   const std::atomic<bool>& stop = PageWork::neverStopped);
 // The same for the page as it came: UTF-8 when it declares that charset, else GBK.
-std::vector<NewsHeadline> fromPage(QByteArrayView page, QStringView home);
+std::vector<NewsHeadline> fromPage(QByteArrayView page, QStringView home,
+                                   const std::atomic<bool>& stop = PageWork::neverStopped);
 
 // Fetches the home page and reads its headlines; nothing, with a log line, when the fetch fails. Runs on any
 // thread; while stop is up the transfer ends at once.

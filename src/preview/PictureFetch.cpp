@@ -2,6 +2,7 @@
 
 #include "base/log/LogCategories.h"
 #include "base/text/Text.h"
+#include "base/work/PageWork.h"
 #include "preview/PostPictures.h"
 
 #include <QBuffer>
@@ -71,14 +72,19 @@ std::optional<QList<PreviewPicture>> PictureFetch::run(const PreviewRequest& req
                                                        const std::atomic<bool>& stop) const
 {
     const QDeadlineTimer deadline(m_limits.runBudgetMs);
-    try {
-        PageFetcher fetcher(fetchSettings(m_limits));
-        fetcher.watchStop(stop);
-        const QString page = Text::fromGbk(fetcher.fetch(Text::trimBlanks(request.link)));
-        return fetchPictures(fetcher, PostPictures::addresses(page, request.title, request.prefix), stop, deadline);
-    } catch (const FetchError&) {
-        return std::nullopt; // the fetcher has logged the link and the reason
-    }
+    std::optional<QList<PreviewPicture>> pictures;
+    PageWork::survive(request.link, [&] {
+        try {
+            PageFetcher fetcher(fetchSettings(m_limits));
+            fetcher.watchStop(stop);
+            const QString page = Text::fromGbk(fetcher.fetch(Text::trimBlanks(request.link)));
+            pictures = fetchPictures(fetcher, PostPictures::addresses(page, request.title, request.prefix, stop), stop,
+                                     deadline);
+        } catch (const FetchError&) {
+            // the fetcher has logged the link and the reason
+        }
+    });
+    return pictures;
 }
 
 QList<PreviewPicture> PictureFetch::fetchPictures(PageFetcher& fetcher, const QStringList& addresses,

@@ -1,5 +1,6 @@
 #include "preview/PostPictures.h"
 
+#include "base/text/NextMark.h"
 #include "base/text/Text.h"
 
 #include <algorithm>
@@ -43,7 +44,8 @@ QString completed(QStringView address, QStringView prefix)
 
 } // namespace
 
-QStringList PostPictures::addresses(QStringView page, QStringView title, QStringView prefix)
+QStringList PostPictures::addresses(QStringView page, QStringView title, QStringView prefix,
+                                    const std::atomic<bool>& stop)
 {
     const qsizetype body = firstOf(page, u"<body", u"<BODY");
     const qsizetype titleAt = page.indexOf(Text::trimBlanks(title));
@@ -52,7 +54,9 @@ QStringList PostPictures::addresses(QStringView page, QStringView title, QString
     constexpr qsizetype openingLength = 4; // "<img"
     QStringList found;
     qsizetype at = std::max(body, titleAt);
-    while ((at = firstOf(page, u"<img", u"<IMG", at)) >= 0) {
+    // The spelling the page lacks is looked for once, not once for every picture.
+    NextMark<QStringView> pictures(page, {u"<img", u"<IMG"});
+    while ((at = pictures.from(at)) >= 0 && !stop) {
         const qsizetype attributes = at + openingLength;
         const qsizetype close = page.indexOf(u'>', attributes);
         if (close < 0)

@@ -1,10 +1,14 @@
 #include "app/HitPrinter.h"
 #include "base/platform/Clock.h"
 #include "base/platform/HeadlessDialogs.h"
+#include "base/text/Text.h"
+#include "config/ConfigFiles.h"
+#include "config/SiteRecord.h"
 #include "search/content/ContentIntake.h"
 #include "search/microblog/MicroblogIntake.h"
 #include "search/watchedusers/WatchedUserIntake.h"
 #include "search/watchedusers/WatchedUserSearch.h"
+#include "store/ResultsDatabase.h"
 #include "support/Fixtures.h"
 #include "support/ForeignResultsFiles.h"
 #include "support/HeadlessService.h"
@@ -58,6 +62,7 @@ private slots:
     void unopenableResultsFileEndsTheRun_data();
     void unopenableResultsFileEndsTheRun();
     void startRemovesLeftoversOfKilledSaves();
+    void signalEndsTheProgramWhileTheFinderReadsAPageOfManyTags();
 };
 
 void TestHeadless::hitLine_data()
@@ -273,6 +278,31 @@ void TestHeadless::startRemovesLeftoversOfKilledSaves()
         30000);
     QVERIFY(!QFile::exists(leftover));
     QCOMPARE(fileBytes(backup), sites);
+    service.endBy(SIGTERM);
+}
+
+// The finder's only board is a link text of a hundred thousand tags before the author "zhang", a page that once held
+// the finder, and so the program's end, for a long time; the signal comes once the page was fetched.
+void TestHeadless::signalEndsTheProgramWhileTheFinderReadsAPageOfManyTags()
+{
+    Clock::setFixedNow(std::nullopt);
+    HeadlessService service;
+    service.web.serve("/tags",
+                      FakeReply::page("<html><body><a href=\"/t/1.html\">" + QByteArray("<b>").repeated(100000) +
+                                      Text::toGbk(u"中文中文中</a></td><td>zhang</td></body></html>"_s)));
+    const ConfigFiles files(service.dir.path());
+    QVERIFY(files.writeSites(
+        {formatSiteRecord({u"城市杂谈"_s, service.web.url(u"/tags"), service.web.baseUrl(), u"城市杂谈_演示论坛"_s})}));
+    // Only the finder reads boards.
+    QVERIFY(files.writeParameters(
+        {service.web.url(u"/yq"), u"xx"_s, u"yy"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s, u"0"_s, u"1"_s}));
+    {
+        ResultsDatabase db(u"seed"_s);
+        QVERIFY(db.openOrCreate(service.dir.filePath(ResultsDatabase::fileName())).created);
+        db.insertWatchedUser({u"zhang"_s, u"城市杂谈"_s, u"0"_s});
+    }
+    service.start(programPath());
+    QTRY_VERIFY_WITH_TIMEOUT(!service.web.requestsTo("/tags").isEmpty(), 30000);
     service.endBy(SIGTERM);
 }
 

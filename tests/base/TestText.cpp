@@ -157,6 +157,8 @@ void TestText::longUtf8PageDecodesAsAWhole()
 {
     QFETCH(QByteArray, page);
     QCOMPARE(Text::decodePage(page, u"1"_s), Text::throughGbk(Text::fromUtf8(page)));
+    // The watched-user finder's GBK bytes of a UTF-8 page, made the same way.
+    QCOMPARE(Text::utf8ToGbk(page), Text::toGbk(Text::fromUtf8(page)));
 }
 
 void TestText::clearhtml_data()

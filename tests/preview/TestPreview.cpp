@@ -69,6 +69,7 @@ private slots:
 
     void collectsAddresses_data();
     void collectsAddresses();
+    void raisedStopFlagCollectsNothing();
     void keepsPicturesOfAtLeast200By160_data();
     void keepsPicturesOfAtLeast200By160();
     void listsPicturesFromLastToFirst();
@@ -159,6 +160,9 @@ void TestPreview::collectsAddresses_data()
     QTest::newRow("title trimmed") << u"<body>标题<img src=\"pic/a.png\">"_s << u" 标题\t"_s << QStringList{a};
     QTest::newRow("no title on the page") << u"<body>别的<img src=\"pic/a.png\">"_s << title << QStringList{};
     QTest::newRow("no body tag") << u"标题<img src=\"pic/a.png\">"_s << title << QStringList{};
+    // The spelling the page lacks is looked for once, not once for every picture.
+    QTest::newRow("a hundred thousand pictures, one spelling")
+        << u"<body>标题"_s + u"<img src=\"pic/a.png\">"_s.repeated(100000) << title << QStringList(100000, a);
 }
 
 void TestPreview::collectsAddresses()
@@ -167,6 +171,14 @@ void TestPreview::collectsAddresses()
     QFETCH(QString, title);
     QFETCH(QStringList, addresses);
     QCOMPARE(PostPictures::addresses(page, title, u"http://bbs.a.cn"), addresses);
+}
+
+void TestPreview::raisedStopFlagCollectsNothing()
+{
+    const QString page = u"<body>标题<img src=\"pic/a.png\">"_s;
+    QCOMPARE(PostPictures::addresses(page, u"标题"_s, u"http://bbs.a.cn").size(), 1);
+    const std::atomic<bool> stop{true};
+    QCOMPARE(PostPictures::addresses(page, u"标题"_s, u"http://bbs.a.cn", stop), QStringList());
 }
 
 void TestPreview::keepsPicturesOfAtLeast200By160_data()

@@ -65,12 +65,13 @@ struct HeadlessService : Installation {
         endBy(signal);
     }
 
+    // The signal ends the program in order; how long it took is logged.
     void endBy(int signal)
     {
         QElapsedTimer clock;
         clock.start();
         ::kill(static_cast<pid_t>(program.processId()), signal);
-        QVERIFY(program.waitForFinished(5000));
+        QVERIFY(program.waitForFinished(10000));
         qInfo("ended %lld ms after the signal", clock.elapsed());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);

@@ -23,6 +23,7 @@ constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlenc
 constexpr int stopCheckIntervalMs = 100;
 
 std::atomic<bool> allTransfersStopped{false};
+std::atomic<PageFetcher::BodySeam> bodySeam{nullptr};
 
 template <typename Value> void setOption(CURL* easy, CURLoption option, Value value)
 {
@@ -280,6 +281,11 @@ bool PageFetcher::stopRequested() const
     return allTransfersStopped || (m_stop && *m_stop);
 }
 
+void PageFetcher::setBodySeamForTests(BodySeam seam)
+{
+    bodySeam = seam;
+}
+
 QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeaders)
 {
     return loggingFailure("GET", url, [&] {
@@ -326,6 +332,8 @@ QByteArray PageFetcher::receiveBody(const QString& url, const QByteArray& custom
         throw FetchError(handle.failureText(result));
     if (m_settings.acceptGzip && isGzip(handle.contentEncoding()))
         body = inflateGzip(body, m_settings.maxInflatedBytes);
+    if (const BodySeam seam = bodySeam.load())
+        seam(url);
     return body;
 }
 

@@ -53,6 +53,11 @@ public:
     // Lets transfers run again after stopAll().
     static void resumeAll();
 
+    // A seam for tests: called with the URL of every body received, before it is returned; it may throw, as the
+    // handling of a page too large for the memory left would.
+    using BodySeam = void (*)(const QString& url);
+    static void setBodySeamForTests(BodySeam seam);
+
     // While the flag is up (it may be raised from any thread), a running transfer ends within about a tenth of
     // a second and every later one at once, each with a FetchError.
     void watchStop(const std::atomic<bool>& stop);

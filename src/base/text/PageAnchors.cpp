@@ -38,14 +38,14 @@ QString PageAnchors::startMarker(QStringView page)
     return u"</head"_s;
 }
 
-QStringList PageAnchors::rawAnchors(QStringView page)
+QStringList PageAnchors::rawAnchors(QStringView page, const std::atomic<bool>& stop)
 {
     QStringList anchors;
     const qsizetype start = scanStart(page);
     if (start < 0)
         return anchors;
     qsizetype anchorStart = -1;
-    for (qsizetype i = start; i < page.size(); ++i) {
+    for (qsizetype i = start; i < page.size() && !PageWork::stoppedAt(i, stop); ++i) {
         if (continuesWith(page, i, u"href=") || continuesWith(page, i, u"HREF="))
             anchorStart = i + 5;
         if (anchorStart >= 0 && (continuesWith(page, i, u"</a>") || continuesWith(page, i, u"</A>"))) {

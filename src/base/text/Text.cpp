@@ -122,23 +122,29 @@ qsizetype utf8PieceEnd(QByteArrayView page, qsizetype from)
     return page.size();
 }
 
-// throughGbk(fromUtf8(page)) a piece at a time: a page of many megabytes never has all its intermediate forms at once
-// (the GB18030 encoder alone reserves four bytes per character).
-QString utf8ThroughGbk(QByteArrayView page)
+// A UTF-8 page a piece at a time: a page of many megabytes never has all its intermediate forms at once (the
+// GB18030 encoder alone reserves four bytes per character). Pieces end after ASCII bytes, so each decodes as it would
+// within the page.
+template <typename Result, typename Convert> Result inUtf8Pieces(QByteArrayView page, Convert convert)
 {
-    QString text;
+    Result converted;
     for (qsizetype from = 0; from < page.size();) {
         const qsizetype end = utf8PieceEnd(page, from);
-        text += throughGbk(fromUtf8(page.sliced(from, end - from)));
+        converted += convert(fromUtf8(page.sliced(from, end - from)));
         from = end;
     }
-    return text;
+    return converted;
 }
 } // namespace
 
 QString decodePage(QByteArrayView page, QStringView charsetFlag)
 {
-    return charsetFlag == u"1" ? utf8ThroughGbk(page) : fromGbk(page);
+    return charsetFlag == u"1" ? inUtf8Pieces<QString>(page, throughGbk) : fromGbk(page);
+}
+
+QByteArray utf8ToGbk(QByteArrayView page)
+{
+    return inUtf8Pieces<QByteArray>(page, toGbk);
 }
 
 QString fromUtf8(QByteArrayView bytes)

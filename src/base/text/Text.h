@@ -20,6 +20,8 @@ QString throughGbk(QStringView text);
 QString charsetFlag(QByteArrayView page);
 // A page's text in working form: flag "1" decodes UTF-8 and narrows to what GBK can hold, else GBK.
 QString decodePage(QByteArrayView page, QStringView charsetFlag);
+// toGbk(fromUtf8(page)), converted a piece at a time as decodePage does.
+QByteArray utf8ToGbk(QByteArrayView page);
 // UTF-8 to UTF-16 with the usual replacement of invalid sequences.
 QString fromUtf8(QByteArrayView bytes);
 

@@ -2,6 +2,7 @@
 
 #include "base/log/LogCategories.h"
 #include "base/text/Text.h"
+#include "base/work/PageWork.h"
 #include "config/BuiltinSettings.h"
 #include "model/SearchSwitches.h"
 
@@ -35,7 +36,7 @@ void ContentMatcher::runPass()
     if (!candidate)
         return;
     if (!alreadyHit(candidate->link))
-        readAndMatch(*candidate);
+        PageWork::survive(candidate->link, [&] { readAndMatch(*candidate); });
     advance();
 }
 
@@ -59,7 +60,7 @@ void ContentMatcher::readAndMatch(const CandidatePost& candidate)
     const std::shared_ptr<const Configuration> config = m_sources.config.get();
     if (m_matcher.rules() != config->rules)
         m_matcher.setRules(config->rules);
-    for (const QString& keywords : m_matcher.hits(text, candidate.site))
+    for (const QString& keywords : m_matcher.hits(text, candidate.site, stopFlag()))
         m_sources.hits.append({candidate.title, keywords, candidate.site, candidate.link, candidate.charset});
 }
 
@@ -78,7 +79,7 @@ QString ContentMatcher::readPage(const CandidatePost& candidate)
         const QByteArray page = m_fetcher.fetch(
             candidate.link, forumCookieHeaders(candidate.link, builtin.cookieHost, builtin.forumCookie));
         return Text::decodePage(page, candidate.charset);
-    } catch (const std::exception& error) {
+    } catch (const FetchError& error) {
         qCWarning(lcFetch) << "the post page was not read:" << candidate.link << error.what();
         return {};
     }

@@ -28,10 +28,12 @@ void PageMatcher::setRules(const QList<KeywordRule>& rules)
     m_termCount = distinctTerms.size();
 }
 
-QStringList PageMatcher::hits(QStringView page, const QString& site) const
+QStringList PageMatcher::hits(QStringView page, const QString& site, const std::atomic<bool>& stop) const
 {
-    const std::vector<bool> visible = visibleTerms(page);
+    const std::vector<bool> visible = visibleTerms(page, stop);
     QStringList result;
+    if (stop)
+        return result;
     for (const PreparedRule& prepared : m_rules) {
         if (!prepared.terms.matchable || !prepared.rule.appliesTo(site))
             continue;
@@ -44,19 +46,22 @@ QStringList PageMatcher::hits(QStringView page, const QString& site) const
 }
 
 // Whether each term occurs at least once as visible text; the search ends when every term has.
-std::vector<bool> PageMatcher::visibleTerms(QStringView page) const
+std::vector<bool> PageMatcher::visibleTerms(QStringView page, const std::atomic<bool>& stop) const
 {
     std::vector<bool> visible(static_cast<std::size_t>(m_termCount), false);
     if (m_termCount == 0)
         return visible;
-    const VisibleText visibleText(page);
+    const VisibleText visibleText(page, stop);
     qsizetype missing = m_termCount;
-    m_index.search(page, [&](int term, qsizetype start) {
-        if (!visible[std::size_t(term)] && visibleText.at(start)) {
-            visible[std::size_t(term)] = true;
-            --missing;
-        }
-        return missing > 0;
-    });
+    m_index.search(
+        page,
+        [&](int term, qsizetype start) {
+            if (!visible[std::size_t(term)] && visibleText.at(start)) {
+                visible[std::size_t(term)] = true;
+                --missing;
+            }
+            return missing > 0;
+        },
+        stop);
     return visible;
 }

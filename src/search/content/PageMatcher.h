@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/work/PageWork.h"
 #include "config/KeywordRule.h"
 #include "search/content/TermIndex.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <vector>
 
 // The keyword rules applied to the text of a post page: a rule hits when it applies to the post's site and
@@ -18,8 +20,9 @@ public:
     // The rules as last set, so a caller can tell when they were edited.
     const QList<KeywordRule>& rules() const { return m_source; }
 
-    // The keywords (terms joined by ",") of every rule that hits, in rule order.
-    QStringList hits(QStringView page, const QString& site) const;
+    // The keywords (terms joined by ",") of every rule that hits, in rule order; none once the stop flag is raised.
+    QStringList hits(QStringView page, const QString& site,
+                     const std::atomic<bool>& stop = PageWork::neverStopped) const;
 
 private:
     struct PreparedRule {
@@ -27,7 +30,7 @@ private:
         MatchTerms terms;
         std::vector<int> termIds;
     };
-    std::vector<bool> visibleTerms(QStringView page) const;
+    std::vector<bool> visibleTerms(QStringView page, const std::atomic<bool>& stop) const;
 
     QList<KeywordRule> m_source;
     std::vector<PreparedRule> m_rules;

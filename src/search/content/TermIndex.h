@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/work/PageWork.h"
+
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -13,11 +16,12 @@ public:
     explicit TermIndex(const QStringList& terms = {});
 
     // Calls found(termId, start) for every occurrence, overlapping ones included, in the order of their last
-    // characters; stops early when found returns false.
-    template <typename Found> void search(QStringView text, Found&& found) const
+    // characters; stops early when found returns false or the stop flag is raised.
+    template <typename Found>
+    void search(QStringView text, Found&& found, const std::atomic<bool>& stop = PageWork::neverStopped) const
     {
         int state = Root;
-        for (qsizetype i = 0; i < text.size(); ++i) {
+        for (qsizetype i = 0; i < text.size() && !PageWork::stoppedAt(i, stop); ++i) {
             state = step(state, text[i].unicode());
             const Node& node = m_nodes[static_cast<std::size_t>(state)];
             for (int match = node.term >= 0 ? state : node.nextMatch; match != Root;

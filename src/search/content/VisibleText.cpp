@@ -19,7 +19,7 @@ bool opensHref(QStringView page, qsizetype position)
 }
 } // namespace
 
-VisibleText::VisibleText(QStringView page)
+VisibleText::VisibleText(QStringView page, const std::atomic<bool>& stop)
     : m_visible(static_cast<std::size_t>(page.size()))
 {
     const bool optionsOnPage = page.contains(u"<option");
@@ -27,7 +27,7 @@ VisibleText::VisibleText(QStringView page)
     bool afterClosedLink = false;
     bool seenOpenAngle = false;
     bool openAngleStartsOption = false;
-    for (qsizetype i = 0; i < page.size(); ++i) {
+    for (qsizetype i = 0; i < page.size() && !PageWork::stoppedAt(i, stop); ++i) {
         const char16_t c = page[i].unicode();
         if (c == u'<') {
             nearestAngle = Angle::Open;

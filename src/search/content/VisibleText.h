@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/work/PageWork.h"
+
 #include <QStringView>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -9,10 +12,11 @@
 // "<option" at all, not behind a "<" that opens one. So heads, attributes, link texts (lists, navigation) and
 // option lists do not count. Every mark is looked for at or before the keyword's first character.
 //
-// One forward pass keeps the nearest marks seen so far, so every position is judged in constant time.
+// One forward pass keeps the nearest marks seen so far, so every position is judged in constant time. A raised stop
+// flag ends the pass: the positions not reached are not visible.
 class VisibleText final {
 public:
-    explicit VisibleText(QStringView page);
+    explicit VisibleText(QStringView page, const std::atomic<bool>& stop = PageWork::neverStopped);
 
     bool at(qsizetype position) const { return m_visible[static_cast<std::size_t>(position)] != 0; }
 

@@ -4,6 +4,7 @@
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
+#include "base/work/PageWork.h"
 #include "config/MicroblogServices.h"
 #include "model/SearchSwitches.h"
 
@@ -47,7 +48,7 @@ void MicroblogScanner::runPass()
         if (stopFlag())
             return;
         if (m_sources.shard.owns(Text::trimBlanks(page.url)))
-            scanPage(page, keywords);
+            PageWork::survive(page.url, [&] { scanPage(page, keywords); });
         else
             passOver(page.url);
     }
@@ -62,7 +63,7 @@ void MicroblogScanner::scanPage(const SiteRecord& page, const QList<MicroblogKey
     // UTF-8 pages are read straight into text: microblog texts keep what GBK cannot hold.
     const QString text = charset == u"1" ? Text::fromUtf8(read->body) : Text::fromGbk(read->body);
     const QList<MicroblogText> found =
-        findMicroblogTexts({text, page.url, page.prefix, read->signedIn}, keywords, knownTexts());
+        findMicroblogTexts({text, page.url, page.prefix, read->signedIn}, keywords, knownTexts(), stopFlag());
     const QString kind = serviceKind(page.url);
     const QString site = Text::trimBlanks(page.name);
     for (const MicroblogText& hit : found) {

@@ -1,9 +1,12 @@
 #include "search/microblog/MicroblogTexts.h"
 
 #include "base/text/Text.h"
+#include "base/work/PageWork.h"
 #include "model/Findings.h"
 
 #include <QHash>
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -20,7 +23,7 @@ bool startsAt(const QString& text, qsizetype at, QLatin1StringView word)
 // What every occurrence of a keyword asks of the page, gathered in one forward pass.
 class PageMarks final {
 public:
-    explicit PageMarks(const QString& text)
+    PageMarks(const QString& text, const std::atomic<bool>& stop)
         : m_lastAngle(std::size_t(text.size()), none)
         , m_imageLink(std::size_t(text.size()), none)
     {
@@ -28,10 +31,13 @@ public:
         int lastHref = none;
         int imageLink = none;
         int httpSeen = 0;
-        for (qsizetype at = 0; at < text.size(); ++at) {
+        for (qsizetype at = 0; at < text.size() && !PageWork::stoppedAt(at, stop); ++at) {
             const QChar c = text[at];
             if (c == u'<' || c == u'>')
                 lastAngle = int(at);
+            // A quote closes a link's address unless it opens one right after "=".
+            if (c == u'"' && at > 0 && text[at - 1] != u'=')
+                m_closingQuotes.push_back(int(at));
             if ((startsAt(text, at, "http"_L1) || startsAt(text, at, "HTTP"_L1)) && ++httpSeen == 2)
                 m_secondHttp = at;
             // An image source ties the text after it to the last link that opened before it.
@@ -53,10 +59,17 @@ public:
     bool behindSecondHttp(qsizetype at) const { return m_secondHttp != none && at >= m_secondHttp; }
     // The "href=" of the link of an occurrence on a page that is not signed in; none when there is none.
     int imageLink(qsizetype at) const { return m_imageLink[std::size_t(at)]; }
+    // The first quote at or after from that closes a link's address; none when there is none.
+    qsizetype closingQuote(qsizetype from) const
+    {
+        const auto quote = std::lower_bound(m_closingQuotes.begin(), m_closingQuotes.end(), from);
+        return quote == m_closingQuotes.end() ? none : *quote;
+    }
 
 private:
     std::vector<int> m_lastAngle;
     std::vector<int> m_imageLink;
+    std::vector<int> m_closingQuotes; // in page order
     qsizetype m_secondHttp = none;
 };
 
@@ -70,19 +83,18 @@ QString shortText(const QString& text, qsizetype start)
     return text.sliced(start, length);
 }
 
-// The quoted address after "href=": up to the next double quote that does not follow "=" directly.
-std::optional<QString> hrefTarget(const QString& text, qsizetype href)
+// The quoted address after "href=": up to the next double quote that does not follow "=" directly. The quotes are
+// those of the page's marks, so a page without one costs each link no more than a look-up.
+std::optional<QString> hrefTarget(const QString& text, const PageMarks& marks, qsizetype href)
 {
     const qsizetype start = href + 5;
-    for (qsizetype at = start; at < text.size(); ++at) {
-        if (text[at] == u'"' && text[at - 1] != u'=') {
-            QStringView target = QStringView(text).sliced(start, at - start);
-            if (target.startsWith(u'"'))
-                target = target.sliced(1);
-            return Text::trimBlanks(target);
-        }
-    }
-    return std::nullopt;
+    const qsizetype close = marks.closingQuote(start);
+    if (close == none)
+        return std::nullopt;
+    QStringView target = QStringView(text).sliced(start, close - start);
+    if (target.startsWith(u'"'))
+        target = target.sliced(1);
+    return Text::trimBlanks(target);
 }
 
 bool holdsAllTerms(const QString& text, const QStringList& terms)
@@ -98,16 +110,17 @@ bool holdsAllTerms(const QString& text, const QStringList& terms)
 
 class PageScan final {
 public:
-    PageScan(const MicroblogPage& page, KnownTexts& known)
+    PageScan(const MicroblogPage& page, KnownTexts& known, const std::atomic<bool>& stop)
         : m_page(page)
         , m_known(known)
+        , m_stop(stop)
     {}
 
     void find(const MicroblogKeyword& keyword, QList<MicroblogText>& found)
     {
         const QString& searchTerm = keyword.terms.constFirst();
         const QString& text = m_page.text;
-        for (qsizetype at = text.indexOf(searchTerm); at != none; at = text.indexOf(searchTerm, at + 1)) {
+        for (qsizetype at = text.indexOf(searchTerm); at != none && !m_stop; at = text.indexOf(searchTerm, at + 1)) {
             if (std::optional<MicroblogText> hit = occurrence(keyword, at))
                 found.append(std::move(*hit));
         }
@@ -118,7 +131,7 @@ private:
     const PageMarks& marks()
     {
         if (!m_marks)
-            m_marks.emplace(m_page.text);
+            m_marks.emplace(m_page.text, m_stop);
         return *m_marks;
     }
 
@@ -131,12 +144,14 @@ private:
         const QString text = shortText(m_page.text, start);
         if (!holdsAllTerms(text, keyword.terms))
             return std::nullopt;
+        // A known text is passed over before its link is read: a page may repeat one text behind many links.
+        const QString trimmed = Text::trimBlanks(text);
+        if (m_known.contains(trimmed))
+            return std::nullopt;
         const std::optional<QString> link = linkOf(at);
         if (!link)
             return std::nullopt;
-        const QString trimmed = Text::trimBlanks(text);
-        if (!m_known.add(trimmed))
-            return std::nullopt;
+        m_known.add(trimmed);
         return MicroblogText{*link, trimmed, keyword.text, keyword.multiTermMarker()};
     }
 
@@ -151,7 +166,7 @@ private:
         const auto cached = m_links.constFind(href);
         if (cached != m_links.cend())
             return *cached;
-        std::optional<QString> link = hrefTarget(m_page.text, href);
+        std::optional<QString> link = hrefTarget(m_page.text, marks(), href);
         if (link)
             link = completeMicroblogLink(*link, m_page.linkPrefix);
         m_links.insert(href, link);
@@ -161,6 +176,7 @@ private:
     const MicroblogPage& m_page;
     std::optional<PageMarks> m_marks;
     KnownTexts& m_known;
+    const std::atomic<bool>& m_stop;
     QHash<int, std::optional<QString>> m_links;
 };
 } // namespace
@@ -178,6 +194,11 @@ QString MicroblogKeyword::multiTermMarker() const
     return ::multiTermMarker(text);
 }
 
+bool KnownTexts::contains(const QString& text) const
+{
+    return m_texts.contains(text);
+}
+
 bool KnownTexts::add(const QString& text)
 {
     const qsizetype before = m_texts.size();
@@ -186,17 +207,17 @@ bool KnownTexts::add(const QString& text)
 }
 
 QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<MicroblogKeyword>& keywords,
-                                        KnownTexts& known)
+                                        KnownTexts& known, const std::atomic<bool>& stop)
 {
     QList<MicroblogText> found;
     if (page.text.isEmpty())
         return found;
-    PageScan scan(page, known);
+    PageScan scan(page, known, stop);
     for (const MicroblogKeyword& keyword : keywords) {
-        if (!keyword.terms.isEmpty())
+        if (!keyword.terms.isEmpty() && !stop)
             scan.find(keyword, found);
     }
-    return found;
+    return stop ? QList<MicroblogText>{} : found;
 }
 
 QString completeMicroblogLink(const QString& link, const QString& linkPrefix)

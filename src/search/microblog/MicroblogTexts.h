@@ -1,9 +1,12 @@
 #pragma once
 
+#include "base/work/PageWork.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 // A microblog keyword: terms separated by single blanks; the first term is the one searched for, the others
 // must stand in the same short text.
@@ -37,6 +40,7 @@ struct MicroblogText {
 // The texts recorded so far in a run: a text is recorded once, whatever page or keyword it comes from.
 class KnownTexts final {
 public:
+    bool contains(const QString& text) const;
     // True, and the text is known from now on, when it was not known yet.
     bool add(const QString& text);
 
@@ -48,9 +52,11 @@ private:
 // occurrence counts only in the visible text behind the page's second "http", and needs a link: the page's own
 // when signed in, else the nearest earlier "href=" that an image "src=" follows.
 //
-// The page's marks are gathered in one forward pass, so a long page with many occurrences stays linear.
+// The page's marks, the quotes that end link addresses among them, are gathered in one forward pass, so a long page
+// with many occurrences and links stays linear. A raised stop flag ends the search at once: it finds nothing then,
+// though the texts it met may have become known.
 QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<MicroblogKeyword>& keywords,
-                                        KnownTexts& known);
+                                        KnownTexts& known, const std::atomic<bool>& stop = PageWork::neverStopped);
 
 // The link of a page that is not signed in, completed with its prefix when it is relative.
 QString completeMicroblogLink(const QString& link, const QString& linkPrefix);

@@ -78,10 +78,13 @@ bool BoardPage::isPostTitle(QStringView text)
            !title.endsWith(u"小时前") && !title.endsWith(u"秒前");
 }
 
-std::vector<BoardPage::Link> BoardPage::postLinks(QStringView page, QStringView prefix)
+std::vector<BoardPage::Link> BoardPage::postLinks(QStringView page, QStringView prefix, const std::atomic<bool>& stop)
 {
     std::vector<Link> posts;
-    for (Link& link : readAnchors(rawAnchors(page), prefix)) {
+    const QStringList anchors = rawAnchors(page, stop);
+    if (stop)
+        return posts;
+    for (Link& link : readAnchors(anchors, prefix)) {
         if (isPostTitle(link.text))
             posts.push_back(std::move(link));
     }

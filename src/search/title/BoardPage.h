@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <atomic>
 #include <vector>
 
 // Reading a forum board's list page: where the post list starts, its anchors, and which of them are posts.
@@ -25,7 +26,8 @@ std::vector<Link> readAnchors(const QStringList& anchors, QStringView prefix);
 // Whether an anchor text can be a post title: Chinese, longer than five characters, not a relative time.
 // Only blanks and control characters are trimmed: an indent of full-width spaces counts.
 bool isPostTitle(QStringView text);
-// All of the above for one decoded page.
-std::vector<Link> postLinks(QStringView page, QStringView prefix);
+// All of the above for one decoded page; none once the stop flag is raised.
+std::vector<Link> postLinks(QStringView page, QStringView prefix,
+                            const std::atomic<bool>& stop = PageWork::neverStopped);
 
 } // namespace BoardPage

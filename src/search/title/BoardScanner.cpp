@@ -2,6 +2,7 @@
 
 #include "base/log/LogCategories.h"
 #include "base/text/Text.h"
+#include "base/work/PageWork.h"
 #include "config/BuiltinSettings.h"
 #include "config/KeywordRule.h"
 #include "config/SiteRecord.h"
@@ -96,12 +97,14 @@ void BoardScanner::scanSite(int siteIndex)
     // The first board comes with the walk's search pass, whoever's share it is.
     if (!builtin.shard.owns(url))
         return;
-    // A failed fetch or parse drops the rest of this board.
-    try {
-        m_newPosts.takePage(m_fetcher.fetch(url, cookie), prefix, name);
-    } catch (const std::exception& error) {
-        qCWarning(lcSearch) << "board" << name << "skipped:" << error.what();
-    }
+    // A failed fetch drops the rest of this board.
+    PageWork::survive(url, [&] {
+        try {
+            m_newPosts.takePage(m_fetcher.fetch(url, cookie), prefix, name, stopFlag());
+        } catch (const FetchError& error) {
+            qCWarning(lcSearch) << "board" << name << "skipped:" << error.what();
+        }
+    });
 }
 
 // A failed query drops the remaining ones; the board that comes with the pass is still scanned.
@@ -121,9 +124,11 @@ void BoardScanner::searchPass()
             }
             if (query.isEmpty() || !m_sources.builtin.shard.owns(query))
                 continue;
-            m_newPosts.takePage(m_fetcher.fetch(engine + u"/s?wd="_s + query), engine, searchSiteName());
+            const QString address = engine + u"/s?wd="_s + query;
+            PageWork::survive(
+                address, [&] { m_newPosts.takePage(m_fetcher.fetch(address), engine, searchSiteName(), stopFlag()); });
         }
-    } catch (const std::exception& error) {
+    } catch (const FetchError& error) {
         qCWarning(lcSearch) << "search pass ended early:" << error.what();
     }
 }

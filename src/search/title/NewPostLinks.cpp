@@ -17,13 +17,14 @@ NewPostLinks::NewPostLinks(HitQueue<CandidatePost>& candidates)
 
 // Every post link of the page is marked seen, but only the first new ones become candidates: the links past the
 // cap would otherwise come back as new on every later walk.
-void NewPostLinks::takePage(const QByteArray& page, const QString& prefix, const QString& site)
+void NewPostLinks::takePage(const QByteArray& page, const QString& prefix, const QString& site,
+                            const std::atomic<bool>& stop)
 {
     const QString charset = Text::charsetFlag(page);
     const QString text = Text::decodePage(page, charset);
     int taken = 0;
     int passedOver = 0;
-    for (BoardPage::Link& post : BoardPage::postLinks(text, prefix)) {
+    for (BoardPage::Link& post : BoardPage::postLinks(text, prefix, stop)) {
         const size_t seen = qHash(post.link, QHashSeed::globalSeed());
         if (m_seenLinks.contains(seen))
             continue;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/work/HitQueue.h"
+#include "base/work/PageWork.h"
 #include "model/CandidatePost.h"
 
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <atomic>
 
 // The board walk's record of the post links it has seen in this run: reads a fetched list page (a board or a
 // search result page) for its post links and hands each link not seen before to the candidate queue.
@@ -13,7 +15,9 @@ class NewPostLinks final {
 public:
     explicit NewPostLinks(HitQueue<CandidatePost>& candidates);
 
-    void takePage(const QByteArray& page, const QString& prefix, const QString& site);
+    // A raised stop flag leaves the page unread.
+    void takePage(const QByteArray& page, const QString& prefix, const QString& site,
+                  const std::atomic<bool>& stop = PageWork::neverStopped);
 
 private:
     HitQueue<CandidatePost>& m_candidates;

@@ -1,10 +1,11 @@
 #include "search/watchedusers/AuthorPosts.h"
 
+#include "base/text/NextMark.h"
 #include "base/text/Text.h"
 
 #include <QByteArrayMatcher>
 #include <algorithm>
-#include <initializer_list>
+#include <atomic>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,34 +33,6 @@ Span trimmed(QByteArrayView page, qsizetype begin, qsizetype end)
         --end;
     return {begin, end};
 }
-
-// Where a mark (in any of its spellings) next begins at or after a position that only moves forward, so every
-// byte is searched once however often it is asked.
-class NextMark final {
-public:
-    NextMark(QByteArrayView page, std::initializer_list<QByteArrayView> spellings)
-        : m_page(page)
-    {
-        for (const QByteArrayView spelling : spellings)
-            m_next.push_back({spelling, page.indexOf(spelling)});
-    }
-
-    qsizetype from(qsizetype position)
-    {
-        qsizetype nearest = -1;
-        for (auto& [spelling, next] : m_next) {
-            if (next >= 0 && next < position)
-                next = m_page.indexOf(spelling, position);
-            if (next >= 0 && (nearest < 0 || next < nearest))
-                nearest = next;
-        }
-        return nearest;
-    }
-
-private:
-    QByteArrayView m_page;
-    std::vector<std::pair<QByteArrayView, qsizetype>> m_next;
-};
 
 // Whether the ID at a position is the whole text of an element, as in an author column: a ">" stands before it
 // with no "<" between, and the text from there to the next "<", trimmed, is the ID. Positions come in increasing
@@ -118,7 +91,7 @@ private:
 
     QByteArrayView m_page;
     QByteArrayView m_id;
-    NextMark m_nextOpen;
+    NextMark<QByteArrayView> m_nextOpen;
     qsizetype m_scanned = 0;
     qsizetype m_lastOpen = -1;
     qsizetype m_lastClose = -1;
@@ -133,16 +106,78 @@ struct Post {
     QString title;
 };
 
+// The texts after the ">"s of one group of hrefs, all of which end where the group's text does. With tags stripped,
+// the text after a ">" is its bytes up to the next "<" or ">", then the stripped text after the next ">" (a tag that
+// opens in between closes there at the latest). So each is a suffix of one string, made once for the group, and a
+// ">" costs the bytes up to the next one however many ">"s follow it.
+class GroupTexts final {
+public:
+    GroupTexts(QByteArrayView page, qsizetype begin, qsizetype end, const std::atomic<bool>& stop)
+    {
+        for (qsizetype close = page.first(end).indexOf('>', begin); close >= 0 && !stop;) {
+            const qsizetype next = page.first(end).indexOf('>', close + 1);
+            const qsizetype runEnd = next < 0 ? end : next;
+            qsizetype kept = close + 1;
+            while (kept < runEnd && page[kept] != '<')
+                ++kept;
+            m_closes.push_back({close, m_text.size(), 0});
+            m_text += page.sliced(close + 1, kept - close - 1);
+            close = next;
+        }
+        m_textEnd = trimmed(m_text, 0, m_text.size()).end;
+        // From the last ">" to the first: a text without a byte of its own to keep begins where the next one does,
+        // so a run of blanks is crossed once.
+        qsizetype runEnd = m_textEnd;
+        qsizetype textBegin = m_textEnd;
+        for (auto close = m_closes.rbegin(); close != m_closes.rend(); ++close) {
+            qsizetype first = close->start;
+            while (first < runEnd && isBlank(m_text[first]))
+                ++first;
+            if (first < runEnd)
+                textBegin = first;
+            close->textBegin = textBegin;
+            runEnd = std::min(runEnd, close->start);
+        }
+    }
+
+    // The texts (trimmed, tags stripped, still GBK) of the ">"s from begin on and before end, in page order, until
+    // take() returns false. A ">" whose text is that of the one before it is passed over: it gives what that one gave.
+    template <typename Take> void forEach(qsizetype begin, qsizetype end, Take take) const
+    {
+        auto close = std::lower_bound(m_closes.begin(), m_closes.end(), begin,
+                                      [](const Close& entry, qsizetype at) { return entry.at < at; });
+        for (qsizetype taken = -1; close != m_closes.end() && close->at < end; ++close) {
+            if (close->textBegin == taken)
+                continue;
+            taken = close->textBegin;
+            if (!take(QByteArrayView(m_text).sliced(taken, m_textEnd - taken)))
+                return;
+        }
+    }
+
+private:
+    struct Close {
+        qsizetype at = 0;        // where the ">" stands on the page
+        qsizetype start = 0;     // where its text begins in m_text
+        qsizetype textBegin = 0; // the same, trimmed
+    };
+
+    QByteArray m_text;
+    qsizetype m_textEnd = 0;
+    std::vector<Close> m_closes;
+};
+
 // The backward walk from an author position takes the nearest "href=" whose piece (up to the nearest "</a>" after
 // it, if that begins by the position) gives a title. The piece depends on the "href=" alone, so the hrefs fall into
 // groups, one per closing tag: the walk's answer is the last post of the latest group in reach that has one. A
 // later walk reads only the groups that came into reach since, as no group before the answer can answer it.
 class PostSweep final {
 public:
-    PostSweep(QByteArrayView page, const QString& userId, const QString& prefix)
+    PostSweep(QByteArrayView page, const QString& userId, const QString& prefix, const std::atomic<bool>& stop)
         : m_page(page)
         , m_userId(userId)
         , m_prefix(prefix)
+        , m_stop(stop)
         , m_closings(page, {"</a>", "</A>"})
     {}
 
@@ -154,7 +189,7 @@ public:
             reached.push_back({m_reached, closing});
             m_reached = closing + 1;
         }
-        for (auto group = reached.rbegin(); group != reached.rend(); ++group) {
+        for (auto group = reached.rbegin(); group != reached.rend() && !m_stop; ++group) {
             if (std::optional<Post> post = lastPostOf(*group)) {
                 m_post = std::move(post);
                 break;
@@ -178,45 +213,41 @@ private:
             for (qsizetype href = region.indexOf(mark, group.begin); href >= 0; href = region.indexOf(mark, href + 1))
                 hrefs.push_back(href);
         }
+        if (hrefs.empty())
+            return std::nullopt;
         std::sort(hrefs.begin(), hrefs.end());
         // Every piece of the group ends where the group's text does. The text after a ">" depends on that end
         // alone, so a ">" that gave no title for one href gives none for an earlier one either.
         const qsizetype end = trimmed(m_page, group.begin, group.closing).end;
+        const GroupTexts texts(m_page, group.begin, end, m_stop);
         qsizetype untried = end;
-        for (auto href = hrefs.rbegin(); href != hrefs.rend(); ++href) {
+        for (auto href = hrefs.rbegin(); href != hrefs.rend() && !m_stop; ++href) {
             const Span piece = trimmed(m_page, std::min(*href + linkOffset, end), end);
-            if (std::optional<QString> title = titleOf(piece, untried))
+            if (std::optional<QString> title = titleOf(texts, piece.begin, untried))
                 return Post{linkOf(piece), std::move(*title)};
             untried = std::min(untried, piece.begin);
         }
         return std::nullopt;
     }
 
-    // The text after the first ">" of the piece (before untried) that is long enough and not the ID.
-    std::optional<QString> titleOf(Span piece, qsizetype untried) const
+    // The text after the first ">" from begin on (before untried) that is long enough and not the ID.
+    std::optional<QString> titleOf(const GroupTexts& texts, qsizetype begin, qsizetype untried) const
     {
-        const QByteArrayView searched = m_page.first(std::min(piece.end, untried));
-        if (piece.begin >= searched.size())
-            return std::nullopt;
-        for (qsizetype close = searched.indexOf('>', piece.begin); close >= 0;
-             close = searched.indexOf('>', close + 1)) {
-            const QByteArray text = textOf(m_page.sliced(close + 1, piece.end - close - 1));
+        std::optional<QString> title;
+        texts.forEach(begin, untried, [&](QByteArrayView text) {
             // No byte decodes to more than one UTF-16 character, and the text after a later ">" is the end of this
             // one, so no later ">" can give a title either.
             if (text.size() < AuthorPosts::minTitleLength)
-                break;
-            QString title = Text::fromGbk(text);
-            if (title.size() >= AuthorPosts::minTitleLength && title != m_userId)
-                return title;
-        }
-        return std::nullopt;
-    }
-
-    // Latin-1 gives each byte a character of its own, so the program's markup cleaning and trimming run on the
-    // bytes.
-    static QByteArray textOf(QByteArrayView markup)
-    {
-        return Text::trimBlanks(Text::clearhtml(QString::fromLatin1(markup))).toLatin1();
+                return false;
+            // GB18030 gives a character for four bytes at most, so a text that gives no title is short: only the
+            // one that does is decoded at length.
+            QString decoded = Text::fromGbk(text);
+            if (decoded.size() < AuthorPosts::minTitleLength || decoded == m_userId)
+                return true;
+            title = std::move(decoded);
+            return false;
+        });
+        return title;
     }
 
     // The piece up to its first quote, completed with the board's prefix unless it is absolute.
@@ -238,13 +269,15 @@ private:
     QByteArrayView m_page;
     QString m_userId;
     QString m_prefix;
-    NextMark m_closings;
+    const std::atomic<bool>& m_stop;
+    NextMark<QByteArrayView> m_closings;
     qsizetype m_reached = 0; // the groups of closing tags before this have been in reach of a walk
     std::optional<Post> m_post;
 };
 } // namespace
 
-QList<AuthorPosts::AuthorPost> AuthorPosts::find(QByteArrayView page, const QString& userId, const QString& prefix)
+QList<AuthorPosts::AuthorPost> AuthorPosts::find(QByteArrayView page, const QString& userId, const QString& prefix,
+                                                 const std::atomic<bool>& stop)
 {
     QList<AuthorPost> found;
     const QString id = Text::trimBlanks(userId);
@@ -252,13 +285,16 @@ QList<AuthorPosts::AuthorPost> AuthorPosts::find(QByteArrayView page, const QStr
     if (idBytes.isEmpty() || !page.contains(Text::toGbk(userId)))
         return found;
     ElementText elements(page, idBytes);
-    PostSweep posts(page, id, prefix);
+    PostSweep posts(page, id, prefix, stop);
     const QByteArrayMatcher matcher(idBytes);
     for (qsizetype position = matcher.indexIn(page); position >= 0; position = matcher.indexIn(page, position + 1)) {
+        if (stop)
+            return {};
         if (!elements.isWholeTextAt(position))
             continue;
         const std::optional<Post>& post = posts.postBefore(position);
         found.append(post ? AuthorPost{position, post->link, post->title} : AuthorPost{position, {}, {}});
     }
-    return found;
+    // A walk cut short may have missed posts: it finds nothing rather than less.
+    return stop ? QList<AuthorPost>{} : found;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/work/PageWork.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <atomic>
 
 // Reading a board's list page for one watched user: where the page shows the user's ID as an author, and the post
 // link and title that stand before it. Positions are byte offsets of the page's GBK bytes.
@@ -22,7 +25,9 @@ constexpr qsizetype minTitleLength = 10;
 // Every author position of the ID, in page order, each with the post found by walking back from it: the nearest
 // "href=" before it whose link closes ("</a>") by the position and whose text after some ">" is a title (long
 // enough and not the ID itself). A page without the ID as given has none; the positions are those of the trimmed
-// ID. One sweep over the page: each walk goes back only to where the previous one's result stays valid.
-QList<AuthorPost> find(QByteArrayView page, const QString& userId, const QString& prefix);
+// ID. One sweep over the page: each walk goes back only to where the previous one's result stays valid, and the
+// texts after a link's ">"s are read once for all of them. A raised stop flag ends the walk at once, with nothing.
+QList<AuthorPost> find(QByteArrayView page, const QString& userId, const QString& prefix,
+                       const std::atomic<bool>& stop = PageWork::neverStopped);
 
 } // namespace AuthorPosts

@@ -1,6 +1,7 @@
 #include "search/watchedusers/WatchedUserFinder.h"
 
 #include "base/text/Text.h"
+#include "base/work/PageWork.h"
 #include "config/BuiltinSettings.h"
 #include "model/SearchSwitches.h"
 #include "search/watchedusers/AuthorPosts.h"
@@ -39,7 +40,7 @@ void WatchedUserFinder::runPass()
             if (stopFlag())
                 return;
             if (user.site == board.name)
-                searchBoard(board, user);
+                PageWork::survive(board.url, [&] { searchBoard(board, user); });
         }
     }
 }
@@ -49,14 +50,15 @@ void WatchedUserFinder::searchBoard(const SiteRecord& board, const WatchedUser& 
 {
     const QByteArray page = readPage(Text::trimBlanks(board.url));
     const QString id = Text::trimBlanks(user.user);
-    for (const AuthorPosts::AuthorPost& found : AuthorPosts::find(page, user.user, Text::trimBlanks(board.prefix))) {
+    const QString prefix = Text::trimBlanks(board.prefix);
+    for (const AuthorPosts::AuthorPost& found : AuthorPosts::find(page, user.user, prefix, stopFlag())) {
         if (found.hasPost() && isPostTitle(found.title) && !alreadyFound(id, found.link))
             m_sources.hits.append({id, board.name, found.title, user.key, found.link});
     }
 }
 
 // A failed read is an empty page; the fetcher has logged why. A UTF-8 page is turned into GBK like the others, as
-// positions on the page are GBK bytes.
+// positions on the page are GBK bytes; a piece at a time, as a long page's intermediate forms would not fit at once.
 QByteArray WatchedUserFinder::readPage(const QString& url)
 {
     const BuiltinSettings& builtin = m_sources.builtin;
@@ -66,7 +68,7 @@ QByteArray WatchedUserFinder::readPage(const QString& url)
     } catch (const FetchError&) {
         return {};
     }
-    return Text::charsetFlag(page) == u"1" ? Text::toGbk(Text::fromUtf8(page)) : page;
+    return Text::charsetFlag(page) == u"1" ? Text::utf8ToGbk(page) : page;
 }
 
 bool WatchedUserFinder::alreadyFound(const QString& user, const QString& link) const

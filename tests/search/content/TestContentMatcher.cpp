@@ -4,6 +4,7 @@
 #include "model/SearchSwitches.h"
 #include "search/content/ContentMatcher.h"
 #include "support/Fixtures.h"
+#include "support/OutOfMemoryPage.h"
 #include "support/TestConfiguration.h"
 
 #include <QTest>
@@ -68,6 +69,7 @@ private slots:
     void failedReadIsNoHitAndTheCursorMovesOn();
     void cookieLineOnlyForTheCookieHost();
     void editedRulesApplyToTheNextPost();
+    void pageOutOfMemoryCostsThatPageOnly();
 };
 
 void TestContentMatcher::visibleTextOfFixturePages_data()
@@ -247,6 +249,19 @@ void TestContentMatcher::editedRulesApplyToTheNextPost()
     reader.config.setRules({*parseKeywordRule(u"补偿&1"_s)});
     reader.matcher->runPass();
     QCOMPARE(reader.hitKeywords(), (QStringList{u"拆迁"_s, u"补偿"_s}));
+}
+
+void TestContentMatcher::pageOutOfMemoryCostsThatPageOnly()
+{
+    Reader reader;
+    reader.addPost("/huge/1.html", FakeReply::page(fixture("post_in_body.html")));
+    reader.addPost("/t/2.html", FakeReply::page(fixture("post_in_body.html")));
+    const OutOfMemoryPage outOfMemory;
+    reader.matcher->runPass();
+    reader.matcher->runPass();
+    QCOMPARE(reader.matcher->progress().cursor, std::size_t(2));
+    QCOMPARE(reader.hits.size(), std::size_t(1));
+    QVERIFY(reader.hits.at(0)->link.endsWith(u"/t/2.html"_s));
 }
 
 QTEST_GUILESS_MAIN(TestContentMatcher)

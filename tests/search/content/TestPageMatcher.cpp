@@ -68,6 +68,7 @@ private slots:
     void rulesOnOnePage();
     void sameHitsAsTheLiteralTest();
     void rulesCanBeReplaced();
+    void raisedStopFlagFindsNothing();
 };
 
 void TestPageMatcher::visibleText_data()
@@ -168,6 +169,17 @@ void TestPageMatcher::rulesCanBeReplaced()
     matcher.setRules(rules({u"补偿&1"_s}));
     QCOMPARE(matcher.hits(page, u"天涯论坛"_s), QStringList{u"补偿"_s});
     QCOMPARE(matcher.rules(), rules({u"补偿&1"_s}));
+}
+
+// A worker that is to end gets no hit from its walk.
+void TestPageMatcher::raisedStopFlagFindsNothing()
+{
+    const QString page = u"<a href=\"/\">首页</a><p>拆迁补偿</p>"_s;
+    PageMatcher matcher;
+    matcher.setRules(rules({u"补偿&1"_s}));
+    QCOMPARE(matcher.hits(page, u"天涯论坛"_s), QStringList{u"补偿"_s});
+    const std::atomic<bool> stop{true};
+    QCOMPARE(matcher.hits(page, u"天涯论坛"_s, stop), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPageMatcher)

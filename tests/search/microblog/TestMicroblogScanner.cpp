@@ -2,6 +2,7 @@
 #include "fakeweb/FakeWeb.h"
 #include "model/SearchSwitches.h"
 #include "search/microblog/MicroblogScanner.h"
+#include "support/OutOfMemoryPage.h"
 #include "support/TestConfiguration.h"
 
 #include <QMap>
@@ -97,6 +98,7 @@ private slots:
     void hitCarriesItsPageAndService();
     void textOfAnEarlierHitIsNotRecordedAgain();
     void switchedOffPassReadsNothing();
+    void pageOutOfMemoryCostsThatPageOnly();
 };
 
 void TestMicroblogScanner::startPagesWaitForOnePassWithoutCookies()
@@ -282,6 +284,17 @@ void TestMicroblogScanner::switchedOffPassReadsNothing()
     s.scanner->runPass();
     QVERIFY(s.web.requests().isEmpty());
     QCOMPARE(s.scanner->busy().load(), 0);
+}
+
+void TestMicroblogScanner::pageOutOfMemoryCostsThatPageOnly()
+{
+    Scanner s;
+    s.setPages({"/sina/", "/huge/", "/tencent/"});
+    const OutOfMemoryPage outOfMemory;
+    s.scanner->runPass();
+    QCOMPARE(s.requestedPaths(), (QList<QByteArray>{"/huge/", "/tencent/"}));
+    QCOMPARE(s.allHits().size(), 1);
+    QCOMPARE(s.allHits().first().text, u"市长到了/tencent/"_s);
 }
 
 QTEST_GUILESS_MAIN(TestMicroblogScanner)

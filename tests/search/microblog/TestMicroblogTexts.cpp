@@ -9,6 +9,12 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString prefix = u"http://mb.example"_s;
 // A style sheet and an avatar link with its image: two "http" and the "href=" that the texts after it link to.
+constexpr int manyLinks = 200000;
+// Two "http", then many short texts each behind a link of its own whose address no quote closes.
+QString manyLinksPage()
+{
+    return u"http http "_s + u"<i href=a src=b>城管</i>"_s.repeated(manyLinks);
+}
 const QString avatar =
     u"<link href=\"http://mb.example/s.css\"><a href=\"/u/1\"><img src=\"http://img.example/a.png\"></a>"_s;
 
@@ -33,6 +39,9 @@ private slots:
     void keywordParsing();
     void textKnownFromAnEarlierPageIsNotFoundAgain();
     void sameAsTheLiteralWalkOnRandomPages();
+    void manyLinksWithoutAClosingQuote_data();
+    void manyLinksWithoutAClosingQuote();
+    void raisedStopFlagFindsNothing();
 };
 
 void TestMicroblogTexts::textsOfPages_data()
@@ -111,6 +120,39 @@ void TestMicroblogTexts::textKnownFromAnEarlierPageIsNotFoundAgain()
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first().text, u"市长走了"_s);
     QVERIFY(!known.add(u"市长走了"_s));
+}
+
+// Each link's address would run to the end of the page: the page's quotes are found once, not once for each link.
+// With a quote at the end, every occurrence has the same text: only the first one's long link is read.
+void TestMicroblogTexts::manyLinksWithoutAClosingQuote_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QList<MicroblogText>>("expected");
+    QTest::newRow("no quote") << manyLinksPage() << QList<MicroblogText>{};
+    const QString quoted = manyLinksPage() + u"\""_s;
+    const qsizetype address = quoted.indexOf(u"href=a"_s) + 5;
+    const QString link = prefix + u"/"_s + quoted.sliced(address, quoted.size() - 1 - address);
+    QTest::newRow("a quote at the end") << quoted << QList<MicroblogText>{{link, u"城管"_s, u"城管"_s, u"0"_s}};
+}
+
+void TestMicroblogTexts::manyLinksWithoutAClosingQuote()
+{
+    QFETCH(QString, page);
+    QFETCH(QList<MicroblogText>, expected);
+    QCOMPARE(find(page, {u"城管"_s}), expected);
+}
+
+// A worker that is to end gets nothing from its search, on an ordinary page as on one of many links.
+void TestMicroblogTexts::raisedStopFlagFindsNothing()
+{
+    const QList<MicroblogKeyword> keywords{MicroblogKeyword::parse(u"市长"_s), MicroblogKeyword::parse(u"城管"_s)};
+    const MicroblogPage hall{avatar + u"<p>市长来了</p>"_s, {}, prefix, false};
+    KnownTexts known;
+    QCOMPARE(findMicroblogTexts(hall, keywords, known).size(), 1);
+    const std::atomic<bool> stop{true};
+    KnownTexts fresh;
+    QCOMPARE(findMicroblogTexts(hall, keywords, fresh, stop), QList<MicroblogText>{});
+    QCOMPARE(findMicroblogTexts({manyLinksPage(), {}, prefix, false}, keywords, fresh, stop), QList<MicroblogText>{});
 }
 
 // Pages of random pieces: tags with and without links, images, "http", texts of known words.

@@ -26,6 +26,7 @@ private slots:
     void iconLinks();
     void postTitles_data();
     void postTitles();
+    void raisedStopFlagFindsNothing();
 };
 
 void TestBoardPage::startMarker_data()
@@ -135,6 +136,15 @@ void TestBoardPage::postTitles()
     QFETCH(QString, text);
     QFETCH(bool, isTitle);
     QCOMPARE(BoardPage::isPostTitle(text), isTitle);
+}
+
+// A worker that is to end gets no post from its walk.
+void TestBoardPage::raisedStopFlagFindsNothing()
+{
+    const QString board = page({}, u"<a href=\"/t/11.html\">城管执法引发争议</a>"_s);
+    QCOMPARE(BoardPage::postLinks(board, u"http://bbs.a.cn").size(), std::size_t(1));
+    const std::atomic<bool> stop{true};
+    QCOMPARE(BoardPage::postLinks(board, u"http://bbs.a.cn", stop), std::vector<Link>{});
 }
 
 QTEST_GUILESS_MAIN(TestBoardPage)

@@ -6,6 +6,7 @@
 #include "model/SearchSwitches.h"
 #include "search/title/BoardScanner.h"
 #include "support/Fixtures.h"
+#include "support/OutOfMemoryPage.h"
 #include "support/TestConfiguration.h"
 
 #include <QFile>
@@ -104,6 +105,7 @@ private slots:
     void onePageGivesAtMostTwoThousandNewPosts();
     void statusTakesTheCutSiteTextWithTheProgress();
     void sharesSplitBoardsAndSearches();
+    void pageOutOfMemoryCostsThatPageOnly();
 };
 
 void TestBoardScanner::walkRecordsEachPostOnce()
@@ -292,6 +294,19 @@ void TestBoardScanner::statusTakesTheCutSiteTextWithTheProgress()
     QCOMPARE(progress.pageCounter, 1);
     QCOMPARE(progress.siteIndex, 1);
     QCOMPARE(scan.scanner->progress().currentSite, cut);
+}
+
+void TestBoardScanner::pageOutOfMemoryCostsThatPageOnly()
+{
+    Scan scan;
+    scan.web.serve("/huge/board", FakeReply::page(fixture("board_gbk.html")));
+    scan.web.serve("/board/utf8", FakeReply::page(fixture("board_utf8.html")));
+    scan.addBoard(u"城市杂谈"_s, "/huge/board");
+    scan.addBoard(u"民生热线"_s, "/board/utf8");
+    const OutOfMemoryPage outOfMemory;
+    scan.walk();
+    QCOMPARE(scan.links().size(), 3);
+    QCOMPARE(scan.scanner->progress().pageCounter, 2);
 }
 
 QTEST_GUILESS_MAIN(TestBoardScanner)

@@ -20,6 +20,14 @@ char* toString(const AuthorPost& found)
 namespace {
 const QString prefix = u"http://bbs.a.cn"_s;
 const QString title = u"城管暴力执法视频曝光引热议"_s;
+constexpr int manyTags = 100000;
+
+// A post link whose text is a hundred thousand tags before a few words, and the author "zhang" after it.
+QByteArray manyTagsLink(const QString& words)
+{
+    return "<a href=\"/t/1.html\">" + QByteArray("<b>").repeated(manyTags) +
+           Text::toGbk(QString(words + u"</a></td><td>zhang</td>"_s));
+}
 
 QByteArray gbk(const QString& text)
 {
@@ -84,6 +92,9 @@ private slots:
     void authorPositions_data();
     void authorPositions();
     void sameAsTheLiteralWalk();
+    void linkTextOfManyTags_data();
+    void linkTextOfManyTags();
+    void raisedStopFlagFindsNothing();
 };
 
 void TestAuthorPosts::authorPositions_data()
@@ -132,6 +143,36 @@ void TestAuthorPosts::sameAsTheLiteralWalk()
     // Both answers must be common, or the comparison would prove little.
     QVERIFY2(withPost > 200, qPrintable(QString::number(withPost)));
     QVERIFY2(withoutPost > 200, qPrintable(QString::number(withoutPost)));
+}
+
+// Every ">" of the link text leaves the same words to be a title: the words are read once, not once for each tag.
+void TestAuthorPosts::linkTextOfManyTags_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("postTitle");
+    QTest::newRow("words too short for a title") << u"中文中文中"_s << QString();
+    QTest::newRow("a title") << title << title;
+    QTest::newRow("a title after a short text between the tags") << u"中文<b>"_s + title << u"中文"_s + title;
+}
+
+void TestAuthorPosts::linkTextOfManyTags()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, postTitle);
+    const QByteArray page = manyTagsLink(words);
+    const AuthorPost expected{page.indexOf("zhang"), postTitle.isEmpty() ? QString() : prefix + u"/t/1.html"_s,
+                              postTitle};
+    QCOMPARE(AuthorPosts::find(page, u"zhang"_s, prefix), QList<AuthorPost>{expected});
+}
+
+// A worker that is to end gets nothing from its walk, on an ordinary page as on one of many tags.
+void TestAuthorPosts::raisedStopFlagFindsNothing()
+{
+    const QByteArray board = gbk(u"<a href=\"/t/1.html\">"_s + title + u"</a><td>zhang</td>"_s);
+    QCOMPARE(AuthorPosts::find(board, u"zhang"_s, prefix).size(), 1);
+    const std::atomic<bool> stop{true};
+    QCOMPARE(AuthorPosts::find(board, u"zhang"_s, prefix, stop), QList<AuthorPost>{});
+    QCOMPARE(AuthorPosts::find(manyTagsLink(u"中文中文中"_s), u"zhang"_s, prefix, stop), QList<AuthorPost>{});
 }
 
 QTEST_GUILESS_MAIN(TestAuthorPosts)

@@ -4,6 +4,7 @@
 #include "model/SearchSwitches.h"
 #include "search/watchedusers/WatchedUserFinder.h"
 #include "support/Fixtures.h"
+#include "support/OutOfMemoryPage.h"
 #include "support/TestConfiguration.h"
 
 #include <QTest>
@@ -89,6 +90,7 @@ private slots:
     void idleWhileTheSearchIsOff();
     void failedPageIsSkipped();
     void editedUsersApplyToTheNextPass();
+    void pageOutOfMemoryCostsThatPageOnly();
 };
 
 void TestWatchedUserFinder::postBeforeTheAuthor_data()
@@ -275,6 +277,16 @@ void TestWatchedUserFinder::editedUsersApplyToTheNextPass()
     finder.watch({{u"小李"_s, site, u"0"_s}});
     finder.finder->runPass();
     QCOMPARE(finder.found(), QStringList{hitOf(u"小李"_s, title, prefix + u"/t/1.html"_s)});
+}
+
+void TestWatchedUserFinder::pageOutOfMemoryCostsThatPageOnly()
+{
+    Finder finder;
+    finder.addBoard(site, "/huge", gbkBoard(postRow(u"/t/2.html"_s, title, u"老张"_s)));
+    finder.addBoard(site, "/board", gbkBoard(postRow(u"/t/1.html"_s, title, u"老张"_s)));
+    const OutOfMemoryPage outOfMemory;
+    finder.finder->runPass();
+    QCOMPARE(finder.found(), QStringList{hitOf(u"老张"_s, title, prefix + u"/t/1.html"_s)});
 }
 
 QTEST_GUILESS_MAIN(TestWatchedUserFinder)
