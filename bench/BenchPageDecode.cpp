@@ -1,6 +1,7 @@
 // A UTF-8 post page of 50 MB, as a hostile board serves it gzipped, decoded to what GBK holds: the page decoding of
 // the content matcher against the whole-page steps it replaces (decode, then narrow through GBK). Each run decodes in
-// a child process, whose peak resident memory is reported beside the time.
+// a child process, whose peak resident memory is reported beside the time. The same for the watched-user finder's GBK
+// bytes of the page, converted in pieces against the whole-page steps.
 #include "base/text/Text.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ template <typename Decode> double peakMegabytesOf(Decode decode)
 {
     const pid_t child = fork();
     if (child == 0) {
-        const QString text = decode(longPage());
+        const auto text = decode(longPage());
         _exit(text.isEmpty() ? 1 : 0);
     }
     int status = 0;
@@ -67,8 +68,20 @@ void inPieces(benchmark::State& state)
 {
     decodeLongPage(state, [](const QByteArray& page) { return Text::decodePage(page, u"1"_s); });
 }
+
+void gbkBytesOfWholePage(benchmark::State& state)
+{
+    decodeLongPage(state, [](const QByteArray& page) { return Text::toGbk(Text::fromUtf8(page)); });
+}
+
+void gbkBytesInPieces(benchmark::State& state)
+{
+    decodeLongPage(state, [](const QByteArray& page) { return Text::utf8ToGbk(page); });
+}
 } // namespace
 
 BENCHMARK(wholePage)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(inPieces)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(gbkBytesOfWholePage)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(gbkBytesInPieces)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
