@@ -53,9 +53,9 @@ void checkRewrite(const QStringList& lines)
 
 void checkRecords(const QString& line)
 {
-    for (const QStringView urlMark : {QStringView(u"http://"), QStringView(u"http:")}) {
-        const SiteRecord site = parseSiteRecord(line, urlMark);
-        require(parseSiteRecord(formatSiteRecord(site), urlMark) == site, "a site record keeps its parts");
+    for (const UrlMarks urlMarks : {UrlMarks::Scheme, UrlMarks::SchemeColon}) {
+        const SiteRecord site = parseSiteRecord(line, urlMarks);
+        require(parseSiteRecord(formatSiteRecord(site), urlMarks) == site, "a site record keeps its parts");
     }
     const std::optional<KeywordRule> rule = parseKeywordRule(line);
     require(rule.has_value() == line.contains(u'&'), "a line with \"&\" is a rule");

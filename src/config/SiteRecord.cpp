@@ -1,5 +1,7 @@
 #include "config/SiteRecord.h"
 
+#include "base/text/WebAddress.h"
+
 #include <utility>
 
 namespace {
@@ -15,17 +17,24 @@ std::pair<QStringView, QStringView> splitAt(QStringView text, qsizetype position
     return {text.first(position), text.sliced(position + markLength)};
 }
 
+qsizetype urlStart(QStringView nameAndUrl, UrlMarks urlMarks)
+{
+    if (urlMarks == UrlMarks::SchemeColon)
+        return WebAddress::firstOf(nameAndUrl, u"http:", u"https:");
+    return WebAddress::firstOf(nameAndUrl, WebAddress::http, WebAddress::https);
+}
+
 } // namespace
 
-// The title runs from the first "&&&1" to the end; before it, the last "&&&2" ends the URL, and the
-// first "http://" ends the name.
-SiteRecord parseSiteRecord(QStringView line, QStringView urlMark)
+// The title runs from the first "&&&1" to the end; before it, the last "&&&2" ends the URL, and the URL's
+// first mark ends the name.
+SiteRecord parseSiteRecord(QStringView line, UrlMarks urlMarks)
 {
     const auto [head, title] = splitAt(line, line.indexOf(titleMark), titleMark.size());
     const auto [nameAndUrl, prefix] = splitAt(head, head.lastIndexOf(prefixMark), prefixMark.size());
-    const qsizetype urlStart = nameAndUrl.indexOf(urlMark);
-    const QStringView name = urlStart < 0 ? nameAndUrl : nameAndUrl.first(urlStart);
-    const QStringView url = urlStart < 0 ? QStringView() : nameAndUrl.sliced(urlStart);
+    const qsizetype nameEnd = urlStart(nameAndUrl, urlMarks);
+    const QStringView name = nameEnd < 0 ? nameAndUrl : nameAndUrl.first(nameEnd);
+    const QStringView url = nameEnd < 0 ? QStringView() : nameAndUrl.sliced(nameEnd);
     return SiteRecord{name.toString(), url.toString(), prefix.toString(), title.toString()};
 }
 

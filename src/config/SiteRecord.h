@@ -14,7 +14,10 @@ struct SiteRecord {
     bool operator==(const SiteRecord&) const = default;
 };
 
-// The parts are not trimmed. A line missing "http://", "&&&2" or "&&&1" yields empty parts for what is missing.
-// The board scanner reads its lines with the looser URL mark "http:".
-SiteRecord parseSiteRecord(QStringView line, QStringView urlMark = u"http://");
+// Where a line's URL begins, and so its name ends: at the first "http://" or "https://", whichever comes first, as
+// the editors and the start-up load read the lines; at the first "http:" or "https:" as the board scanner does.
+enum class UrlMarks { Scheme, SchemeColon };
+
+// The parts are not trimmed. A line missing the URL's mark, "&&&2" or "&&&1" yields empty parts for what is missing.
+SiteRecord parseSiteRecord(QStringView line, UrlMarks urlMarks = UrlMarks::Scheme);
 QString formatSiteRecord(const SiteRecord& site);

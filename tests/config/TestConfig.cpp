@@ -10,6 +10,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(DisplayWindow)
+Q_DECLARE_METATYPE(UrlMarks)
 
 namespace {
 // The collection server a new zxtnip5.dat names: the service base address in use.
@@ -67,32 +68,66 @@ private slots:
 void TestConfig::siteRecordParse_data()
 {
     QTest::addColumn<QString>("line");
+    QTest::addColumn<UrlMarks>("urlMarks");
     QTest::addColumn<SiteRecord>("expected");
     QTest::addColumn<bool>("roundTrips");
+    const auto editors = UrlMarks::Scheme;
+    const auto scanner = UrlMarks::SchemeColon;
     QTest::newRow("board") << u"天涯论坛http://bbs.tianya.cn/list-free-1.shtml&&&2http://bbs.tianya.cn&&&1天涯杂谈"_s
+                           << editors
                            << SiteRecord{u"天涯论坛"_s, u"http://bbs.tianya.cn/list-free-1.shtml"_s,
                                          u"http://bbs.tianya.cn"_s, u"天涯杂谈"_s}
                            << true;
     QTest::newRow("title keeps later markers")
-        << u"论坛http://a.cn/l&&&2http://a.cn&&&1标题&&&2&&&1http://b"_s
+        << u"论坛http://a.cn/l&&&2http://a.cn&&&1标题&&&2&&&1http://b"_s << editors
         << SiteRecord{u"论坛"_s, u"http://a.cn/l"_s, u"http://a.cn"_s, u"标题&&&2&&&1http://b"_s} << true;
-    QTest::newRow("parts not trimmed") << u" 论坛 http://a.cn/l &&&2 http://a.cn &&&1 标题 "_s
+    QTest::newRow("parts not trimmed") << u" 论坛 http://a.cn/l &&&2 http://a.cn &&&1 标题 "_s << editors
                                        << SiteRecord{u" 论坛 "_s, u"http://a.cn/l "_s, u" http://a.cn "_s, u" 标题 "_s}
                                        << true;
     QTest::newRow("empty prefix and title")
-        << u"论坛http://a.cn/l&&&2&&&1"_s << SiteRecord{u"论坛"_s, u"http://a.cn/l"_s, {}, {}} << true;
-    QTest::newRow("without http://") << u"论坛a.cn&&&2a.cn&&&1标题"_s
+        << u"论坛http://a.cn/l&&&2&&&1"_s << editors << SiteRecord{u"论坛"_s, u"http://a.cn/l"_s, {}, {}} << true;
+    QTest::newRow("without http://") << u"论坛a.cn&&&2a.cn&&&1标题"_s << editors
                                      << SiteRecord{u"论坛a.cn"_s, {}, u"a.cn"_s, u"标题"_s} << true;
-    QTest::newRow("without separators") << u"论坛http://a.cn/l"_s << SiteRecord{u"论坛"_s, u"http://a.cn/l"_s, {}, {}}
-                                        << false;
+    QTest::newRow("without separators") << u"论坛http://a.cn/l"_s << editors
+                                        << SiteRecord{u"论坛"_s, u"http://a.cn/l"_s, {}, {}} << false;
+    QTest::newRow("https board")
+        << u"天涯论坛https://bbs.tianya.cn/list-free-1.shtml&&&2https://bbs.tianya.cn&&&1天涯杂谈"_s << editors
+        << SiteRecord{u"天涯论坛"_s, u"https://bbs.tianya.cn/list-free-1.shtml"_s, u"https://bbs.tianya.cn"_s,
+                      u"天涯杂谈"_s}
+        << true;
+    QTest::newRow("https page, http prefix")
+        << u"论坛https://a.cn/l&&&2http://a.cn&&&1标题"_s << editors
+        << SiteRecord{u"论坛"_s, u"https://a.cn/l"_s, u"http://a.cn"_s, u"标题"_s} << true;
+    QTest::newRow("https:// before an http:// in the address")
+        << u"论坛https://a.cn/go?to=http://b.cn&&&2https://a.cn&&&1标题"_s << editors
+        << SiteRecord{u"论坛"_s, u"https://a.cn/go?to=http://b.cn"_s, u"https://a.cn"_s, u"标题"_s} << true;
+    QTest::newRow("http:// before an https:// in the address")
+        << u"论坛http://a.cn/go?to=https://b.cn&&&2http://a.cn&&&1标题"_s << editors
+        << SiteRecord{u"论坛"_s, u"http://a.cn/go?to=https://b.cn"_s, u"http://a.cn"_s, u"标题"_s} << true;
+    QTest::newRow("a name with https in it")
+        << u"https论坛http://a.cn/l&&&2http://a.cn&&&1标题"_s << editors
+        << SiteRecord{u"https论坛"_s, u"http://a.cn/l"_s, u"http://a.cn"_s, u"标题"_s} << true;
+    QTest::newRow("scanner, http board") << u"论坛 http://a.cn/l &&&2 http://a.cn &&&1 标题"_s << scanner
+                                         << SiteRecord{u"论坛 "_s, u"http://a.cn/l "_s, u" http://a.cn "_s, u" 标题"_s}
+                                         << true;
+    QTest::newRow("scanner, https board")
+        << u"论坛https://a.cn/l&&&2https://a.cn&&&1标题"_s << scanner
+        << SiteRecord{u"论坛"_s, u"https://a.cn/l"_s, u"https://a.cn"_s, u"标题"_s} << true;
+    QTest::newRow("scanner, a name ending in http:")
+        << u"论坛http:说明http://a.cn/l&&&2http://a.cn&&&1标题"_s << scanner
+        << SiteRecord{u"论坛"_s, u"http:说明http://a.cn/l"_s, u"http://a.cn"_s, u"标题"_s} << true;
+    QTest::newRow("scanner, an https: before the address")
+        << u"论坛https:说明http://a.cn/l&&&2http://a.cn&&&1标题"_s << scanner
+        << SiteRecord{u"论坛"_s, u"https:说明http://a.cn/l"_s, u"http://a.cn"_s, u"标题"_s} << true;
 }
 
 void TestConfig::siteRecordParse()
 {
     QFETCH(QString, line);
+    QFETCH(UrlMarks, urlMarks);
     QFETCH(SiteRecord, expected);
     QFETCH(bool, roundTrips);
-    const SiteRecord site = parseSiteRecord(line);
+    const SiteRecord site = parseSiteRecord(line, urlMarks);
     QCOMPARE(site.name, expected.name);
     QCOMPARE(site.url, expected.url);
     QCOMPARE(site.prefix, expected.prefix);

@@ -74,14 +74,14 @@ int BoardScanner::nextOwnedSite(int siteIndex) const
     if (shard.isWhole())
         return siteIndex;
     while (siteIndex < m_pass->siteLines.size() &&
-           !shard.owns(Text::trimBlanks(parseSiteRecord(m_pass->siteLines.at(siteIndex), u"http:").url)))
+           !shard.owns(Text::trimBlanks(parseSiteRecord(m_pass->siteLines.at(siteIndex), UrlMarks::SchemeColon).url)))
         ++siteIndex;
     return siteIndex;
 }
 
 void BoardScanner::scanSite(int siteIndex)
 {
-    SiteRecord site = parseSiteRecord(m_pass->siteLines.at(siteIndex), u"http:");
+    SiteRecord site = parseSiteRecord(m_pass->siteLines.at(siteIndex), UrlMarks::SchemeColon);
     const QString name = Text::trimBlanks(site.name);
     const QString url = Text::trimBlanks(site.url);
     const QString prefix = Text::trimBlanks(site.prefix);
