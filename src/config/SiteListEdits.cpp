@@ -1,15 +1,12 @@
 #include "config/SiteListEdits.h"
 
 #include "base/text/Text.h"
+#include "base/text/WebAddress.h"
 #include "config/SiteRecord.h"
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr QStringView addressScheme = u"http://";
-
 // What the editor of a list says in its boxes.
 struct ListWording {
     QString addressCaption; // refused or unchecked addresses
@@ -94,10 +91,12 @@ std::optional<Dialogs::Message> refusalOfNewAddress(const QString& address, cons
     const QString trimmed = Text::trimBlanks(address);
     if (trimmed.isEmpty())
         return errorBox(wording.addressCaption, wording.noAddress);
-    if (!trimmed.startsWith(addressScheme))
-        return errorBox(wording.notWebCaption, u"您输入的不是网址，网址应以http://打头,请重新输入！"_s);
+    if (WebAddress::schemeLength(trimmed) == 0)
+        return errorBox(wording.notWebCaption, u"您输入的不是网址，网址应以http://或https://打头,请重新输入！"_s);
+    // A page watched under the other scheme is the same page: watched twice, each of its posts would be found twice.
+    const QString otherSpelling = WebAddress::underOtherScheme(trimmed);
     for (const QString& line : lines) {
-        if (line.contains(trimmed))
+        if (line.contains(trimmed) || (!otherSpelling.isEmpty() && line.contains(otherSpelling)))
             return errorBox(wording.addressCaption, u"输入的网址已存在,请重新输入!"_s);
     }
     return std::nullopt;
@@ -110,7 +109,7 @@ Dialogs::Message brokenCheckMessage(PageList list)
 
 QString proposedLinkPrefix(const QString& address, PageList list)
 {
-    const qsizetype pathStart = address.indexOf(u'/', std::min(address.size(), addressScheme.size()));
+    const qsizetype pathStart = address.indexOf(u'/', WebAddress::schemeLength(address));
     if (pathStart < 0)
         return address;
     return address.left(list == PageList::Microblogs ? pathStart : address.lastIndexOf(u'/'));

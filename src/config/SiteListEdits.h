@@ -27,13 +27,15 @@ QList<SiteListRow> siteListRows(const QStringList& lines);
 // The question (OK/Cancel) asked before the row's line is deleted.
 Dialogs::Message deletionQuestion(const SiteListRow& row, PageList list);
 
-// The box that refuses a new page address, or nothing when it may be checked. The address is trimmed; one that
-// occurs anywhere inside a line of the list (say, as another site's link prefix) is taken as known.
+// The box that refuses a new page address, or nothing when it may be checked. The address is trimmed and must begin
+// with "http://" or "https://"; one that occurs anywhere inside a line of the list (say, as another site's link
+// prefix), under its own scheme or the other, is taken as known.
 std::optional<Dialogs::Message> refusalOfNewAddress(const QString& address, const QStringList& lines, PageList list);
 // The box shown when the check of an address could not be made at all.
 Dialogs::Message brokenCheckMessage(PageList list);
 // The link prefix proposed for a checked address. Without a path, the address itself; otherwise a board's is
-// everything before the last "/", a microblog page's the scheme and host, before the first "/" after "http://".
+// everything before the last "/", a microblog page's the scheme and host, before the first "/" after "http://" or
+// "https://".
 QString proposedLinkPrefix(const QString& address, PageList list);
 
 // What the user typed for a new site, with the title of the page that passed the check.

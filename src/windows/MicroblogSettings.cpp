@@ -68,7 +68,7 @@ void MicroblogSettings::buildNewPagePane(const BuiltinSettings& builtin, LinkOpe
     auto* group = new QGroupBox(u"新增要监控的微博大厅地址"_s, this);
     group->setGeometry(204, 244, 709, 250);
 
-    placeLabel(group, u"第一步：输入要监控的微博地址，如 http://weibo.com/pub/"_s, QRect(10, 22, 500, 18));
+    placeLabel(group, u"第一步：输入要监控的微博地址，如 https://weibo.com/pub/"_s, QRect(10, 22, 500, 18));
     placeLabel(group, u"监控地址"_s, QRect(10, 48, 60, 18));
     auto* addressEdit = placeLineEdit(group, "Edit2", QRect(72, 44, 400, 26));
     auto* checkButton = placeButton(group, "bitbtn2", u"开始验证"_s, QRect(480, 44, 80, 26));

@@ -171,6 +171,7 @@ private slots:
     void importingTheForumKeywordsTwiceAddsEachOnce();
     void checkRefusesTheAddress_data();
     void checkRefusesTheAddress();
+    void anHttpsAddressIsChecked();
     void checkReadsThePagePlain_data();
     void checkReadsThePagePlain();
     void addingNeedsPrefixAndName_data();
@@ -357,12 +358,12 @@ void TestMicroblogSettings::checkRefusesTheAddress_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("caption");
     const QString settingError = u"微博设置错误"_s;
-    const QString notAnAddress = u"您输入的不是网址，网址应以http://打头,请重新输入！"_s;
+    const QString notAnAddress = u"您输入的不是网址，网址应以http://或https://打头,请重新输入！"_s;
     const QString known = u"输入的网址已存在,请重新输入!"_s;
     QTest::newRow("empty") << QString() << u"必须输入要监控的微博地址!"_s << settingError;
     QTest::newRow("blanks") << u"   "_s << u"必须输入要监控的微博地址!"_s << settingError;
     QTest::newRow("no scheme") << u"weibo.com/pub/"_s << notAnAddress << u"博大厅设置错误"_s;
-    QTest::newRow("https") << u"https://weibo.com/pub/"_s << notAnAddress << u"博大厅设置错误"_s;
+    QTest::newRow("https, a monitored page") << u"https://weibo.com/pub/"_s << known << settingError;
     QTest::newRow("the address of a monitored page") << u"http://t.qq.com/"_s << known << settingError;
     QTest::newRow("a monitored page's link prefix") << u" http://weibo.com"_s << known << settingError;
 }
@@ -385,6 +386,18 @@ void TestMicroblogSettings::checkRefusesTheAddress()
     QVERIFY(editing.checkStatus()->isHidden());
     QVERIFY(!editing.addEnabled());
     QVERIFY(editing.web.requests().isEmpty());
+}
+
+// No TLS is served here: the page of an https address is asked for, and cannot be had, rather than refused.
+void TestMicroblogSettings::anHttpsAddressIsChecked()
+{
+    MicroblogEditing editing;
+    editing.start();
+    editing.open();
+    editing.checkAndWait(u"https"_s + closedServerUrl().sliced(4) + u"/pub/"_s);
+    QVERIFY(editing.dialogs.shown.isEmpty());
+    QCOMPARE(editing.checkStatus()->text(), u"验证失败!!"_s);
+    QVERIFY(!editing.addEnabled());
 }
 
 void TestMicroblogSettings::checkReadsThePagePlain_data()

@@ -210,6 +210,7 @@ private slots:
     void checkRefusesTheAddress();
     void checkFetchesThePage_data();
     void checkFetchesThePage();
+    void anHttpsAddressIsChecked();
     void aCheckHoldsForTheAddressItTested_data();
     void aCheckHoldsForTheAddressItTested();
     void addingNeedsPrefixAndName_data();
@@ -299,13 +300,13 @@ void TestSiteEditor::checkRefusesTheAddress_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal");
-    const QString notAnAddress = u"您输入的不是网址，网址应以http://打头,请重新输入！"_s;
+    const QString notAnAddress = u"您输入的不是网址，网址应以http://或https://打头,请重新输入！"_s;
     const QString known = u"输入的网址已存在,请重新输入!"_s;
     QTest::newRow("empty") << QString() << u"必须输入要监控的网站地址!"_s;
     QTest::newRow("blanks") << u"   "_s << u"必须输入要监控的网站地址!"_s;
     QTest::newRow("no scheme") << u"bbs.a.cn/list.asp"_s << notAnAddress;
-    QTest::newRow("https") << u"https://bbs.a.cn/list.asp"_s << notAnAddress;
     QTest::newRow("a monitored page") << u"http://club.kdnet.net/list.asp?boardid=1"_s << known;
+    QTest::newRow("a monitored page, typed with https") << u"https://club.kdnet.net/list.asp?boardid=1"_s << known;
     QTest::newRow("a monitored page, blank in front") << u" http://www.xici.net/b39583/board.asp"_s << known;
     QTest::newRow("another site's link prefix") << u"http://bbs.tianya.cn"_s << known;
 }
@@ -366,6 +367,18 @@ void TestSiteEditor::checkFetchesThePage()
     QCOMPARE(editing.addEnabled(), usable);
     QCOMPARE(editing.edit("EDIT2")->text(), usable ? base + prefixPath : QString());
     QVERIFY(editing.child<QPushButton>("bitbtn1")->isEnabled());
+}
+
+// No TLS is served here: the page of an https address is asked for, and cannot be had, rather than refused.
+void TestSiteEditor::anHttpsAddressIsChecked()
+{
+    SiteEditing editing;
+    editing.start();
+    editing.open();
+    editing.checkAndWait(u"https"_s + closedServerUrl().sliced(4) + u"/board/list.html"_s);
+    QVERIFY(editing.dialogs.shown.isEmpty());
+    QCOMPARE(editing.checkStatus()->text(), u"验证失败!!"_s);
+    QVERIFY(!editing.addEnabled());
 }
 
 void TestSiteEditor::aCheckHoldsForTheAddressItTested_data()
