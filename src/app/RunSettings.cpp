@@ -1,5 +1,6 @@
 #include "app/RunSettings.h"
 
+#include "base/text/WebAddress.h"
 #include "config/ConfigStore.h"
 
 using namespace Qt::StringLiterals;
@@ -67,7 +68,7 @@ void RunSettings::setDisplayWindow(DisplayWindow window)
 
 RunSettings::SaveOutcome RunSettings::save(const QString& serverUrl)
 {
-    if (!serverUrl.startsWith(u"http://"))
+    if (WebAddress::schemeLength(serverUrl) == 0)
         return SaveOutcome::BadAddress;
     AppSettings settings = current();
     settings.serverUrl = serverUrl;

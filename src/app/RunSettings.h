@@ -29,7 +29,8 @@ public:
     void setSecondSearchEngine(bool on); // searchbg.dat line 2
     void setDisplayWindow(DisplayWindow window);
 
-    // "保存设置" with the collection server address typed in: refused unless it begins with "http://".
+    // "保存设置" with the collection server address typed in: refused unless it begins with "http://" or
+    // "https://".
     SaveOutcome save(const QString& serverUrl);
 
 signals:

@@ -44,8 +44,8 @@ class TestRunSettings final : public QObject {
 private slots:
     void switchesActAtOnceAndWriteNothing();
     void saveRewritesBothFiles();
-    void saveRefusesAnAddressWithoutHttp_data();
-    void saveRefusesAnAddressWithoutHttp();
+    void saveChecksTheAddress_data();
+    void saveChecksTheAddress();
     void aFileThatCannotBeWrittenIsReported();
 };
 
@@ -99,26 +99,34 @@ void TestRunSettings::saveRewritesBothFiles()
     QCOMPARE(rig.parameters(), QByteArray("http://server.example/yq\r\nxx\r\nyy\r\n3\r\n1\r\n0\r\n1\r\n0\r\n1\r\n"));
 }
 
-void TestRunSettings::saveRefusesAnAddressWithoutHttp_data()
+void TestRunSettings::saveChecksTheAddress_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("no scheme") << u"server.example/yq"_s;
-    QTest::newRow("https") << u"https://server.example/yq"_s;
-    QTest::newRow("leading blank") << u" http://server.example/yq"_s;
-    QTest::newRow("upper case") << u"HTTP://server.example/yq"_s;
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("http") << u"http://other.example/yq"_s << true;
+    QTest::newRow("https") << u"https://other.example/yq"_s << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("no scheme") << u"server.example/yq"_s << false;
+    QTest::newRow("leading blank") << u" http://server.example/yq"_s << false;
+    QTest::newRow("upper case") << u"HTTP://server.example/yq"_s << false;
+    QTest::newRow("https in upper case") << u"HTTPS://server.example/yq"_s << false;
+    QTest::newRow("https without its slashes") << u"https:server.example/yq"_s << false;
 }
 
-void TestRunSettings::saveRefusesAnAddressWithoutHttp()
+void TestRunSettings::saveChecksTheAddress()
 {
     QFETCH(QString, address);
+    QFETCH(bool, saved);
     SettingsRig rig;
-    rig.settings.setRedMarking(false);
+    rig.settings.setRedMarking(false); // a save would change the file even under the same address
     const QByteArray parameters = rig.parameters();
 
-    QCOMPARE(rig.settings.save(address), RunSettings::SaveOutcome::BadAddress);
-    QCOMPARE(rig.parameters(), parameters);
-    QCOMPARE(rig.running().serverUrl, u"http://server.example/yq"_s);
+    QCOMPARE(rig.settings.save(address),
+             saved ? RunSettings::SaveOutcome::Saved : RunSettings::SaveOutcome::BadAddress);
+    QCOMPARE(rig.running().serverUrl, saved ? address : u"http://server.example/yq"_s);
+    QCOMPARE(rig.parameters().startsWith(QByteArray(Text::toGbk(address) + "\r\n")), saved);
+    if (!saved)
+        QCOMPARE(rig.parameters(), parameters);
 }
 
 void TestRunSettings::aFileThatCannotBeWrittenIsReported()
