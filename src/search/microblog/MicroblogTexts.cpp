@@ -1,6 +1,7 @@
 #include "search/microblog/MicroblogTexts.h"
 
 #include "base/text/Text.h"
+#include "base/text/WebAddress.h"
 #include "base/work/PageWork.h"
 #include "model/Findings.h"
 
@@ -222,7 +223,7 @@ QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<M
 
 QString completeMicroblogLink(const QString& link, const QString& linkPrefix)
 {
-    if (link.contains(u"http://"_s))
+    if (WebAddress::containsScheme(link))
         return link;
     const QString prefix = Text::trimBlanks(linkPrefix);
     if (link.startsWith(u'/'))

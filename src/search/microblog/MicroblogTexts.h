@@ -49,8 +49,8 @@ private:
 };
 
 // The texts of the page that hold one of the keywords, in keyword order and, for each keyword, page order. An
-// occurrence counts only in the visible text behind the page's second "http", and needs a link: the page's own
-// when signed in, else the nearest earlier "href=" that an image "src=" follows.
+// occurrence counts only in the visible text behind the page's second "http" (an "https" is one too), and needs a link:
+// the page's own when signed in, else the nearest earlier "href=" that an image "src=" follows.
 //
 // The page's marks, the quotes that end link addresses among them, are gathered in one forward pass, so a long page
 // with many occurrences and links stays linear. A raised stop flag ends the search at once: it finds nothing then,
@@ -58,5 +58,5 @@ private:
 QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<MicroblogKeyword>& keywords,
                                         KnownTexts& known, const std::atomic<bool>& stop = PageWork::neverStopped);
 
-// The link of a page that is not signed in, completed with its prefix when it is relative.
+// The link of a page that is not signed in, completed with its prefix unless it holds an "http://" or "https://".
 QString completeMicroblogLink(const QString& link, const QString& linkPrefix);

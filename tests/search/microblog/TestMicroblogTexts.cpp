@@ -36,6 +36,8 @@ class TestMicroblogTexts final : public QObject {
 private slots:
     void textsOfPages_data();
     void textsOfPages();
+    void linkCompletion_data();
+    void linkCompletion();
     void keywordParsing();
     void textKnownFromAnEarlierPageIsNotFoundAgain();
     void sameAsTheLiteralWalkOnRandomPages();
@@ -77,6 +79,11 @@ void TestMicroblogTexts::textsOfPages_data()
     QTest::newRow("absolute link") << u"<a href=\"http://t.example/9\"><img src=\"http://i/a.png\"></a><p>市长</p>"_s
                                    << QStringList{u"市长"_s} << false
                                    << QList<MicroblogText>{{u"http://t.example/9"_s, u"市长"_s, u"市长"_s, u"0"_s}};
+    QTest::newRow("https page, absolute https link")
+        << u"<link href=\"https://mb.example/s.css\"><a href=\"https://t.example/9\"><img src=\"https://i/a.png\"></a>"
+           u"<p>市长</p>"_s
+        << QStringList{u"市长"_s} << false
+        << QList<MicroblogText>{{u"https://t.example/9"_s, u"市长"_s, u"市长"_s, u"0"_s}};
     QTest::newRow("the link an image follows")
         << avatar + u"<a href=\"/other\">看</a><p>市长</p>"_s << QStringList{u"市长"_s} << false
         << QList<MicroblogText>{{link, u"市长"_s, u"市长"_s, u"0"_s}};
@@ -99,6 +106,29 @@ void TestMicroblogTexts::textsOfPages()
     QFETCH(bool, signedIn);
     QFETCH(QList<MicroblogText>, expected);
     QCOMPARE(find(page, keywords, signedIn), expected);
+}
+
+void TestMicroblogTexts::linkCompletion_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("linkPrefix");
+    QTest::addColumn<QString>("completed");
+    const QString https = u" https://mb.example "_s;
+    QTest::newRow("https prefix, from the root") << u"/u/2"_s << https << u"https://mb.example/u/2"_s;
+    QTest::newRow("https prefix, relative") << u"u/2"_s << https << u"https://mb.example/u/2"_s;
+    QTest::newRow("https prefix, http link") << u"http://t.example/9"_s << https << u"http://t.example/9"_s;
+    QTest::newRow("http prefix, https link") << u"https://t.example/9"_s << prefix << u"https://t.example/9"_s;
+    QTest::newRow("an https address further in")
+        << u"/share?u=https://t.example/9"_s << prefix << u"/share?u=https://t.example/9"_s;
+    QTest::newRow("http prefix, relative") << u"u/2"_s << prefix << u"http://mb.example/u/2"_s;
+}
+
+void TestMicroblogTexts::linkCompletion()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, linkPrefix);
+    QFETCH(QString, completed);
+    QCOMPARE(completeMicroblogLink(link, linkPrefix), completed);
 }
 
 void TestMicroblogTexts::keywordParsing()
