@@ -222,6 +222,9 @@ void TestNewsTicker::relativeLinks_data()
     QTest::newRow("absolute") << site << u"http://b.cn/n/1.html"_s << u"http://b.cn/n/1.html"_s;
     QTest::newRow("absolute in capitals") << site << u"HTTP://B.CN/1"_s << u"HTTP://B.CN/1"_s;
     QTest::newRow("absolute after a slash") << site << u"/http://b.cn/1"_s << u"http://b.cn/1"_s;
+    QTest::newRow("https") << site << u"https://b.cn/n/1.html"_s << u"https://b.cn/n/1.html"_s;
+    QTest::newRow("https home, relative")
+        << u"https://news.example/news/"_s << u"n/1.html"_s << u"https://news.example/n/1.html"_s;
 }
 
 void TestNewsTicker::relativeLinks()

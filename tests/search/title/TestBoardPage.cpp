@@ -22,6 +22,8 @@ private slots:
     void startMarker();
     void postLinks_data();
     void postLinks();
+    void linksCompletedWithTheBoardsPrefix_data();
+    void linksCompletedWithTheBoardsPrefix();
     void iconLinks_data();
     void iconLinks();
     void postTitles_data();
@@ -110,6 +112,28 @@ void TestBoardPage::postLinks()
     QFETCH(QString, text);
     QFETCH(std::vector<Link>, links);
     QCOMPARE(BoardPage::postLinks(text, u"http://bbs.a.cn"), links);
+}
+
+void TestBoardPage::linksCompletedWithTheBoardsPrefix_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("link");
+    const QString https = u"https://bbs.a.cn"_s;
+    QTest::newRow("https board, from the root") << https << u"/t/1.html"_s << u"https://bbs.a.cn/t/1.html"_s;
+    QTest::newRow("https board, relative") << https << u"t/1.html"_s << u"https://bbs.a.cn/t/1.html"_s;
+    QTest::newRow("https board, http link") << https << u"http://x.cn/2"_s << u"http://x.cn/2"_s;
+    QTest::newRow("http board, https link") << u"http://bbs.a.cn"_s << u"https://x.cn/2"_s << u"https://x.cn/2"_s;
+    QTest::newRow("https board, upper-case https link") << https << u"HTTPS://X.CN/2"_s << u"HTTPS://X.CN/2"_s;
+}
+
+void TestBoardPage::linksCompletedWithTheBoardsPrefix()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, written);
+    QFETCH(QString, link);
+    const QString text = page({}, u"<a href=\""_s + written + u"\">城管执法引发争议</a>"_s);
+    QCOMPARE(BoardPage::postLinks(text, prefix), (std::vector<Link>{{u"城管执法引发争议"_s, link}}));
 }
 
 void TestBoardPage::postTitles_data()

@@ -115,6 +115,10 @@ void TestAuthorPosts::authorPositions_data()
                                                   << QList<AuthorPost>{{afterLink + 1, prefix + u"/t/1.html"_s, title}};
     QTest::newRow("no tag after the ID") << link + u">老张"_s << u"老张"_s << QList<AuthorPost>{};
     QTest::newRow("blanks only") << link + u"<td> </td>"_s << u" "_s << QList<AuthorPost>{};
+    const QString httpsLink = u"<a href=\"https://bbs.b.cn/t/2.html\">"_s + title + u"</a><td>"_s;
+    QTest::newRow("an https link stays as written")
+        << httpsLink + u"老张</td>"_s << u"老张"_s
+        << QList<AuthorPost>{{gbk(httpsLink).size(), u"https://bbs.b.cn/t/2.html"_s, title}};
 }
 
 void TestAuthorPosts::authorPositions()
