@@ -37,10 +37,19 @@ const QStringList forumSites{u"天涯论坛http://bbs.tianya.cn/list-free-1.shtm
 const Switches startSwitches{1, 0, 1, 1};
 const QString pageTitle = u"微博广场-随便看看"_s;
 
-QString closedServerUrl()
+QString closedServerUrl(QStringView scheme = u"http")
 {
     const FakeWeb gone;
-    return gone.baseUrl();
+    return scheme + gone.baseUrl().sliced(gone.baseUrl().indexOf(u':'));
+}
+
+// Where the page is asked for: the fixture server, or a port where nothing listens, over http or over https (the
+// fixture serves no TLS).
+enum class Server { Up, Down, DownOverHttps };
+
+QString serverUrl(const FakeWeb& web, Server server)
+{
+    return server == Server::Up ? web.baseUrl() : closedServerUrl(server == Server::Down ? u"http" : u"https");
 }
 
 QStringList parameterLines(const Switches& switches)
@@ -157,6 +166,8 @@ struct MicroblogEditing {
 };
 } // namespace
 
+Q_DECLARE_METATYPE(Server)
+
 class TestMicroblogSettings final : public QObject {
     Q_OBJECT
 
@@ -171,7 +182,6 @@ private slots:
     void importingTheForumKeywordsTwiceAddsEachOnce();
     void checkRefusesTheAddress_data();
     void checkRefusesTheAddress();
-    void anHttpsAddressIsChecked();
     void checkReadsThePagePlain_data();
     void checkReadsThePagePlain();
     void addingNeedsPrefixAndName_data();
@@ -388,45 +398,35 @@ void TestMicroblogSettings::checkRefusesTheAddress()
     QVERIFY(editing.web.requests().isEmpty());
 }
 
-// No TLS is served here: the page of an https address is asked for, and cannot be had, rather than refused.
-void TestMicroblogSettings::anHttpsAddressIsChecked()
-{
-    MicroblogEditing editing;
-    editing.start();
-    editing.open();
-    editing.checkAndWait(u"https"_s + closedServerUrl().sliced(4) + u"/pub/"_s);
-    QVERIFY(editing.dialogs.shown.isEmpty());
-    QCOMPARE(editing.checkStatus()->text(), u"验证失败!!"_s);
-    QVERIFY(!editing.addEnabled());
-}
-
 void TestMicroblogSettings::checkReadsThePagePlain_data()
 {
-    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<Server>("server");
     QTest::addColumn<QString>("path");
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<bool>("usable");
 
     const FakeReply page = titledPage(pageTitle);
-    QTest::newRow("nothing after the host") << true << QString() << page << true;
-    QTest::newRow("a path: the prefix is scheme and host") << true << u"/pub/topic/1642909335?page=2"_s << page << true;
+    const Server up = Server::Up;
+    QTest::newRow("nothing after the host") << up << QString() << page << true;
+    QTest::newRow("a path: the prefix is scheme and host") << up << u"/pub/topic/1642909335?page=2"_s << page << true;
     QTest::newRow("gzipped: not inflated, so no title")
-        << true << u"/pub/"_s << FakeReply::gzipped(Text::toGbk(QString(u"<title>"_s + pageTitle + u"</title>"_s)))
+        << up << u"/pub/"_s << FakeReply::gzipped(Text::toGbk(QString(u"<title>"_s + pageTitle + u"</title>"_s)))
         << false;
-    QTest::newRow("the title reports an error") << true << u"/pub/"_s << titledPage(u"错误页面"_s) << false;
-    QTest::newRow("server down") << false << u"/pub/"_s << page << false;
+    QTest::newRow("the title reports an error") << up << u"/pub/"_s << titledPage(u"错误页面"_s) << false;
+    QTest::newRow("server down") << Server::Down << u"/pub/"_s << page << false;
+    QTest::newRow("https: asked for, not refused") << Server::DownOverHttps << u"/pub/"_s << page << false;
 }
 
 // verifydata1 sends neither a User-Agent nor Accept-Encoding.
 void TestMicroblogSettings::checkReadsThePagePlain()
 {
-    QFETCH(bool, serverUp);
+    QFETCH(Server, server);
     QFETCH(QString, path);
     QFETCH(FakeReply, reply);
     QFETCH(bool, usable);
     MicroblogEditing editing;
     editing.web.servePrefix("/", [reply](const FakeRequest&) { return reply; });
-    const QString base = serverUp ? editing.web.baseUrl() : closedServerUrl();
+    const QString base = serverUrl(editing.web, server);
     editing.start();
     editing.open();
     editing.web.clearRequests();
@@ -437,7 +437,7 @@ void TestMicroblogSettings::checkReadsThePagePlain()
     QCOMPARE(editing.checkStatus()->text(), usable ? u"验证成功!"_s : u"验证失败!!"_s);
     QCOMPARE(editing.addEnabled(), usable);
     QCOMPARE(editing.edit("Edit3")->text(), usable ? base : QString());
-    if (!serverUp)
+    if (server != Server::Up)
         return;
     const QString requestPath = QUrl(base + path).path();
     const QList<FakeRequest> requests = editing.web.requestsTo(requestPath.isEmpty() ? "/" : requestPath.toUtf8());

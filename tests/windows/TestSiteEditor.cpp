@@ -40,10 +40,19 @@ const QString xici = u"西祠胡同http://www.xici.net/b39583/board.asp&&&2http:
 const QStringList startLines{tianya, kdnet, xici};
 const QString boardTitle = u"城市论坛-杂谈"_s;
 
-QString closedServerUrl()
+QString closedServerUrl(QStringView scheme = u"http")
 {
     const FakeWeb gone;
-    return gone.baseUrl();
+    return scheme + gone.baseUrl().sliced(gone.baseUrl().indexOf(u':'));
+}
+
+// Where the page is asked for: the fixture server, or a port where nothing listens, over http or over https (the
+// fixture serves no TLS).
+enum class Server { Up, Down, DownOverHttps };
+
+QString serverUrl(const FakeWeb& web, Server server)
+{
+    return server == Server::Up ? web.baseUrl() : closedServerUrl(server == Server::Down ? u"http" : u"https");
 }
 
 FakeReply boardPage(const QString& title)
@@ -200,6 +209,8 @@ const QStringList storedTree{u"北京"_s,      u"北京/综合"_s,          u"�
                              u"上海/综合"_s, u"上海/综合/东方论坛"_s, u"上海/时政"_s};
 } // namespace
 
+Q_DECLARE_METATYPE(Server)
+
 class TestSiteEditor final : public QObject {
     Q_OBJECT
 
@@ -210,7 +221,6 @@ private slots:
     void checkRefusesTheAddress();
     void checkFetchesThePage_data();
     void checkFetchesThePage();
-    void anHttpsAddressIsChecked();
     void aCheckHoldsForTheAddressItTested_data();
     void aCheckHoldsForTheAddressItTested();
     void addingNeedsPrefixAndName_data();
@@ -331,23 +341,26 @@ void TestSiteEditor::checkRefusesTheAddress()
 
 void TestSiteEditor::checkFetchesThePage_data()
 {
-    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<Server>("server");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title"); // empty: the page has none
     QTest::addColumn<bool>("usable");
     QTest::addColumn<QString>("prefixPath"); // after the server's address
 
-    QTest::newRow("nothing after the host") << true << QString() << boardTitle << true << QString();
-    QTest::newRow("ends in /") << true << u"/"_s << boardTitle << true << QString();
-    QTest::newRow("with a path") << true << u"/board/list.html"_s << boardTitle << true << u"/board"_s;
-    QTest::newRow("the title reports an error") << true << u"/board/list.html"_s << u"错误页面"_s << false << QString();
-    QTest::newRow("no title") << true << u"/board/list.html"_s << QString() << false << QString();
-    QTest::newRow("server down") << false << u"/board/list.html"_s << boardTitle << false << QString();
+    const Server up = Server::Up;
+    QTest::newRow("nothing after the host") << up << QString() << boardTitle << true << QString();
+    QTest::newRow("ends in /") << up << u"/"_s << boardTitle << true << QString();
+    QTest::newRow("with a path") << up << u"/board/list.html"_s << boardTitle << true << u"/board"_s;
+    QTest::newRow("the title reports an error") << up << u"/board/list.html"_s << u"错误页面"_s << false << QString();
+    QTest::newRow("no title") << up << u"/board/list.html"_s << QString() << false << QString();
+    QTest::newRow("server down") << Server::Down << u"/board/list.html"_s << boardTitle << false << QString();
+    QTest::newRow("https: asked for, not refused")
+        << Server::DownOverHttps << u"/board/list.html"_s << boardTitle << false << QString();
 }
 
 void TestSiteEditor::checkFetchesThePage()
 {
-    QFETCH(bool, serverUp);
+    QFETCH(Server, server);
     QFETCH(QString, path);
     QFETCH(QString, title);
     QFETCH(bool, usable);
@@ -356,7 +369,7 @@ void TestSiteEditor::checkFetchesThePage()
     const FakeReply page =
         title.isEmpty() ? FakeReply::page("<html><body>no title</body></html>"_ba) : boardPage(title);
     editing.web.servePrefix("/", [page](const FakeRequest&) { return page; });
-    const QString base = serverUp ? editing.web.baseUrl() : closedServerUrl();
+    const QString base = serverUrl(editing.web, server);
     editing.start();
     editing.open();
     editing.checkAndWait(base + path);
@@ -367,18 +380,6 @@ void TestSiteEditor::checkFetchesThePage()
     QCOMPARE(editing.addEnabled(), usable);
     QCOMPARE(editing.edit("EDIT2")->text(), usable ? base + prefixPath : QString());
     QVERIFY(editing.child<QPushButton>("bitbtn1")->isEnabled());
-}
-
-// No TLS is served here: the page of an https address is asked for, and cannot be had, rather than refused.
-void TestSiteEditor::anHttpsAddressIsChecked()
-{
-    SiteEditing editing;
-    editing.start();
-    editing.open();
-    editing.checkAndWait(u"https"_s + closedServerUrl().sliced(4) + u"/board/list.html"_s);
-    QVERIFY(editing.dialogs.shown.isEmpty());
-    QCOMPARE(editing.checkStatus()->text(), u"验证失败!!"_s);
-    QVERIFY(!editing.addEnabled());
 }
 
 void TestSiteEditor::aCheckHoldsForTheAddressItTested_data()
