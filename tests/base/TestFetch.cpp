@@ -876,7 +876,8 @@ void TestFetch::fileCookiesGoToTheirHostsOnly()
 {
     QFETCH(QString, url);
     QFETCH(QByteArrayList, cookies);
-    m_web.servePrefix("/", [](const FakeRequest&) { return FakeReply::page("board"_ba); });
+    FakeWeb proxy;
+    proxy.servePrefix("/", [](const FakeRequest&) { return FakeReply::page("board"_ba); });
     const QByteArray later = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600);
     CookieFile file;
     file.write("# Netscape HTTP Cookie File\n"
@@ -892,11 +893,11 @@ void TestFetch::fileCookiesGoToTheirHostsOnly()
                "a line that is no cookie\n");
     PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) {
         s.cookieFile = file.path();
-        s.proxy = m_web.baseUrl().toLatin1();
+        s.proxy = proxy.baseUrl().toLatin1();
     }));
     fetcher.fetch(url);
 
-    const QList<FakeRequest> requests = m_web.requests();
+    const QList<FakeRequest> requests = proxy.requests();
     QCOMPARE(requests.size(), 1);
     QByteArrayList sent = sentCookies(requests[0]);
     std::sort(sent.begin(), sent.end());
@@ -958,6 +959,7 @@ void TestFetch::changedCookieFileIsReadAgain()
 void TestFetch::openCookieFileWarnsOnceWithoutValues()
 {
     m_web.serve("/page", FakeReply::page("board"_ba));
+    m_web.serve("/missing", FakeReply::error(404));
     CookieFile open;
     open.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsign\tvalue-77\n",
                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -967,7 +969,7 @@ void TestFetch::openCookieFileWarnsOnceWithoutValues()
         for (const QString& path : {open.path(), open.path(), closed.path()}) {
             PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.cookieFile = path; }));
             fetcher.fetch(pageUrl());
-            fetcher.fetch(m_web.url(u"/missing"), "cookie: visit=token-99");
+            QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(m_web.url(u"/missing"), "cookie: visit=token-99"));
         }
     });
     const QStringList warnings = lines.filter(u"cookie file"_s);
