@@ -406,6 +406,12 @@ private slots:
 
 private:
     QString pageUrl() const { return m_web.url(u"/page"); }
+    // A page, and a login page whose answer sets the server's cookie "server=s1".
+    void serveLoginAndPage()
+    {
+        m_web.serve("/login", FakeReply::page("welcome"_ba).withHeader("Set-Cookie", "server=s1; Path=/"));
+        m_web.serve("/page", FakeReply::page("board"_ba));
+    }
 
     FakeWeb m_web;
 };
@@ -908,8 +914,7 @@ void TestFetch::fileCookiesGoToTheirHostsOnly()
 // One Cookie line: the program's as it is, then the file's and the servers' cookies that it does not name.
 void TestFetch::programCookieLineWinsInOneLine()
 {
-    m_web.serve("/login", FakeReply::page("welcome"_ba).withHeader("Set-Cookie", "server=s1; Path=/"));
-    m_web.serve("/page", FakeReply::page("board"_ba));
+    serveLoginAndPage();
     CookieFile file;
     file.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tvisit\tfromfile\n127.0.0.1\tFALSE\t/\tFALSE\t0\tuid\t7\n");
     PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.cookieFile = file.path(); }));
@@ -933,8 +938,7 @@ void TestFetch::programCookieLineWinsInOneLine()
 
 void TestFetch::changedCookieFileIsReadAgain()
 {
-    m_web.serve("/login", FakeReply::page("welcome"_ba).withHeader("Set-Cookie", "server=s1; Path=/"));
-    m_web.serve("/page", FakeReply::page("board"_ba));
+    serveLoginAndPage();
     CookieFile file;
     file.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsign\tfirst\n");
     PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.cookieFile = file.path(); }));
