@@ -162,7 +162,7 @@ private:
     QTimer m_tickerScrolling;  // Timer11
     UnattendedRestart m_unattendedRestart;
     // No child of this object: its Timer1 is the preview window's, this object's Timer1 the title intake's.
-    ImagePreview m_imagePreview{m_dialogs};
+    ImagePreview m_imagePreview{m_dialogs, baseFetchSettings(m_builtin)};
 
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
     BackgroundCalls m_serviceCalls;      // the start-up service requests and the SMS requests

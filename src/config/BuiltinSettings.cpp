@@ -24,6 +24,7 @@ BuiltinSettings BuiltinSettings::defaults(const QString& dataDir)
     s.briefingTemplate = QDir(dataDir).filePath(QStringLiteral("pelvor/normal.rtf"));
     s.connectTimeoutMs = 10000;
     s.uiReadTimeoutMs = 30000;
+    s.cookieFile = QDir(dataDir).filePath(QStringLiteral("cookies.txt"));
     return s;
 }
 
@@ -55,6 +56,10 @@ BuiltinSettings BuiltinSettings::load(const QString& dataDir)
     text("restart/command", s.restartCommand);
     text("briefing/template", s.briefingTemplate);
     text("database/url", s.databaseUrl);
+    text("http/caFile", s.caFile);
+    if (!s.caFile.isEmpty())
+        s.caFile = QDir(dataDir).absoluteFilePath(s.caFile);
+    text("http/proxy", s.proxy);
     const QString shard = ini.value(QLatin1String("search/shard")).toString();
     if (!shard.isEmpty()) {
         if (const std::optional<Shard> share = Shard::parse(shard))
@@ -68,11 +73,20 @@ BuiltinSettings BuiltinSettings::load(const QString& dataDir)
     return s;
 }
 
-FetchSettings windowFetchSettings(const BuiltinSettings& builtin)
+FetchSettings baseFetchSettings(const BuiltinSettings& builtin)
 {
     FetchSettings settings;
-    settings.userAgent = FetchSettings::windowUserAgent();
     settings.connectTimeoutMs = builtin.connectTimeoutMs;
+    settings.caFile = builtin.caFile;
+    settings.proxy = builtin.proxy.toUtf8();
+    settings.cookieFile = builtin.cookieFile;
+    return settings;
+}
+
+FetchSettings windowFetchSettings(const BuiltinSettings& builtin)
+{
+    FetchSettings settings = baseFetchSettings(builtin);
+    settings.userAgent = FetchSettings::windowUserAgent();
     settings.readTimeoutMs = builtin.uiReadTimeoutMs;
     settings.totalTimeoutMs = builtin.connectTimeoutMs + builtin.uiReadTimeoutMs;
     settings.closeAfterRequest = true;

@@ -27,11 +27,20 @@ struct BuiltinSettings {
     Shard shard;               // search/shard: "K/N", this watcher's share when N watchers split the boards
     int connectTimeoutMs = 0;  // http/connectTimeoutMs
     int uiReadTimeoutMs = 0;   // http/uiReadTimeoutMs
+    QString caFile;            // http/caFile: a PEM bundle trusted instead of the system's CAs (relative: to the data
+                               // directory); empty for the system's
+    QString proxy;             // http/proxy: used instead of the environment's http_proxy and https_proxy. May hold a
+                               // password: never logged
+    QString cookieFile;        // cookies.txt in the data directory: the user's own sign-in cookies
 
     static BuiltinSettings defaults(const QString& dataDir);
     static BuiltinSettings load(const QString& dataDir);
     static QString fileName() { return QStringLiteral("vestrel.ini"); }
 };
+
+// What every HTTP client of the program starts from: the built-in connect time-out and the transport (CA file, proxy,
+// the user's cookie file). The clients below and those of the services are made from it.
+FetchSettings baseFetchSettings(const BuiltinSettings& builtin);
 
 // A client of a window: it waits no longer than the built-in connect and read time-outs together, and it keeps
 // no connection open between requests.

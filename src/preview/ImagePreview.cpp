@@ -27,10 +27,10 @@ QImage onWhite(const QImage& picture)
 
 } // namespace
 
-ImagePreview::ImagePreview(Dialogs& dialogs, PictureLimits limits, QObject* parent)
+ImagePreview::ImagePreview(Dialogs& dialogs, FetchSettings client, PictureLimits limits, QObject* parent)
     : QObject(parent)
     , m_dialogs(dialogs)
-    , m_fetch(limits)
+    , m_fetch(limits, std::move(client))
 {
     m_slideshow.setObjectName(u"Timer1"_s);
     m_slideshow.setInterval(SlideIntervalMs);

@@ -23,7 +23,9 @@ class ImagePreview final : public QObject {
 public:
     static constexpr int SlideIntervalMs = 1000;
 
-    explicit ImagePreview(Dialogs& dialogs, PictureLimits limits = {}, QObject* parent = nullptr);
+    // The client settings bring the installation's transport (baseFetchSettings).
+    explicit ImagePreview(Dialogs& dialogs, FetchSettings client = {}, PictureLimits limits = {},
+                          QObject* parent = nullptr);
     ~ImagePreview() override;
 
     // A grid row's post. Starts nothing while a fetch runs, while previews are off or for an empty title; without

@@ -51,10 +51,10 @@ bool jpegIsComplete(QByteArrayView bytes)
     return false;
 }
 
-// The client of a run: the workers' User-Agent, redirects followed, a 10 s read time-out, cookies kept.
-FetchSettings fetchSettings(const PictureLimits& limits)
+// The client of a run: the installation's transport, the workers' User-Agent, redirects followed, a 10 s read
+// time-out, cookies kept.
+FetchSettings fetchSettings(const PictureLimits& limits, FetchSettings settings)
 {
-    FetchSettings settings;
     settings.userAgent = FetchSettings::workerUserAgent();
     settings.readTimeoutMs = readTimeoutMs;
     settings.maxBodyBytes = limits.maxPictureBytes;
@@ -64,8 +64,9 @@ FetchSettings fetchSettings(const PictureLimits& limits)
 
 } // namespace
 
-PictureFetch::PictureFetch(PictureLimits limits)
+PictureFetch::PictureFetch(PictureLimits limits, FetchSettings client)
     : m_limits(limits)
+    , m_client(std::move(client))
 {}
 
 std::optional<QList<PreviewPicture>> PictureFetch::run(const PreviewRequest& request,
@@ -75,7 +76,7 @@ std::optional<QList<PreviewPicture>> PictureFetch::run(const PreviewRequest& req
     std::optional<QList<PreviewPicture>> pictures;
     PageWork::survive(request.link, [&] {
         try {
-            PageFetcher fetcher(fetchSettings(m_limits));
+            PageFetcher fetcher(fetchSettings(m_limits, m_client));
             fetcher.watchStop(stop);
             const QString page = Text::fromGbk(fetcher.fetch(Text::trimBlanks(request.link)));
             pictures = fetchPictures(fetcher, PostPictures::addresses(page, request.title, request.prefix, stop), stop,

@@ -40,7 +40,8 @@ public:
     // The smallest picture worth showing.
     static constexpr QSize smallestShown{200, 160};
 
-    explicit PictureFetch(PictureLimits limits = {});
+    // The client's transport (CA file, proxy, cookie file) comes from the settings given; its bounds from the limits.
+    explicit PictureFetch(PictureLimits limits = {}, FetchSettings client = {});
 
     // None when the page cannot be read. Otherwise the pictures of at least 200 x 160, from the page's last picture
     // to its first. A raised stop flag ends the run at once.
@@ -52,4 +53,5 @@ private:
     std::optional<QImage> decodeShowable(const QByteArray& bytes, const QString& address) const;
 
     PictureLimits m_limits;
+    FetchSettings m_client;
 };

@@ -4,10 +4,9 @@
 
 FetchSettings workerFetchSettings(const BuiltinSettings& builtin, int readTimeoutMs)
 {
-    FetchSettings settings;
+    FetchSettings settings = baseFetchSettings(builtin);
     settings.userAgent = FetchSettings::workerUserAgent();
     settings.readTimeoutMs = readTimeoutMs;
-    settings.connectTimeoutMs = builtin.connectTimeoutMs;
     return settings;
 }
 

@@ -39,9 +39,8 @@ QString queryValue(QStringView value)
 // The three SMS requests that post a form make a client of their own for each call.
 FetchSettings smsFetchSettings(const BuiltinSettings& builtin)
 {
-    FetchSettings settings; // no User-Agent of ours: libcurl then sends none
+    FetchSettings settings = baseFetchSettings(builtin); // no User-Agent of ours: libcurl then sends none
     settings.followRedirects = false;
-    settings.connectTimeoutMs = builtin.connectTimeoutMs;
     settings.readTimeoutMs = 30000;
     settings.closeAfterRequest = true;
     return settings;

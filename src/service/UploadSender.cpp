@@ -7,8 +7,7 @@
 namespace {
 FetchSettings uploadFetchSettings(const BuiltinSettings& builtin)
 {
-    FetchSettings settings; // no User-Agent of ours: libcurl then sends none
-    settings.connectTimeoutMs = builtin.connectTimeoutMs;
+    FetchSettings settings = baseFetchSettings(builtin); // no User-Agent of ours: libcurl then sends none
     settings.readTimeoutMs = 10000;
     settings.closeAfterRequest = true;
     return settings;

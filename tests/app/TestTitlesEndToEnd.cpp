@@ -1,4 +1,5 @@
 #include "app/Monitor.h"
+#include "base/log/LogFile.h"
 #include "base/platform/Clock.h"
 #include "config/ConfigFiles.h"
 #include "fakeweb/FakeWeb.h"
@@ -12,6 +13,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -56,6 +58,7 @@ private slots:
     void longSiteTitlesAreCutForTheStatusLine_data();
     void longSiteTitlesAreCutForTheStatusLine();
     void popUpOnlyWhileTheWindowIsHidden();
+    void signedInByTheUsersCookieFile();
 };
 
 void TestTitlesEndToEnd::boardPostsBecomeTitleHits()
@@ -133,6 +136,37 @@ void TestTitlesEndToEnd::popUpOnlyWhileTheWindowIsHidden()
     site.monitor->alerts().setMainWindowHidden(true);
     site.walkAndTick();
     QCOMPARE(raised.size(), 1);
+}
+
+// A board that lists its posts to signed-in callers only: the sign-in cookie comes from the user's cookies.txt in the
+// data directory, and the log names the file that others may read but never holds the cookie.
+void TestTitlesEndToEnd::signedInByTheUsersCookieFile()
+{
+    Site site;
+    const QByteArray board = fixture("board_gbk.html");
+    site.web.serve("/board", [board](const FakeRequest& request) {
+        return request.header("Cookie").contains("member=signed-in-4711") ? FakeReply::page(board)
+                                                                          : FakeReply::error(403);
+    });
+    QFile cookies(site.dir.filePath(u"cookies.txt"_s));
+    QVERIFY(cookies.open(QIODevice::WriteOnly));
+    cookies.write("# Netscape HTTP Cookie File\n#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\tmember\tsigned-in-4711\n");
+    cookies.close();
+    QVERIFY(cookies.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString logPath = site.dir.filePath(LogFile::fileName());
+    LogFile::install(logPath);
+    const auto uninstall = qScopeGuard([] { LogFile::uninstall(); });
+
+    site.startRun();
+    site.walkAndTick();
+    QCOMPARE(site.monitor->titles().grid().hitCount(), 4);
+    site.monitor.reset();
+    LogFile::uninstall();
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains(cookies.fileName().toUtf8()), logged.constData());
+    QVERIFY(!logged.contains("signed-in-4711"));
 }
 
 QTEST_GUILESS_MAIN(TestTitlesEndToEnd)

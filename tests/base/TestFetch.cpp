@@ -2,11 +2,21 @@
 #include "base/work/PollingThread.h"
 #include "base/work/Worker.h"
 #include "fakeweb/FakeWeb.h"
+#include "fakeweb/TlsFixture.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <array>
+#include <brotli/encode.h>
+#include <curl/curl.h>
 #include <optional>
 #include <thread>
+#include <zlib.h>
+#include <zstd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -163,6 +173,188 @@ template <typename Action> QStringList fetchLogLines(Action action)
     return lines;
 }
 
+// The encodings libcurl decodes besides gzip, made here as a server would send them.
+QByteArray deflateBytes(QByteArrayView plain)
+{
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    QByteArray packed(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+                  static_cast<uLong>(plain.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("deflateBytes: compress2 failed");
+    packed.resize(static_cast<qsizetype>(size));
+    return packed;
+}
+
+QByteArray brotliBytes(QByteArrayView plain)
+{
+    size_t size = BrotliEncoderMaxCompressedSize(static_cast<size_t>(plain.size()));
+    QByteArray packed(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                               static_cast<size_t>(plain.size()), reinterpret_cast<const uint8_t*>(plain.data()), &size,
+                               reinterpret_cast<uint8_t*>(packed.data())))
+        throw std::runtime_error("brotliBytes: the encoder failed");
+    packed.resize(static_cast<qsizetype>(size));
+    return packed;
+}
+
+QByteArray zstdBytes(QByteArrayView plain)
+{
+    QByteArray packed(static_cast<qsizetype>(ZSTD_compressBound(static_cast<size_t>(plain.size()))), Qt::Uninitialized);
+    const size_t size = ZSTD_compress(packed.data(), static_cast<size_t>(packed.size()), plain.data(),
+                                      static_cast<size_t>(plain.size()), 3);
+    if (ZSTD_isError(size))
+        throw std::runtime_error("zstdBytes: the encoder failed");
+    packed.resize(static_cast<qsizetype>(size));
+    return packed;
+}
+
+constexpr qint64 bombZeros = qint64(1) << 30;
+const QByteArray zeroChunk(1 << 20, '\0');
+
+// A gigabyte of zeros streamed through each encoder a megabyte at a time, so the test never holds it: bombs.
+QByteArray gzipBomb()
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("gzipBomb: cannot start deflate");
+    const auto end = qScopeGuard([&stream] { deflateEnd(&stream); });
+    QByteArray packed;
+    std::array<char, 1 << 16> out;
+    for (qint64 fed = 0; fed <= bombZeros; fed += zeroChunk.size()) {
+        const bool last = fed == bombZeros;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeroChunk.data()));
+        stream.avail_in = last ? 0 : static_cast<uInt>(zeroChunk.size());
+        int result = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out.data(), static_cast<qsizetype>(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0 || (last && result != Z_STREAM_END));
+    }
+    return packed;
+}
+
+QByteArray brotliBomb()
+{
+    const std::unique_ptr<BrotliEncoderState, void (*)(BrotliEncoderState*)> state(
+        BrotliEncoderCreateInstance(nullptr, nullptr, nullptr), BrotliEncoderDestroyInstance);
+    BrotliEncoderSetParameter(state.get(), BROTLI_PARAM_QUALITY, 1);
+    QByteArray packed;
+    for (qint64 fed = 0; fed <= bombZeros; fed += zeroChunk.size()) {
+        const bool last = fed == bombZeros;
+        size_t available = last ? 0 : static_cast<size_t>(zeroChunk.size());
+        const auto* next = reinterpret_cast<const uint8_t*>(zeroChunk.data());
+        const BrotliEncoderOperation operation = last ? BROTLI_OPERATION_FINISH : BROTLI_OPERATION_PROCESS;
+        while (available > 0 || BrotliEncoderHasMoreOutput(state.get()) ||
+               (last && !BrotliEncoderIsFinished(state.get()))) {
+            size_t outAvailable = 0;
+            if (!BrotliEncoderCompressStream(state.get(), operation, &available, &next, &outAvailable, nullptr,
+                                             nullptr))
+                throw std::runtime_error("brotliBomb: the encoder failed");
+            size_t size = 0;
+            const uint8_t* out = BrotliEncoderTakeOutput(state.get(), &size);
+            packed.append(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+        }
+    }
+    return packed;
+}
+
+QByteArray zstdBomb()
+{
+    const std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    QByteArray packed;
+    std::array<char, 1 << 16> out;
+    for (qint64 fed = 0; fed <= bombZeros; fed += zeroChunk.size()) {
+        const bool last = fed == bombZeros;
+        ZSTD_inBuffer input{zeroChunk.data(), last ? 0 : static_cast<size_t>(zeroChunk.size()), 0};
+        size_t remaining = 0;
+        do {
+            ZSTD_outBuffer output{out.data(), out.size(), 0};
+            remaining = ZSTD_compressStream2(context.get(), &output, &input, last ? ZSTD_e_end : ZSTD_e_continue);
+            if (ZSTD_isError(remaining))
+                throw std::runtime_error("zstdBomb: the encoder failed");
+            packed.append(out.data(), static_cast<qsizetype>(output.pos));
+        } while (input.pos < input.size || (last && remaining != 0));
+    }
+    return packed;
+}
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.generate() & 0xff);
+    return bytes;
+}
+
+// A cookies.txt of the test's own, in a directory of its own.
+class CookieFile {
+public:
+    CookieFile()
+        : m_path(m_dir.filePath(u"cookies.txt"_s))
+    {}
+    QString path() const { return m_path; }
+    void write(const QByteArray& text, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(text) == text.size());
+        file.close();
+        QVERIFY(file.setPermissions(permissions));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// The cookies of the request's Cookie lines, each as "name=value", in order.
+QByteArrayList sentCookies(const FakeRequest& request)
+{
+    QByteArrayList cookies;
+    for (const auto& [name, value] : request.headers) {
+        if (name.compare("Cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray& pair : value.split(';'))
+            cookies.append(pair.trimmed());
+    }
+    return cookies;
+}
+
+qsizetype cookieLineCount(const FakeRequest& request)
+{
+    return std::count_if(request.headers.cbegin(), request.headers.cend(),
+                         [](const auto& header) { return header.first.compare("Cookie", Qt::CaseInsensitive) == 0; });
+}
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_before(qgetenv(name))
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_before);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_before;
+    bool m_wasSet;
+};
+
 } // namespace
 
 class TestFetch final : public QObject {
@@ -185,7 +377,22 @@ private slots:
     void customHeadersLastOneRequest();
     void sendsAgentAndAcceptedEncodings_data();
     void sendsAgentAndAcceptedEncodings();
-    void clientWithoutGzipTakesTheBodyAsItCame();
+    void clientNotDecodingTakesTheBodyAsItCame();
+    void bombsEndAtTheDecodedBound_data();
+    void bombsEndAtTheDecodedBound();
+    void receivedBodyEndsAtItsBound();
+    void httpsWithTheCaFile();
+    void refusesCertificatesOfOtherAuthorities_data();
+    void refusesCertificatesOfOtherAuthorities();
+    void proxySettingCarriesTheRequest();
+    void proxyOfTheEnvironment();
+    void proxyPasswordIsNeverLogged();
+    void libcurlAloneSendsTwoCookieLines();
+    void fileCookiesGoToTheirHostsOnly_data();
+    void fileCookiesGoToTheirHostsOnly();
+    void programCookieLineWinsInOneLine();
+    void changedCookieFileIsReadAgain();
+    void openCookieFileWarnsOnceWithoutValues();
     void explicitTotalTimeOutIsKept();
     void watchedFlagEndsTheTransfer_data();
     void watchedFlagEndsTheTransfer();
@@ -199,6 +406,12 @@ private slots:
 
 private:
     QString pageUrl() const { return m_web.url(u"/page"); }
+    // A page, and a login page whose answer sets the server's cookie "server=s1".
+    void serveLoginAndPage()
+    {
+        m_web.serve("/login", FakeReply::page("welcome"_ba).withHeader("Set-Cookie", "server=s1; Path=/"));
+        m_web.serve("/page", FakeReply::page("board"_ba));
+    }
 
     FakeWeb m_web;
 };
@@ -227,8 +440,9 @@ void TestFetch::returnsPageText_data()
     QTest::newRow("empty body") << FakeReply::page(QByteArray()) << QByteArray();
     QTest::newRow("gzip inflated before the lines are joined") << FakeReply::gzipped("a\nb"_ba) << "a\r\nb\r\n"_ba;
     QTest::newRow("GZIP in capitals") << FakeReply::gzipped("<p>中文</p>"_ba, "GZIP") << "<p>中文</p>\r\n"_ba;
-    QTest::newRow("deflate taken as it is")
-        << FakeReply::encoded("deflate", "not inflated"_ba) << "not inflated\r\n"_ba;
+    QTest::newRow("deflate decoded") << FakeReply::encoded("deflate", deflateBytes("a\nb"_ba)) << "a\r\nb\r\n"_ba;
+    QTest::newRow("br decoded") << FakeReply::encoded("br", brotliBytes("<p>中文</p>\n"_ba)) << "<p>中文</p>\r\n"_ba;
+    QTest::newRow("zstd decoded") << FakeReply::encoded("zstd", zstdBytes("<p>中文</p>\n"_ba)) << "<p>中文</p>\r\n"_ba;
 }
 
 void TestFetch::returnsPageText()
@@ -246,6 +460,7 @@ void TestFetch::bodyComesByteForByte_data()
     const QByteArray binary("\x89PNG\r\n\x1a\n\0\rx\n"_ba);
     QTest::newRow("line ends and zero bytes untouched") << FakeReply::page(binary, "image/png") << binary;
     QTest::newRow("gzip inflated") << FakeReply::gzipped(binary) << binary;
+    QTest::newRow("br decoded") << FakeReply::encoded("br", brotliBytes(binary)) << binary;
     QTest::newRow("empty body") << FakeReply::page(QByteArray(), "image/png") << QByteArray();
 }
 
@@ -280,7 +495,6 @@ void TestFetch::failsAndStaysUsable_data()
     QTest::addColumn<FetchSettings>("settings");
     const QByteArray zeros(4 << 20, '\0');
     QTest::newRow("broken gzip") << FakeReply::encoded("gzip", "this is no gzip"_ba) << workerSettings();
-    QTest::newRow("truncated gzip") << FakeReply::encoded("gzip", gzipBytes(zeros).chopped(16)) << workerSettings();
     QTest::newRow("connection reset mid-body") << FakeReply::reset(QByteArray(64 << 10, 'x'), 1000) << workerSettings();
     QTest::newRow("not found") << FakeReply::error(404) << workerSettings();
     QTest::newRow("server error") << FakeReply::error(500) << workerSettings();
@@ -288,6 +502,9 @@ void TestFetch::failsAndStaysUsable_data()
                                << workerSettingsWith([](FetchSettings& s) { s.maxInflatedBytes = 1 << 20; });
     QTest::newRow("body too large") << FakeReply::page(QByteArray(2 << 20, 'x'))
                                     << workerSettingsWith([](FetchSettings& s) { s.maxBodyBytes = 1 << 20; });
+    QTest::newRow("gzip received beyond its bound, decoded within")
+        << FakeReply::gzipped(randomBytes(2 << 20))
+        << workerSettingsWith([](FetchSettings& s) { s.maxBodyBytes = 1 << 20; });
     QTest::newRow("stalled past the read time-out")
         << FakeReply::stalled(30000) << workerSettingsWith([](FetchSettings& s) { s.readTimeoutMs = 1000; });
     QTest::newRow("stalled past the total time-out")
@@ -386,14 +603,18 @@ void TestFetch::sendsAgentAndAcceptedEncodings()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].hasHeader("User-Agent"), !userAgent.isEmpty());
     QCOMPARE(requests[0].header("User-Agent"), userAgent);
-    QCOMPARE(requests[0].header("Accept-Encoding"), "gzip"_ba);
+    QByteArrayList offered = requests[0].header("Accept-Encoding").split(',');
+    for (QByteArray& encoding : offered)
+        encoding = encoding.trimmed();
+    std::sort(offered.begin(), offered.end());
+    QCOMPARE(offered, (QByteArrayList{"br", "deflate", "gzip", "zstd"}));
 }
 
 // A body labelled gzip that is none shows it: inflating it would fail.
-void TestFetch::clientWithoutGzipTakesTheBodyAsItCame()
+void TestFetch::clientNotDecodingTakesTheBodyAsItCame()
 {
     m_web.serve("/page", FakeReply::encoded("gzip", "taken as it came"_ba));
-    const FetchSettings settings = workerSettingsWith([](FetchSettings& s) { s.acceptGzip = false; });
+    const FetchSettings settings = workerSettingsWith([](FetchSettings& s) { s.decodeBodies = false; });
     QCOMPARE(PageFetcher(settings).fetch(pageUrl()), "taken as it came\r\n"_ba);
 
     const QList<FakeRequest> requests = m_web.requestsTo("/page");
@@ -490,7 +711,7 @@ void TestFetch::logsEachFailureWithoutHeaderLines_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("page served: no line") << FakeReply::page("board"_ba) << QString();
     QTest::newRow("not found") << FakeReply::error(404) << u"404"_s;
-    QTest::newRow("broken gzip") << FakeReply::encoded("gzip", "this is no gzip"_ba) << u"broken gzip data"_s;
+    QTest::newRow("broken gzip") << FakeReply::encoded("gzip", "this is no gzip"_ba) << u"broken encoded body"_s;
     QTest::newRow("too large") << FakeReply::page(QByteArray(2 << 20, 'x')) << u"body larger than"_s;
 }
 
@@ -512,6 +733,258 @@ void TestFetch::logsEachFailureWithoutHeaderLines()
         QVERIFY2(line.contains(u"GET "_s + pageUrl()) && line.contains(reason), qPrintable(line));
         QVERIFY2(!line.contains(u"secret42"_s) && !line.contains(u"token77"_s), qPrintable(line));
     }
+}
+
+void TestFetch::bombsEndAtTheDecodedBound_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::newRow("gzip") << FakeReply::encoded("gzip", gzipBomb());
+    QTest::newRow("br") << FakeReply::encoded("br", brotliBomb());
+    QTest::newRow("zstd") << FakeReply::encoded("zstd", zstdBomb());
+}
+
+void TestFetch::bombsEndAtTheDecodedBound()
+{
+    QFETCH(FakeReply, reply);
+    m_web.serve("/page", reply);
+    m_web.serve("/next", FakeReply::page("next"_ba));
+    PageFetcher fetcher(workerSettings());
+    const QStringList lines = fetchLogLines([&] { QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(pageUrl())); });
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(u"decodes beyond 67108864 bytes"_s), qPrintable(lines[0]));
+    QCOMPARE(fetcher.fetch(m_web.url(u"/next")), "next\r\n"_ba);
+}
+
+// A body that decodes to itself is bounded by what came over the wire: 16 MiB, not the 64 MiB of decoded bytes.
+void TestFetch::receivedBodyEndsAtItsBound()
+{
+    m_web.serve("/page", FakeReply::page(QByteArray((16 << 20) + 1, 'x')));
+    PageFetcher fetcher(workerSettings());
+    const QStringList lines = fetchLogLines([&] { QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(pageUrl())); });
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(u"body larger than 16777216 bytes"_s), qPrintable(lines[0]));
+}
+
+void TestFetch::httpsWithTheCaFile()
+{
+    HttpsFakeWeb https;
+    https.web().serve("/page", FakeReply::gzipped("<p>中文</p>"_ba));
+    const QString url = https.web().url(u"/page");
+    QVERIFY(url.startsWith(u"https://127.0.0.1:"_s));
+    PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.caFile = https.caFile(); }));
+    QCOMPARE(fetcher.fetch(url), "<p>中文</p>\r\n"_ba);
+    QCOMPARE(fetcher.fetch(url), "<p>中文</p>\r\n"_ba);
+    QCOMPARE(https.web().requestsTo("/page").size(), 2);
+}
+
+void TestFetch::refusesCertificatesOfOtherAuthorities_data()
+{
+    QTest::addColumn<bool>("otherAuthority");
+    QTest::newRow("a CA file of another authority") << true;
+    QTest::newRow("the system's CA store") << false;
+}
+
+void TestFetch::refusesCertificatesOfOtherAuthorities()
+{
+    QFETCH(bool, otherAuthority);
+    HttpsFakeWeb https;
+    https.web().serve("/page", FakeReply::page("secret board"_ba));
+    QTemporaryDir otherDir;
+    const TestAuthority other("Unrelated test authority");
+    const QString caFile = otherAuthority ? other.writeCaFile(otherDir.path()) : QString();
+    PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.caFile = caFile; }));
+
+    const QStringList lines =
+        fetchLogLines([&] { QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(https.web().url(u"/page"))); });
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(u"certificate of 127.0.0.1 refused: "_s), qPrintable(lines[0]));
+    QVERIFY(https.web().requests().isEmpty());
+    QCOMPARE(https.web().tlsHandshakes(), 1);
+}
+
+void TestFetch::proxySettingCarriesTheRequest()
+{
+    m_web.serve("/board", FakeReply::page("through the proxy"_ba));
+    // The environment's proxy is a closed port: only the setting can carry the request.
+    const EnvironmentVariable environmentProxy("http_proxy", "http://127.0.0.1:9");
+    const QByteArray proxy = "http://watcher:pa55word@127.0.0.1:" + QByteArray::number(m_web.port());
+    PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.proxy = proxy; }));
+    QCOMPARE(fetcher.fetch(u"http://board.test/board?id=1"_s), "through the proxy\r\n"_ba);
+
+    const QList<FakeRequest> requests = m_web.requestsTo("/board");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].absoluteTarget, "http://board.test/board?id=1"_ba);
+    QCOMPARE(requests[0].header("Host"), "board.test"_ba);
+    QCOMPARE(requests[0].header("Proxy-Authorization"), "Basic " + "watcher:pa55word"_ba.toBase64());
+}
+
+void TestFetch::proxyOfTheEnvironment()
+{
+    m_web.serve("/board", FakeReply::page("through the proxy"_ba));
+    const EnvironmentVariable environmentProxy("http_proxy", m_web.baseUrl().toLatin1());
+    QCOMPARE(PageFetcher(workerSettings()).fetch(u"http://board.test/board"_s), "through the proxy\r\n"_ba);
+    const QList<FakeRequest> requests = m_web.requestsTo("/board");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].absoluteTarget, "http://board.test/board"_ba);
+}
+
+// libcurl names the whole proxy address in some of its failures.
+void TestFetch::proxyPasswordIsNeverLogged()
+{
+    PageFetcher fetcher(
+        workerSettingsWith([](FetchSettings& s) { s.proxy = "socks9://watcher:pa55word@127.0.0.1:9"; }));
+    const QStringList lines =
+        fetchLogLines([&] { QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(u"http://board.test/board"_s)); });
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(u"watcher"_s) && !lines[0].contains(u"pa55word"_s), qPrintable(lines[0]));
+}
+
+// Why the fetcher joins the lines itself: left alone, libcurl sends the engine's cookies in a Cookie line of their
+// own beside a custom one.
+void TestFetch::libcurlAloneSendsTwoCookieLines()
+{
+    m_web.serve("/page", FakeReply::page("board"_ba));
+    const std::unique_ptr<CURL, void (*)(CURL*)> easy(curl_easy_init(), curl_easy_cleanup);
+    const QByteArray url = pageUrl().toLatin1();
+    curl_slist* headers = curl_slist_append(nullptr, "Cookie: visit=42");
+    const auto freeHeaders = qScopeGuard([headers] { curl_slist_free_all(headers); });
+    curl_easy_setopt(easy.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy.get(), CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(easy.get(), CURLOPT_COOKIELIST, "127.0.0.1\tFALSE\t/\tFALSE\t0\tuid\t7");
+    curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(
+        easy.get(), CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    QCOMPARE(curl_easy_perform(easy.get()), CURLE_OK);
+
+    const QList<FakeRequest> requests = m_web.requestsTo("/page");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(cookieLineCount(requests[0]), 2);
+}
+
+void TestFetch::fileCookiesGoToTheirHostsOnly_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArrayList>("cookies");
+    QTest::newRow("the domain itself") << u"http://forum.test/"_s << QByteArrayList{"sid=h1", "site=all"};
+    QTest::newRow("a host below it") << u"http://www.forum.test/"_s << QByteArrayList{"site=all"};
+    QTest::newRow("the cookie's path") << u"http://www.forum.test/board"_s << QByteArrayList{"board=b1", "site=all"};
+    QTest::newRow("below the cookie's path")
+        << u"http://www.forum.test/board/list?page=2"_s << QByteArrayList{"board=b1", "site=all"};
+    QTest::newRow("a path that only begins alike") << u"http://www.forum.test/boardx"_s << QByteArrayList{"site=all"};
+    QTest::newRow("a name that only ends alike") << u"http://notforum.test/"_s << QByteArrayList{};
+    QTest::newRow("another host of the file") << u"http://other.test/"_s << QByteArrayList{"other=o1"};
+    QTest::newRow("a host the file lacks") << u"http://elsewhere.test/"_s << QByteArrayList{};
+}
+
+// Through a proxy, so that the requests can name hosts of their own; the secure cookie stays off plain http and
+// the expired one off every request.
+void TestFetch::fileCookiesGoToTheirHostsOnly()
+{
+    QFETCH(QString, url);
+    QFETCH(QByteArrayList, cookies);
+    FakeWeb proxy;
+    proxy.servePrefix("/", [](const FakeRequest&) { return FakeReply::page("board"_ba); });
+    const QByteArray later = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600);
+    CookieFile file;
+    file.write("# Netscape HTTP Cookie File\n"
+               "\n"
+               ".forum.test\tTRUE\t/\tFALSE\t0\tsite\tall\n"
+               "www.forum.test\tFALSE\t/board/\tFALSE\t0\tboard\tb1\n"
+               "forum.test\tFALSE\t/\tTRUE\t0\tsafe\ts1\n"
+               "forum.test\tFALSE\t/\tFALSE\t1\told\tgone\n"
+               "#HttpOnly_forum.test\tFALSE\t/\tFALSE\t" +
+               later +
+               "\tsid\th1\r\n"
+               "other.test\tFALSE\t/\tFALSE\t0\tother\to1\n"
+               "a line that is no cookie\n");
+    PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) {
+        s.cookieFile = file.path();
+        s.proxy = proxy.baseUrl().toLatin1();
+    }));
+    fetcher.fetch(url);
+
+    const QList<FakeRequest> requests = proxy.requests();
+    QCOMPARE(requests.size(), 1);
+    QByteArrayList sent = sentCookies(requests[0]);
+    std::sort(sent.begin(), sent.end());
+    QCOMPARE(sent, cookies);
+    QVERIFY(cookieLineCount(requests[0]) <= 1);
+}
+
+// One Cookie line: the program's as it is, then the file's and the servers' cookies that it does not name.
+void TestFetch::programCookieLineWinsInOneLine()
+{
+    serveLoginAndPage();
+    CookieFile file;
+    file.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tvisit\tfromfile\n127.0.0.1\tFALSE\t/\tFALSE\t0\tuid\t7\n");
+    PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.cookieFile = file.path(); }));
+    fetcher.fetch(m_web.url(u"/login"));
+    fetcher.fetch(pageUrl(), "cookie: visit=42; member=m9\nX-Other: 1");
+    fetcher.fetch(pageUrl());
+
+    const QList<FakeRequest> requests = m_web.requestsTo("/page");
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(cookieLineCount(requests[0]), 1);
+    const QByteArrayList withLine = sentCookies(requests[0]);
+    QCOMPARE(withLine.mid(0, 2), (QByteArrayList{"visit=42", "member=m9"}));
+    QCOMPARE(QSet<QByteArray>(withLine.cbegin() + 2, withLine.cend()), (QSet<QByteArray>{"uid=7", "server=s1"}));
+    QCOMPARE(requests[0].header("X-Other"), "1"_ba);
+    // The request after it has the client's cookies as before.
+    QCOMPARE(cookieLineCount(requests[1]), 1);
+    const QByteArrayList withoutLine = sentCookies(requests[1]);
+    QCOMPARE(QSet<QByteArray>(withoutLine.cbegin(), withoutLine.cend()),
+             (QSet<QByteArray>{"visit=fromfile", "uid=7", "server=s1"}));
+}
+
+void TestFetch::changedCookieFileIsReadAgain()
+{
+    serveLoginAndPage();
+    CookieFile file;
+    file.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsign\tfirst\n");
+    PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.cookieFile = file.path(); }));
+    fetcher.fetch(m_web.url(u"/login"));
+    fetcher.fetch(pageUrl());
+    file.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsign\tsecond\n127.0.0.1\tFALSE\t/\tFALSE\t0\tmore\tm\n");
+    fetcher.fetch(pageUrl());
+    QVERIFY(QFile::remove(file.path()));
+    fetcher.fetch(pageUrl());
+
+    const QList<FakeRequest> requests = m_web.requestsTo("/page");
+    QCOMPARE(requests.size(), 3);
+    const auto cookiesOf = [](const FakeRequest& request) {
+        const QByteArrayList sent = sentCookies(request);
+        return QSet<QByteArray>(sent.cbegin(), sent.cend());
+    };
+    QCOMPARE(cookiesOf(requests[0]), (QSet<QByteArray>{"sign=first", "server=s1"}));
+    QCOMPARE(cookiesOf(requests[1]), (QSet<QByteArray>{"sign=second", "more=m", "server=s1"}));
+    QCOMPARE(cookiesOf(requests[2]), (QSet<QByteArray>{"server=s1"}));
+}
+
+void TestFetch::openCookieFileWarnsOnceWithoutValues()
+{
+    m_web.serve("/page", FakeReply::page("board"_ba));
+    m_web.serve("/missing", FakeReply::error(404));
+    CookieFile open;
+    open.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsign\tvalue-77\n",
+               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    CookieFile closed;
+    closed.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsign\tvalue-88\n");
+    const QStringList lines = fetchLogLines([&] {
+        for (const QString& path : {open.path(), open.path(), closed.path()}) {
+            PageFetcher fetcher(workerSettingsWith([&](FetchSettings& s) { s.cookieFile = path; }));
+            fetcher.fetch(pageUrl());
+            QVERIFY_THROWS_EXCEPTION(FetchError, fetcher.fetch(m_web.url(u"/missing"), "cookie: visit=token-99"));
+        }
+    });
+    const QStringList warnings = lines.filter(u"cookie file"_s);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings[0].contains(open.path()) && warnings[0].contains(u"chmod 600"_s), qPrintable(warnings[0]));
+    for (const QString& line : lines) {
+        QVERIFY2(!line.contains(u"value-"_s) && !line.contains(u"token-99"_s), qPrintable(line));
+    }
+    QCOMPARE(m_web.requestsTo("/page").size(), 3);
+    for (const FakeRequest& request : m_web.requestsTo("/page"))
+        QCOMPARE(sentCookies(request).size(), 1);
 }
 
 void TestFetch::forumCookieLine_data()

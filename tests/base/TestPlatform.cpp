@@ -148,6 +148,9 @@ void TestPlatform::builtinDefaultsAndOverrides()
     QCOMPARE(defaults.forumCookie, QString());
     QCOMPARE(defaults.databaseUrl, QString());
     QCOMPARE(defaults.briefingTemplate, QDir(dir.path()).filePath(QStringLiteral("pelvor/normal.rtf")));
+    QCOMPARE(defaults.caFile, QString());
+    QCOMPARE(defaults.proxy, QString());
+    QCOMPARE(defaults.cookieFile, QDir(dir.path()).filePath(QStringLiteral("cookies.txt")));
 
     {
         QSettings ini(dir.filePath(BuiltinSettings::fileName()), QSettings::IniFormat);
@@ -159,6 +162,8 @@ void TestPlatform::builtinDefaultsAndOverrides()
         ini.setValue(QStringLiteral("database/url"), QStringLiteral("postgresql://w:pw@db.office/vestrel"));
         ini.setValue(QStringLiteral("http/connectTimeoutMs"), 250);
         ini.setValue(QStringLiteral("http/uiReadTimeoutMs"), QStringLiteral("not a number"));
+        ini.setValue(QStringLiteral("http/caFile"), QStringLiteral("certs/office.pem"));
+        ini.setValue(QStringLiteral("http/proxy"), QStringLiteral("http://w:pw@proxy.office:3128"));
     }
     const BuiltinSettings loaded = BuiltinSettings::load(dir.path());
     QCOMPARE(loaded.serviceBase, QStringLiteral("http://127.0.0.1:8080/yq"));
@@ -170,6 +175,13 @@ void TestPlatform::builtinDefaultsAndOverrides()
     QCOMPARE(loaded.connectTimeoutMs, 250);
     QCOMPARE(loaded.uiReadTimeoutMs, 30000);
     QCOMPARE(loaded.newsHome, defaults.newsHome);
+    // Every client starts from the transport: the windows' and the workers' alike.
+    for (const FetchSettings& client : {baseFetchSettings(loaded), windowFetchSettings(loaded)}) {
+        QCOMPARE(client.caFile, QDir(dir.path()).filePath(QStringLiteral("certs/office.pem")));
+        QCOMPARE(client.proxy, QByteArray("http://w:pw@proxy.office:3128"));
+        QCOMPARE(client.cookieFile, defaults.cookieFile);
+        QCOMPARE(client.connectTimeoutMs, 250);
+    }
 }
 
 void TestPlatform::clockCanBePinned()

@@ -15,13 +15,20 @@
 class HttpConnection;
 class LoopbackServer;
 
+// A server's certificate and private key, as PEM.
+struct ServerIdentity {
+    QByteArray certificatePem;
+    QByteArray privateKeyPem;
+};
+
 using FakeHeaders = QList<std::pair<QByteArray, QByteArray>>;
 using FakeFields = QList<std::pair<QByteArray, QByteArray>>; // name, value
 
 // One request as the fixture server received it.
 struct FakeRequest {
     QByteArray method;
-    QByteArray target; // path with query
+    QByteArray target;         // path with query
+    QByteArray absoluteTarget; // the whole address when the caller took the server for its proxy, else empty
     FakeHeaders headers;
     QByteArray body;
 
@@ -90,13 +97,17 @@ public:
 
     // Port 0 takes an ephemeral port. Throws std::runtime_error when the port cannot be had.
     explicit FakeWeb(quint16 port = 0);
+    // Serves https with this certificate (HttpsFakeWeb makes one and its CA file in one go).
+    explicit FakeWeb(const ServerIdentity& identity, quint16 port = 0);
     ~FakeWeb();
     FakeWeb(const FakeWeb&) = delete;
     FakeWeb& operator=(const FakeWeb&) = delete;
 
     quint16 port() const;
-    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>", or "https://..." when it serves https
     QString url(QStringView path) const;
+    // The TLS handshakes clients began (https only), whether they ended in a session or not.
+    int tlsHandshakes() const;
 
     // GET of this exact path (the query does not count).
     void serve(const QByteArray& path, FakeReply reply);

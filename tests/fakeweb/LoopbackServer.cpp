@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <csignal>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,12 @@ std::optional<FakeHeaders> headerFields(const QList<QByteArray>& lines)
         fields.append({lines[i].first(colon).trimmed(), lines[i].sliced(colon + 1).trimmed()});
     }
     return fields;
+}
+
+// The whole address, when a caller takes the server for its proxy; empty otherwise.
+QByteArray absoluteForm(const QByteArray& target)
+{
+    return target.startsWith("http://") ? target : QByteArray();
 }
 
 struct RequestHead {
@@ -66,6 +74,7 @@ std::optional<RequestHead> parsedHead(QByteArrayView head)
     RequestHead parsed;
     parsed.request.method = requestLine[0];
     parsed.request.target = originForm(requestLine[1]);
+    parsed.request.absoluteTarget = absoluteForm(requestLine[1]);
     parsed.request.headers = std::move(*fields);
     parsed.keepsAliveUnasked = requestLine[2] != "HTTP/1.0";
     return parsed;
@@ -79,16 +88,30 @@ bool waitReadable(int socket, int waitMs)
 
 } // namespace
 
+qsizetype HttpConnection::receive(char* chunk, qsizetype size)
+{
+    if (!m_tls) {
+        const ssize_t got = recv(m_socket, chunk, static_cast<size_t>(size), 0);
+        return got > 0 ? got : 0;
+    }
+    const int got = SSL_read(m_tls, chunk, static_cast<int>(size));
+    if (got > 0)
+        return got;
+    return SSL_get_error(m_tls, got) == SSL_ERROR_WANT_READ ? -1 : 0;
+}
+
 bool HttpConnection::fill(qsizetype size, int waitMs)
 {
     char chunk[readChunkBytes];
     while (m_buffer.size() < size) {
-        if (!waitReadable(m_socket, waitMs))
+        const bool buffered = m_tls && SSL_pending(m_tls) > 0;
+        if (!buffered && !waitReadable(m_socket, waitMs))
             return false;
-        const ssize_t got = recv(m_socket, chunk, sizeof chunk, 0);
-        if (got <= 0)
+        const qsizetype got = receive(chunk, sizeof chunk);
+        if (got == 0)
             return false;
-        m_buffer.append(chunk, got);
+        if (got > 0)
+            m_buffer.append(chunk, got);
     }
     return true;
 }
@@ -139,7 +162,9 @@ std::optional<FakeRequest> HttpConnection::readRequest(int idleMs)
 bool HttpConnection::send(QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
-        const ssize_t sent = ::send(m_socket, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+        const qsizetype sent =
+            m_tls ? SSL_write(m_tls, bytes.data(), static_cast<int>(std::min<qsizetype>(bytes.size(), 1 << 30)))
+                  : ::send(m_socket, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
         if (sent <= 0)
             return false;
         bytes = bytes.sliced(sent);
@@ -155,10 +180,14 @@ void HttpConnection::reset()
     connect(m_socket, &unspecified, sizeof unspecified);
 }
 
-LoopbackServer::LoopbackServer(quint16 port, Handler handler)
+LoopbackServer::LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls)
     : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     , m_handler(std::move(handler))
+    , m_tls(std::move(tls))
 {
+    // OpenSSL writes to the socket with write(): a client gone mid-answer must not end the test with SIGPIPE.
+    if (m_tls)
+        signal(SIGPIPE, SIG_IGN);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -216,7 +245,17 @@ void LoopbackServer::acceptConnections()
 
 void LoopbackServer::serve(Connection& connection)
 {
-    HttpConnection http(connection.socket);
+    const std::unique_ptr<SSL, decltype(&SSL_free)> tls(m_tls ? SSL_new(m_tls.get()) : nullptr, SSL_free);
+    if (m_tls) {
+        ++m_tlsHandshakes;
+        // A client that refuses the certificate ends here; stop() ends a handshake that hangs.
+        if (!tls || SSL_set_fd(tls.get(), connection.socket) != 1 || SSL_accept(tls.get()) != 1) {
+            shutdown(connection.socket, SHUT_RDWR);
+            connection.done = true;
+            return;
+        }
+    }
+    HttpConnection http(connection.socket, tls.get());
     int waitMs = firstRequestWaitMs;
     while (!m_stopping) {
         const std::optional<FakeRequest> request = http.readRequest(waitMs);

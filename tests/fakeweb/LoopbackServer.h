@@ -12,11 +12,16 @@
 #include <optional>
 #include <thread>
 
+struct ssl_ctx_st;
+struct ssl_st;
+
 // One client's connection as the handler sees it: the answer's bytes go out through it.
 class HttpConnection final {
 public:
-    explicit HttpConnection(int socket)
+    // With a TLS session, the bytes go through it.
+    explicit HttpConnection(int socket, ssl_st* tls = nullptr)
         : m_socket(socket)
+        , m_tls(tls)
     {}
 
     // The next request on the connection: nothing when the client closed it, went quiet for longer than the wait,
@@ -34,26 +39,32 @@ private:
     bool fill(qsizetype size, int waitMs);
     // Reads until the buffer holds a header block's end; its position after the blank line, or -1.
     qsizetype fillHead(int idleMs);
+    // Some bytes into the chunk: their count, 0 when the client has gone, -1 when a TLS record held none.
+    qsizetype receive(char* chunk, qsizetype size);
 
     int m_socket;
+    ssl_st* m_tls;
     QByteArray m_buffer; // read past the request before
     bool m_closeAfterAnswer = false;
 };
 
 // A plain HTTP/1.1 server on 127.0.0.1, written for the fixture web so that every line of it runs under the
 // sanitizers: a thread accepts, a thread per connection reads its requests one after another (keep-alive) and
-// hands each to the handler, which writes the whole answer.
+// hands each to the handler, which writes the whole answer. Given a TLS context, it speaks https (OpenSSL).
 class LoopbackServer final {
 public:
     using Handler = std::function<void(const FakeRequest&, HttpConnection&)>;
 
     // Port 0 takes an ephemeral port. Throws std::runtime_error when the port cannot be had.
-    LoopbackServer(quint16 port, Handler handler);
+    LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls = {});
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     quint16 port() const { return m_port; }
+    bool speaksTls() const { return m_tls != nullptr; }
+    // The TLS handshakes clients began, whether they ended in a session or not.
+    int tlsHandshakes() const { return m_tlsHandshakes; }
     // Ends every connection and waits for their threads; idempotent.
     void stop();
 
@@ -72,6 +83,8 @@ private:
     int m_listener = -1;
     quint16 m_port = 0;
     Handler m_handler;
+    std::shared_ptr<ssl_ctx_st> m_tls;
+    std::atomic<int> m_tlsHandshakes = 0;
     std::thread m_acceptor;
     std::atomic<bool> m_stopping = false;
     std::mutex m_mutex;

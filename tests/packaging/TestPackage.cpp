@@ -61,9 +61,9 @@ void TestPackage::initTestCase()
 void TestPackage::dependsOnTheRuntimePackages_data()
 {
     QTest::addColumn<QByteArray>("package");
-    for (const char* package :
-         {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6sql6", "libqt6sql6-sqlite", "libqt6sql6-psql", "libpq5",
-          "libqt6charts6", "libcurl4", "zlib1g", "libxlsxwriter4", "fonts-wqy-zenhei", "qt6-translations-l10n"})
+    for (const char* package : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6sql6", "libqt6sql6-sqlite",
+                                "libqt6sql6-psql", "libpq5", "libqt6charts6", "libcurl4", "ca-certificates",
+                                "libxlsxwriter4", "fonts-wqy-zenhei", "qt6-translations-l10n"})
         QTest::newRow(package) << QByteArray(package);
 }
 

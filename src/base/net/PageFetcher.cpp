@@ -1,21 +1,22 @@
 #include "base/net/PageFetcher.h"
 
 #include "base/log/LogCategories.h"
+#include "base/net/CookieFile.h"
 
-#define ZLIB_CONST
+#include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QScopeGuard>
+#include <QSet>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <curl/curl.h>
 #include <mutex>
 #include <utility>
-#include <zlib.h>
 
 namespace {
 
-// We decode bodies ourselves, so we also say what we can take.
-constexpr const char* acceptEncodingHeader = "Accept-Encoding: gzip";
 // A form post names its content type; the empty Expect line keeps libcurl from waiting for "100 Continue".
 constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlencoded\nExpect:";
 
@@ -67,36 +68,41 @@ QList<QByteArray> headerLines(const QByteArray& customHeaders)
     return lines;
 }
 
-bool isGzip(const QByteArray& contentEncoding)
+constexpr QByteArrayView cookieHeaderName = "cookie:";
+
+bool isCookieLine(QByteArrayView line)
 {
-    return contentEncoding.trimmed().compare("gzip", Qt::CaseInsensitive) == 0;
+    return line.size() >= cookieHeaderName.size() &&
+           line.first(cookieHeaderName.size()).compare(cookieHeaderName, Qt::CaseInsensitive) == 0;
 }
 
-// Inflates step by step so that a small body claiming a huge size fails at the bound instead of allocating it.
-QByteArray inflateGzip(QByteArrayView body, qsizetype maxInflatedBytes)
+// The names of the cookies of a Cookie line's value ("a=1; b=2").
+QSet<QByteArray> cookieNames(QByteArrayView value)
 {
-    z_stream stream{};
-    if (inflateInit2(&stream, 32 + MAX_WBITS) != Z_OK)
-        throw FetchError("cannot start gzip decoding");
-    const auto end = qScopeGuard([&stream] { inflateEnd(&stream); });
-    stream.next_in = reinterpret_cast<const Bytef*>(body.data());
-    stream.avail_in = static_cast<uInt>(body.size());
-
-    QByteArray inflated;
-    std::array<char, 64 * 1024> chunk;
-    int result = Z_OK;
-    while (result != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-        stream.avail_out = static_cast<uInt>(chunk.size());
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END)
-            throw FetchError("broken gzip data");
-        const auto produced = static_cast<qsizetype>(chunk.size() - stream.avail_out);
-        if (inflated.size() + produced > maxInflatedBytes)
-            throw FetchError("gzip body inflates beyond " + std::to_string(maxInflatedBytes) + " bytes");
-        inflated.append(chunk.data(), produced);
+    QSet<QByteArray> names;
+    for (const QByteArray& pair : value.toByteArray().split(';')) {
+        const QByteArray name = pair.left(pair.indexOf('=')).trimmed();
+        if (!name.isEmpty())
+            names.insert(name);
     }
-    return inflated;
+    return names;
+}
+
+// The password of a proxy address ("http://user:password@host:port", the scheme optional), as written and
+// percent-decoded; empty when it has none.
+QList<QByteArray> proxyPasswords(const QByteArray& proxy)
+{
+    const qsizetype schemeEnd = proxy.indexOf("://");
+    const qsizetype authority = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    const qsizetype at = proxy.lastIndexOf('@');
+    if (at < authority)
+        return {};
+    const QByteArray userInfo = proxy.sliced(authority, at - authority);
+    const qsizetype colon = userInfo.indexOf(':');
+    if (colon < 0 || colon + 1 == userInfo.size())
+        return {};
+    const QByteArray password = userInfo.sliced(colon + 1);
+    return {password, QByteArray::fromPercentEncoding(password)};
 }
 
 // Lines end with CR, LF or CR LF; the page text ends every line with CR LF.
@@ -122,16 +128,21 @@ QByteArray joinLinesCrLf(QByteArrayView body)
 } // namespace
 
 struct PageFetcher::Handle {
-    explicit Handle(qsizetype maxBody)
+    explicit Handle(const FetchSettings& settings)
         : easy(curl_easy_init())
         , multi(curl_multi_init())
-        , maxBodyBytes(maxBody)
+        , maxWrittenBytes(settings.decodeBodies ? settings.maxInflatedBytes : settings.maxBodyBytes)
+        , maxReceivedBytes(settings.maxBodyBytes)
+        , caFile(settings.caFile)
+        , proxyPasswords(::proxyPasswords(settings.proxy))
     {
         if (!easy || !multi) {
             curl_easy_cleanup(easy);
             curl_multi_cleanup(multi);
             throw FetchError("cannot create an HTTP client");
         }
+        if (!settings.cookieFile.isEmpty())
+            cookieFile.emplace(settings.cookieFile);
     }
     ~Handle()
     {
@@ -142,26 +153,38 @@ struct PageFetcher::Handle {
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
-    // Aborting the transfer here keeps a hostile page from filling the memory.
+    enum class Overflow { None, Received, Decoded };
+
+    // Aborting the transfer here keeps a hostile page, or a small one that decodes to a huge one, from filling the
+    // memory. libcurl hands over the decoded bytes.
     static size_t collectBody(char* data, size_t size, size_t count, void* userData)
     {
         auto* handle = static_cast<Handle*>(userData);
         const auto bytes = static_cast<qsizetype>(size * count);
-        if (handle->body.size() + bytes > handle->maxBodyBytes) {
-            handle->bodyTooLarge = true;
+        if (handle->body.size() + bytes > handle->maxWrittenBytes) {
+            handle->overflow =
+                handle->maxWrittenBytes < handle->maxReceivedBytes ? Overflow::Received : Overflow::Decoded;
             return 0;
         }
         handle->body.append(data, bytes);
         return size * count;
     }
 
-    void replaceHeaders(const QByteArray& customHeaders, bool acceptGzip)
+    // The bytes as they came over the wire, before decoding, are bounded here.
+    static int watchReceived(void* userData, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
+    {
+        auto* handle = static_cast<Handle*>(userData);
+        if (received <= handle->maxReceivedBytes)
+            return 0;
+        handle->overflow = Overflow::Received;
+        return 1;
+    }
+
+    void replaceHeaders(const QList<QByteArray>& lines)
     {
         curl_slist* list = nullptr;
         const auto freeOnFailure = qScopeGuard([&list] { curl_slist_free_all(list); });
-        if (acceptGzip)
-            appendHeader(list, acceptEncodingHeader);
-        for (const QByteArray& line : headerLines(customHeaders))
+        for (const QByteArray& line : lines)
             appendHeader(list, line.constData());
         setOption(easy, CURLOPT_HTTPHEADER, list);
         curl_slist_free_all(std::exchange(headers, std::exchange(list, nullptr)));
@@ -198,43 +221,161 @@ struct PageFetcher::Handle {
         return done->data.result;
     }
 
-    // Read at once: the next curl_easy_header call overwrites the value.
-    QByteArray contentEncoding() const
+    // libcurl's progress call may come after the last bytes of a short transfer, or not at all.
+    void checkReceivedCount()
     {
-        curl_header* header = nullptr;
-        if (curl_easy_header(easy, "Content-Encoding", 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
-            return {};
-        return QByteArray(header->value);
+        curl_off_t received = 0;
+        if (curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK && received > maxReceivedBytes)
+            overflow = Overflow::Received;
+    }
+
+    QString lastHost() const
+    {
+        const char* last = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &last);
+        return last ? QUrl(QString::fromUtf8(last)).host() : QString();
     }
 
     std::string failureText(CURLcode result) const
     {
-        if (bodyTooLarge)
-            return "body larger than " + std::to_string(maxBodyBytes) + " bytes";
-        return errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result);
+        std::string text = errorText[0] != '\0' ? errorText.data() : curl_easy_strerror(result);
+        if (overflow == Overflow::Received)
+            text = "body larger than " + std::to_string(maxReceivedBytes) + " bytes";
+        else if (overflow == Overflow::Decoded)
+            text = "body decodes beyond " + std::to_string(maxWrittenBytes) + " bytes";
+        else if (result == CURLE_PEER_FAILED_VERIFICATION)
+            text = "certificate of " + lastHost().toStdString() + " refused: " + text;
+        else if (result == CURLE_SSL_CACERT_BADFILE)
+            text = "the CA file " + QFile::encodeName(caFile).toStdString() + " cannot be used: " + text;
+        else if (result == CURLE_BAD_CONTENT_ENCODING)
+            text = "broken encoded body: " + text;
+        for (const QByteArray& password : proxyPasswords) {
+            for (size_t at = text.find(password.toStdString()); at != std::string::npos;
+                 at = text.find(password.toStdString(), at))
+                text.replace(at, static_cast<size_t>(password.size()), "***");
+        }
+        return text;
+    }
+
+    // libcurl's cookie engine holds the servers' cookies and the file's; these read and change it.
+    QList<FileCookie> engineCookies() const
+    {
+        curl_slist* list = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK)
+            throw FetchError("cannot read the cookies");
+        const auto free = qScopeGuard([list] { curl_slist_free_all(list); });
+        QList<FileCookie> cookies;
+        for (const curl_slist* item = list; item; item = item->next) {
+            if (std::optional<FileCookie> cookie = FileCookie::parse(item->data))
+                cookies.append(std::move(*cookie));
+        }
+        return cookies;
+    }
+
+    void addToEngine(const QList<FileCookie>& cookies)
+    {
+        for (const FileCookie& cookie : cookies)
+            setOption(easy, CURLOPT_COOKIELIST, cookie.netscapeLine().constData());
+    }
+
+    void clearEngine() { setOption(easy, CURLOPT_COOKIELIST, "ALL"); }
+
+    // A changed cookie file replaces the cookies the file gave before, except those a server has changed since;
+    // the servers' own cookies stay.
+    void takeFileCookies()
+    {
+        if (!cookieFile)
+            return;
+        std::optional<QList<FileCookie>> changed = cookieFile->changes();
+        if (!changed)
+            return;
+        QList<FileCookie> kept = engineCookies();
+        kept.removeIf([this](const FileCookie& cookie) { return fileCookies.contains(cookie); });
+        clearEngine();
+        addToEngine(kept);
+        addToEngine(*changed);
+        fileCookies = std::move(*changed);
+    }
+
+    // Beside a custom Cookie line libcurl would send the engine's cookies in a second line of their own. So the
+    // caller's cookie lines become one, with the engine's cookies for this address that it does not name, and the
+    // engine sits this request out: the cookies it held before, returned when the request is over. (A redirect to
+    // another host then goes without them, as it goes without the caller's line.)
+    std::optional<QList<FileCookie>> mergeCookieLines(QList<QByteArray>& lines, const QString& url)
+    {
+        const qsizetype first = std::find_if(lines.cbegin(), lines.cend(), isCookieLine) - lines.cbegin();
+        if (first == lines.size())
+            return std::nullopt;
+        QByteArray merged = lines[first];
+        QSet<QByteArray> named = cookieNames(QByteArrayView(merged).sliced(cookieHeaderName.size()));
+        for (qsizetype i = lines.size() - 1; i > first; --i) {
+            if (isCookieLine(lines[i])) {
+                const QByteArray value = lines.takeAt(i).sliced(cookieHeaderName.size()).trimmed();
+                merged += "; " + value;
+                named.unite(cookieNames(value));
+            }
+        }
+
+        const QUrl target(url);
+        const QString scheme = target.scheme().toLower();
+        const QString host = target.host().toLower();
+        const QByteArray path = target.path(QUrl::FullyEncoded).toUtf8();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QList<FileCookie> engine = engineCookies();
+        bool engineWouldSend = false;
+        for (const FileCookie& cookie : std::as_const(engine)) {
+            if (!cookie.goesWith(scheme, host, path, now))
+                continue;
+            engineWouldSend = true;
+            if (!named.contains(cookie.name))
+                merged += "; " + cookie.name + '=' + cookie.value;
+        }
+        lines[first] = merged;
+        if (!engineWouldSend)
+            return std::nullopt;
+        clearEngine();
+        return engine;
+    }
+
+    void restoreEngine(const QList<FileCookie>& before)
+    {
+        const QList<FileCookie> setMeanwhile = engineCookies();
+        clearEngine();
+        addToEngine(before);
+        addToEngine(setMeanwhile);
     }
 
     CURL* easy;
     CURLM* multi; // one of its own, so that it keeps the connection cache of this client alone
     curl_slist* headers = nullptr;
     QByteArray body;
-    qsizetype maxBodyBytes;
-    bool bodyTooLarge = false;
+    qsizetype maxWrittenBytes;
+    qsizetype maxReceivedBytes;
+    Overflow overflow = Overflow::None;
     std::array<char, CURL_ERROR_SIZE> errorText{};
+    QString caFile;
+    QList<QByteArray> proxyPasswords;
+    std::optional<CookieFileWatch> cookieFile;
+    QList<FileCookie> fileCookies; // as the file last gave them
 };
 
 PageFetcher::PageFetcher(FetchSettings settings)
     : m_settings(std::move(settings))
 {
     globalInit();
-    m_handle = std::make_unique<Handle>(m_settings.maxBodyBytes);
+    m_handle = std::make_unique<Handle>(m_settings);
     CURL* easy = m_handle->easy;
     setOption(easy, CURLOPT_NOSIGNAL, 1L);
     setOption(easy, CURLOPT_ERRORBUFFER, m_handle->errorText.data());
     setOption(easy, CURLOPT_WRITEFUNCTION, &Handle::collectBody);
     setOption(easy, CURLOPT_WRITEDATA, m_handle.get());
+    setOption(easy, CURLOPT_NOPROGRESS, 0L);
+    setOption(easy, CURLOPT_XFERINFOFUNCTION, &Handle::watchReceived);
+    setOption(easy, CURLOPT_XFERINFODATA, m_handle.get());
     setOption(easy, CURLOPT_USERAGENT, m_settings.userAgent.isEmpty() ? nullptr : m_settings.userAgent.constData());
-    setOption(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    // "" offers every encoding this libcurl decodes (gzip, deflate, br, zstd on Debian's) and has it decode them.
+    setOption(easy, CURLOPT_ACCEPT_ENCODING, m_settings.decodeBodies ? "" : static_cast<const char*>(nullptr));
+    setOption(easy, CURLOPT_HTTP_CONTENT_DECODING, m_settings.decodeBodies ? 1L : 0L);
     setOption(easy, CURLOPT_COOKIEFILE, "");
     setOption(easy, CURLOPT_FOLLOWLOCATION, m_settings.followRedirects ? 1L : 0L);
     setOption(easy, CURLOPT_MAXREDIRS, static_cast<long>(m_settings.maxRedirects));
@@ -248,6 +389,17 @@ PageFetcher::PageFetcher(FetchSettings settings)
         static_cast<long>(m_settings.totalTimeoutMs.value_or(m_settings.connectTimeoutMs + m_settings.readTimeoutMs)));
     setOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     setOption(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds(m_settings.readTimeoutMs));
+    // A peer that fails verification fails the request; it is never asked again unverified.
+    setOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    setOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_settings.caFile.isEmpty()) {
+        // Instead of the system's store, not beside it: its directory is libcurl's default too.
+        setOption(easy, CURLOPT_CAINFO, QFile::encodeName(m_settings.caFile).constData());
+        setOption(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
+    // Unset, libcurl takes the proxy from http_proxy, https_proxy and no_proxy of the environment.
+    if (!m_settings.proxy.isEmpty())
+        setOption(easy, CURLOPT_PROXY, m_settings.proxy.constData());
 }
 
 PageFetcher::~PageFetcher() = default;
@@ -320,18 +472,29 @@ QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHead
 QByteArray PageFetcher::receiveBody(const QString& url, const QByteArray& customHeaders)
 {
     Handle& handle = *m_handle;
-    handle.replaceHeaders(customHeaders, m_settings.acceptGzip);
+    handle.takeFileCookies();
+    QList<QByteArray> lines = headerLines(customHeaders);
+    const std::optional<QList<FileCookie>> setAside = handle.mergeCookieLines(lines, url);
+    const auto restore = qScopeGuard([&handle, &setAside] {
+        if (!setAside)
+            return;
+        try {
+            handle.restoreEngine(*setAside);
+        } catch (const FetchError& error) {
+            qCWarning(lcFetch) << "the client's cookies are lost:" << error.what();
+        }
+    });
+    handle.replaceHeaders(lines);
     setOption(handle.easy, CURLOPT_URL, url.toUtf8().constData());
     handle.body.clear();
-    handle.bodyTooLarge = false;
+    handle.overflow = Handle::Overflow::None;
     handle.errorText[0] = '\0';
 
     const CURLcode result = handle.run([this] { return stopRequested(); });
     QByteArray body = std::exchange(handle.body, QByteArray());
-    if (result != CURLE_OK)
+    handle.checkReceivedCount();
+    if (result != CURLE_OK || handle.overflow != Handle::Overflow::None)
         throw FetchError(handle.failureText(result));
-    if (m_settings.acceptGzip && isGzip(handle.contentEncoding()))
-        body = inflateGzip(body, m_settings.maxInflatedBytes);
     if (const BodySeam seam = bodySeam.load())
         seam(url);
     return body;

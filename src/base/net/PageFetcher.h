@@ -25,8 +25,14 @@ struct FetchSettings {
     qsizetype maxBodyBytes = qsizetype(16) << 20;
     qsizetype maxInflatedBytes = qsizetype(64) << 20;
     bool closeAfterRequest = false; // no connection is kept open for the next request
-    // Off, no Accept-Encoding is sent and a body is taken as it came, even one labelled gzip.
-    bool acceptGzip = true;
+    // On, every encoding libcurl decodes is offered and the body decoded (within maxInflatedBytes); off, no
+    // Accept-Encoding is sent and a body is taken as it came, even one labelled gzip.
+    bool decodeBodies = true;
+
+    // The installation's transport, the same for every client of the program (baseFetchSettings).
+    QString caFile;     // a PEM bundle trusted instead of the system's CA store; empty for the system's
+    QByteArray proxy;   // used instead of http_proxy / https_proxy of the environment; may hold a password
+    QString cookieFile; // the user's cookies.txt (Netscape format), read again when it changes; empty for none
 
     // The User-Agent every scanning worker sends.
     static QByteArray workerUserAgent()
@@ -38,7 +44,7 @@ struct FetchSettings {
 };
 
 // One HTTP client (a libcurl easy handle), used by one thread only. Cookies set by servers are kept for the
-// client's life and sent back.
+// client's life and sent back with those of the cookie file, in one Cookie line. TLS peers are always verified.
 class PageFetcher final {
 public:
     explicit PageFetcher(FetchSettings settings);
@@ -63,13 +69,14 @@ public:
     void watchStop(const std::atomic<bool>& stop);
 
     // GET with the given custom header lines ("Name: value", CR LF between lines; empty sends none), which
-    // replace those of the previous request. A gzip body (Content-Encoding "gzip" in any case) is inflated when the
-    // client accepts gzip; the result is the page text: the body's lines joined by CR LF, with a CR LF after the
-    // last line.
-    // Throws FetchError on any failure: connection, time-out, HTTP error status, broken gzip, a bound exceeded,
-    // a stop; each failure leaves a log line with the URL and the reason, never the header lines.
+    // replace those of the previous request. A "Cookie:" line among them goes out as it is, with the cookies of the
+    // client (the file's and the servers') that it does not name added to it. A body is decoded when the client
+    // decodes bodies; the result is the page text: the body's lines joined by CR LF, with a CR LF after the last line.
+    // Throws FetchError on any failure: connection, a refused certificate, time-out, HTTP error status, broken
+    // encoded data, a bound exceeded, a stop; each failure leaves a log line with the URL and the reason, never the
+    // header lines, a cookie or the proxy's password.
     QByteArray fetch(const QString& url, const QByteArray& customHeaders = {});
-    // GET of a picture or other binary content: the body byte for byte (inflated when gzip), its line ends
+    // GET of a picture or other binary content: the body byte for byte (decoded as fetch() does), its line ends
     // untouched; otherwise as fetch().
     QByteArray fetchBody(const QString& url, const QByteArray& customHeaders = {});
     // POST of a form body that is already url-encoded; otherwise as fetch().

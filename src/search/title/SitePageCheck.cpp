@@ -44,7 +44,7 @@ SitePageCheck::SitePageCheck(const BuiltinSettings& builtin, PageReading reading
 {
     if (reading == PageReading::PlainLibraryClient) {
         m_fetchSettings.userAgent.clear();
-        m_fetchSettings.acceptGzip = false;
+        m_fetchSettings.decodeBodies = false;
     }
 }
 

@@ -116,8 +116,9 @@ void TestSitePageCheck::sendsTheHeadersOfItsReading_data()
     const auto plain = PageReading::PlainLibraryClient;
     const QByteArray cookie = "uid=42; token=abc";
     const QByteArray windowAgent = FetchSettings::windowUserAgent();
-    QTest::newRow("any forum") << window << u"xici"_s << QByteArray() << windowAgent << "gzip"_ba;
-    QTest::newRow("the cookie-carrying forum") << window << u"127.0.0.1"_s << cookie << windowAgent << "gzip"_ba;
+    const QByteArray decoded = "deflate, gzip, br, zstd"; // all that libcurl decodes
+    QTest::newRow("any forum") << window << u"xici"_s << QByteArray() << windowAgent << decoded;
+    QTest::newRow("the cookie-carrying forum") << window << u"127.0.0.1"_s << cookie << windowAgent << decoded;
     QTest::newRow("plain, any page") << plain << u"xici"_s << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("plain, the cookie-carrying forum")
         << plain << u"127.0.0.1"_s << cookie << QByteArray() << QByteArray();
