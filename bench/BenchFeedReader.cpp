@@ -14,24 +14,26 @@ namespace {
 constexpr int posts = 1000;
 const QString address = u"http://bbs.example.cn/board/list"_s;
 
+// The posts in one row each, "N" standing for the post's number.
+QByteArray pageOfPosts(const QByteArray& head, const QByteArray& row, const QByteArray& tail)
+{
+    QByteArray page = head;
+    for (int i = 0; i < posts; ++i)
+        page += QByteArray(row).replace("N", QByteArray::number(i));
+    return page + tail;
+}
+
 QByteArray listPage()
 {
-    QByteArray page = "<html><head><meta charset=utf-8></head><body><table><tr><th>版块主题</th></tr>\n";
-    for (int i = 0; i < posts; ++i) {
-        const QByteArray number = QByteArray::number(i);
-        page += "<tr><td><a href=\"/p/" + number + ".html\">城管执法第" + number + "号帖子</a></td></tr>\n";
-    }
-    return page + "</table></body></html>";
+    return pageOfPosts("<html><head><meta charset=utf-8></head><body><table><tr><th>版块主题</th></tr>\n",
+                       "<tr><td><a href=\"/p/N.html\">城管执法第N号帖子</a></td></tr>\n", "</table></body></html>");
 }
 
 QByteArray feed()
 {
-    QByteArray page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel><title>版块</title>\n";
-    for (int i = 0; i < posts; ++i) {
-        const QByteArray number = QByteArray::number(i);
-        page += "<item><title>城管执法第" + number + "号帖子</title><link>/p/" + number + ".html</link></item>\n";
-    }
-    return page + "</channel></rss>";
+    return pageOfPosts(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel><title>版块</title>\n",
+        "<item><title>城管执法第N号帖子</title><link>/p/N.html</link></item>\n", "</channel></rss>");
 }
 
 // The walk's reading of a list page, as before feeds: decoded by its charset, then its post links.

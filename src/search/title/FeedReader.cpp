@@ -35,6 +35,7 @@ struct Root {
 struct FeedText {
     QString text;
     QString charset;
+    QByteArray unknownEncoding; // declared but not known: the text was read as UTF-8
 };
 
 bool isXmlSpace(QChar c)
@@ -76,21 +77,21 @@ bool isGbEncoding(const QByteArray& encoding)
 FeedText decode(QByteArrayView page)
 {
     if (page.startsWith("\xEF\xBB\xBF"))
-        return {Text::fromUtf8(page.sliced(3)), u"1"_s};
+        return {Text::fromUtf8(page.sliced(3)), u"1"_s, {}};
     if (page.startsWith("\xFF\xFE"))
-        return {QStringDecoder(QStringConverter::Utf16LE).decode(page.sliced(2)), u"1"_s};
+        return {QStringDecoder(QStringConverter::Utf16LE).decode(page.sliced(2)), u"1"_s, {}};
     if (page.startsWith("\xFE\xFF"))
-        return {QStringDecoder(QStringConverter::Utf16BE).decode(page.sliced(2)), u"1"_s};
+        return {QStringDecoder(QStringConverter::Utf16BE).decode(page.sliced(2)), u"1"_s, {}};
     const QByteArray encoding = declaredEncoding(page);
     if (isGbEncoding(encoding))
-        return {Text::fromGbk(page), u"0"_s};
+        return {Text::fromGbk(page), u"0"_s, {}};
     if (!encoding.isEmpty() && encoding != "utf-8" && encoding != "utf8") {
         QStringDecoder decoder(encoding.constData());
         if (decoder.isValid())
-            return {decoder.decode(page), u"0"_s};
-        qCWarning(lcSearch) << "feed in the unknown encoding" << encoding << "read as UTF-8";
+            return {decoder.decode(page), u"0"_s, {}};
+        return {Text::fromUtf8(page), u"1"_s, encoding};
     }
-    return {Text::fromUtf8(page), u"1"_s};
+    return {Text::fromUtf8(page), u"1"_s, {}};
 }
 
 // Some servers put a line feed before the XML declaration, which XML does not allow.
@@ -389,6 +390,9 @@ std::optional<FeedReader::Feed> FeedReader::read(QByteArrayView page, const QStr
     if (!root)
         return std::nullopt;
     FeedText decoded = decode(page);
+    if (!decoded.unknownEncoding.isEmpty())
+        qCWarning(lcSearch) << "feed" << address << "in the unknown encoding" << decoded.unknownEncoding
+                            << "read as UTF-8";
     Feed feed;
     feed.charset = std::move(decoded.charset);
     FeedWalk(withoutLeadingSpace(std::move(decoded.text)), *root, address, stop).read(feed);

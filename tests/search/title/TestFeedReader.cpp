@@ -47,6 +47,7 @@ class TestFeedReader final : public QObject {
 private slots:
     void readsItems_data();
     void readsItems();
+    void unknownEncodingIsReadAsUtf8();
     void otherPagesAreNoFeeds_data();
     void otherPagesAreNoFeeds();
     void brokenFeedGivesTheItemsBeforeTheFault_data();
@@ -182,6 +183,18 @@ void TestFeedReader::readsItems()
     QCOMPARE(::titles(*feed), titles);
     QCOMPARE(::links(*feed), links);
     QCOMPARE(feed->charset, charset);
+}
+
+void TestFeedReader::unknownEncodingIsReadAsUtf8()
+{
+    const QByteArray page =
+        rssItems(rssItem("城管执法通报", "/t/1.html"))
+            .replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"x-unheard-of\"?>");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"unknown encoding \"x-unheard-of\" read as UTF-8"_s));
+    const std::optional<FeedReader::Feed> feed = FeedReader::read(page, feedAddress);
+    QVERIFY(feed);
+    QCOMPARE(titles(*feed), QStringList{u"城管执法通报"_s});
+    QCOMPARE(feed->charset, u"1"_s);
 }
 
 void TestFeedReader::otherPagesAreNoFeeds_data()
