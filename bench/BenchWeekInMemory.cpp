@@ -203,7 +203,7 @@ struct TitleWeek : TitleIntakeRig {
     {
         QByteArray page;
         const BoardWeek::Board& board = boards.nextPage(posts, titles, page);
-        newPosts.takePage(page, board.prefix, board.site);
+        newPosts.takePage(page, board.prefix, board.prefix, board.site);
     }
     // Timer1 ticks once for every page the walk reads.
     void walk(qint64 candidates)

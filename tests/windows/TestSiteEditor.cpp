@@ -226,6 +226,7 @@ private slots:
     void addingNeedsPrefixAndName_data();
     void addingNeedsPrefixAndName();
     void addingRewritesTheFileAndRestartsTheWalk();
+    void aFeedIsAddedUnderItsOwnTitle();
     void clickDeletesTheRowsOwnLine_data();
     void clickDeletesTheRowsOwnLine();
     void directoryTreeIsBuiltOncePerRun();
@@ -459,6 +460,26 @@ void TestSiteEditor::addingRewritesTheFileAndRestartsTheWalk()
         QVERIFY(editing.edit(box)->text().isEmpty());
     QVERIFY(!editing.addEnabled());
     QVERIFY(editing.checkStatus()->isHidden());
+}
+
+void TestSiteEditor::aFeedIsAddedUnderItsOwnTitle()
+{
+    SiteEditing editing;
+    const QByteArray feed = Text::toGbk(u"<?xml version=\"1.0\" encoding=\"GBK\"?>\n<rss version=\"2.0\"><channel>"
+                                        "<image><title>标志</title></image><title>城市论坛-最新主题</title>"
+                                        "</channel></rss>"_s);
+    editing.web.serve("/board/rss.xml", FakeReply::page(feed, "application/rss+xml"));
+    editing.start();
+    editing.open();
+    const QString address = editing.web.url(u"/board/rss.xml");
+    editing.checkAndWait(address);
+    QCOMPARE(editing.checkStatus()->text(), u"验证成功!"_s);
+    editing.edit("Edit3")->setText(u"城市论坛"_s);
+    editing.child<QPushButton>("bitbtn2")->click();
+
+    QCOMPARE(editing.fileLines().last(),
+             u"城市论坛"_s + address + u"&&&2"_s + editing.web.url(u"/board") + u"&&&1城市论坛-最新主题"_s);
+    QCOMPARE(editing.gridColumn(3).last(), u"城市论坛-最新主题"_s);
 }
 
 void TestSiteEditor::clickDeletesTheRowsOwnLine_data()

@@ -100,7 +100,7 @@ void BoardScanner::scanSite(int siteIndex)
     // A failed fetch drops the rest of this board.
     PageWork::survive(url, [&] {
         try {
-            m_newPosts.takePage(m_fetcher.fetch(url, cookie), prefix, name, stopFlag());
+            m_newPosts.takePage(m_fetcher.fetch(url, cookie), url, prefix, name, stopFlag());
         } catch (const FetchError& error) {
             qCWarning(lcSearch) << "board" << name << "skipped:" << error.what();
         }
@@ -125,8 +125,9 @@ void BoardScanner::searchPass()
             if (query.isEmpty() || !m_sources.builtin.shard.owns(query))
                 continue;
             const QString address = engine + u"/s?wd="_s + query;
-            PageWork::survive(
-                address, [&] { m_newPosts.takePage(m_fetcher.fetch(address), engine, searchSiteName(), stopFlag()); });
+            PageWork::survive(address, [&] {
+                m_newPosts.takePage(m_fetcher.fetch(address), address, engine, searchSiteName(), stopFlag());
+            });
         }
     } catch (const FetchError& error) {
         qCWarning(lcSearch) << "search pass ended early:" << error.what();

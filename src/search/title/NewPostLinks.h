@@ -10,13 +10,15 @@
 #include <atomic>
 
 // The board walk's record of the post links it has seen in this run: reads a fetched list page (a board or a
-// search result page) for its post links and hands each link not seen before to the candidate queue.
+// search result page) for its post links, or a feed for its items, and hands each link not seen before to the
+// candidate queue.
 class NewPostLinks final {
 public:
     explicit NewPostLinks(HitQueue<CandidatePost>& candidates);
 
-    // A raised stop flag leaves the page unread.
-    void takePage(const QByteArray& page, const QString& prefix, const QString& site,
+    // The page came from the address, against which a feed's relative links are resolved. A raised stop flag leaves
+    // the page unread.
+    void takePage(const QByteArray& page, const QString& address, const QString& prefix, const QString& site,
                   const std::atomic<bool>& stop = PageWork::neverStopped);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
+#include "search/title/FeedReader.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <array>
@@ -68,7 +69,10 @@ PageCheck SitePageCheck::verifydata(const QString& address) const
     } catch (const FetchError&) {
         return {};
     }
-    const std::optional<QString> title = pageTitle(Text::decodePage(page, Text::charsetFlag(page)));
+    // A feed is checked by its own title, that of its channel or of the Atom feed.
+    const std::optional<FeedReader::Feed> feed = FeedReader::read(page, address);
+    const std::optional<QString> title =
+        feed ? feed->title : pageTitle(Text::decodePage(page, Text::charsetFlag(page)));
     if (!title)
         return {PageCheck::Result::NoTitle, {}};
     if (title->contains(u"错误"))

@@ -39,8 +39,9 @@ public:
 
     // _Get: the page's bytes, inflated when gzipped and the reading takes gzip. Throws FetchError.
     QByteArray getPage(const QString& address) const;
-    // verifydata: fetches the page (with the stored forum cookie on the cookie-carrying forum) and reads its title;
-    // the microblog settings' verifydata1 is the same with the plain reading.
+    // verifydata: fetches the page (with the stored forum cookie on the cookie-carrying forum) and reads its title,
+    // a feed's own title when the page is a feed; the microblog settings' verifydata1 is the same with the plain
+    // reading.
     PageCheck verifydata(const QString& address) const;
 
 private:

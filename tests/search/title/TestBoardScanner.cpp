@@ -5,6 +5,7 @@
 #include "model/AppSettings.h"
 #include "model/SearchSwitches.h"
 #include "search/title/BoardScanner.h"
+#include "search/title/TitleMatcher.h"
 #include "support/Fixtures.h"
 #include "support/OutOfMemoryPage.h"
 #include "support/TestConfiguration.h"
@@ -101,6 +102,8 @@ private slots:
     void failedSearchPassStillScansTheFirstBoard_data();
     void failedSearchPassStillScansTheFirstBoard();
     void iconLinksGiveWayToTitleLinks();
+    void feedGivesTheHitsOfItsListPage_data();
+    void feedGivesTheHitsOfItsListPage();
     void onePageGivesAtMostTwoThousandNewPosts_data();
     void onePageGivesAtMostTwoThousandNewPosts();
     void statusTakesTheCutSiteTextWithTheProgress();
@@ -248,6 +251,44 @@ void TestBoardScanner::iconLinksGiveWayToTitleLinks()
     QCOMPARE(scan.links(), (QStringList{base + u"/t/3001.html"_s, base + u"/t/3002.html"_s, base + u"/t/3003.html"_s}));
     QCOMPARE(scan.titles(),
              (QStringList{u"城管占道执法引发围观"_s, u"\u3000\u3000市民热线回复了吗"_s, u"拆迁补偿方案公示期"_s}));
+}
+
+void TestBoardScanner::feedGivesTheHitsOfItsListPage_data()
+{
+    QTest::addColumn<QByteArray>("listPage");
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QByteArray>("feedType");
+    QTest::newRow("RSS 2.0 in GBK") << fixture("board_gbk.html") << fixture("feeds/board_gbk.rss")
+                                    << "application/rss+xml"_ba;
+    // A feed is known by its root element, whatever its type says.
+    QTest::newRow("Atom 1.0 in UTF-8, served as HTML")
+        << fixture("board_utf8.html") << fixture("feeds/board_utf8.atom") << "text/html"_ba;
+}
+
+// The same posts on a list page and in a feed at the same address: the same candidates and the same title hits.
+void TestBoardScanner::feedGivesTheHitsOfItsListPage()
+{
+    QFETCH(QByteArray, listPage);
+    QFETCH(QByteArray, feed);
+    QFETCH(QByteArray, feedType);
+    const auto titleHits = [](const FakeReply& reply) {
+        Scan scan;
+        scan.web.serve("/board/list", reply);
+        scan.addBoard(u"城市杂谈"_s, "/board/list");
+        scan.walk();
+        TitleMatcher matcher(u"spokesperson.example.cn"_s);
+        matcher.setRules({*parseKeywordRule(u"城管&1"), *parseKeywordRule(u"拆迁&1"), *parseKeywordRule(u"市长 拆迁&1"),
+                          *parseKeywordRule(u"公安&1"), *parseKeywordRule(u"路灯&1")});
+        QStringList hits;
+        for (const TitleHit& hit : matcher.match(scan.scanner->candidates().copyFrom(0)))
+            hits.append(QStringList{hit.title, QString(hit.link).replace(scan.web.baseUrl(), u"BASE"_s), hit.site,
+                                    hit.keywords, hit.charset}
+                            .join(u" | "));
+        return hits;
+    };
+    const QStringList listHits = titleHits(FakeReply::page(listPage));
+    QVERIFY(listHits.size() >= 2);
+    QCOMPARE(titleHits(FakeReply::page(feed, feedType)), listHits);
 }
 
 void TestBoardScanner::onePageGivesAtMostTwoThousandNewPosts_data()

@@ -85,6 +85,26 @@ void TestSitePageCheck::checksThePage_data()
     QTest::newRow("no title") << FakeReply::page("<html><body>forum</body></html>"_ba) << window
                               << PageCheck::Result::NoTitle << QString();
     QTest::newRow("HTTP error") << FakeReply::error(404) << window << PageCheck::Result::Refused << QString();
+    // A feed's own title, not the first title element of its text: that of the channel's image comes first here.
+    const QByteArray gbkFeed = Text::toGbk(
+        u"<?xml version=\"1.0\" encoding=\"GBK\"?>\n<rss version=\"2.0\"><channel><image><title>标志</title></image>"
+        "<title>城市论坛-杂谈 &amp; 热点</title><item><title>城管执法</title><link>/t/1.html</link></item>"
+        "</channel></rss>"_s);
+    QTest::newRow("RSS feed") << FakeReply::page(gbkFeed, "application/rss+xml") << window << PageCheck::Result::Usable
+                              << u"城市论坛-杂谈 & 热点"_s;
+    QTest::newRow("Atom feed served as HTML")
+        << FakeReply::page(u"<feed xmlns=\"http://www.w3.org/2005/Atom\">"
+                           "<title type=\"html\">&lt;b&gt;民生热线&lt;/b&gt;</title></feed>"_s.toUtf8())
+        << window << PageCheck::Result::Usable << u"民生热线"_s;
+    QTest::newRow("feed whose title reports an error")
+        << FakeReply::page(u"<rss version=\"2.0\"><channel><title>错误：版块不存在</title></channel></rss>"_s.toUtf8(),
+                           "text/xml")
+        << window << PageCheck::Result::Refused << QString();
+    QTest::newRow("feed without a title")
+        << FakeReply::page(
+               u"<rss version=\"2.0\"><channel><item><title>城管执法</title></item></channel></rss>"_s.toUtf8(),
+               "text/xml")
+        << window << PageCheck::Result::NoTitle << QString();
     QTest::newRow("plain reading, GBK page")
         << FakeReply::page(gbkPage) << plain << PageCheck::Result::Usable << u"城市论坛-杂谈"_s;
     QTest::newRow("plain reading, gzipped page: not inflated")

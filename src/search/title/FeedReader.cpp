@@ -1,0 +1,400 @@
+#include "search/title/FeedReader.h"
+
+#include "base/log/LogCategories.h"
+#include "base/text/Text.h"
+
+#include <QStringDecoder>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <array>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr auto rdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#"_L1;
+constexpr std::array<QLatin1StringView, 2> rdfItemNamespaces{"http://purl.org/rss/1.0/"_L1,
+                                                             "http://my.netscape.com/rdf/simple/0.9/"_L1};
+constexpr auto atomNamespace = "http://www.w3.org/2005/Atom"_L1;
+constexpr auto atom03Namespace = "http://purl.org/atom/ns#"_L1;
+constexpr auto xmlNamespace = "http://www.w3.org/XML/1998/namespace"_L1;
+
+// The root element comes after the XML declaration and perhaps a style sheet or a comment; this leaves them room.
+constexpr qsizetype headBytes = 16 * 1024;
+// The characters one of the feed's own entities may expand to (a "billion laughs" stops there).
+constexpr int entityExpansionLimit = 4096;
+
+enum class Kind { Rss, Rdf, Atom, Atom03 };
+
+struct Root {
+    Kind kind;
+    QString itemNamespace; // the namespace of channel, item, entry, title and link
+};
+
+struct FeedText {
+    QString text;
+    QString charset;
+    QByteArray unknownEncoding; // declared but not known: the text was read as UTF-8
+};
+
+bool isXmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The encoding named by the XML declaration at the page's start, lower case; empty without one.
+QByteArray declaredEncoding(QByteArrayView page)
+{
+    while (!page.isEmpty() && isXmlSpace(QChar::fromLatin1(page.front())))
+        page = page.sliced(1);
+    if (!page.startsWith("<?xml"))
+        return {};
+    QByteArrayView declaration = page.first(std::min(page.size(), qsizetype(256)));
+    const qsizetype end = declaration.indexOf("?>");
+    if (end >= 0)
+        declaration = declaration.first(end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    at += qsizetype(sizeof("encoding") - 1);
+    while (at < declaration.size() && (isXmlSpace(QChar::fromLatin1(declaration[at])) || declaration[at] == '='))
+        ++at;
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
+        return {};
+    const qsizetype close = declaration.indexOf(declaration[at], at + 1);
+    return close < 0 ? QByteArray() : declaration.sliced(at + 1, close - at - 1).toByteArray().toLower();
+}
+
+bool isGbEncoding(const QByteArray& encoding)
+{
+    static const std::array<QByteArray, 6> names{"gbk", "gb2312", "gb18030", "x-gbk", "cp936", "euc-cn"};
+    return std::find(names.begin(), names.end(), encoding) != names.end();
+}
+
+// Qt's own GB2312 decoder stops at the GBK characters that many "gb2312" feeds carry (镕); the program's GB18030
+// decoder reads them all. The text handed to the XML reader no longer needs its declaration.
+FeedText decode(QByteArrayView page)
+{
+    if (page.startsWith("\xEF\xBB\xBF"))
+        return {Text::fromUtf8(page.sliced(3)), u"1"_s, {}};
+    if (page.startsWith("\xFF\xFE"))
+        return {QStringDecoder(QStringConverter::Utf16LE).decode(page.sliced(2)), u"1"_s, {}};
+    if (page.startsWith("\xFE\xFF"))
+        return {QStringDecoder(QStringConverter::Utf16BE).decode(page.sliced(2)), u"1"_s, {}};
+    const QByteArray encoding = declaredEncoding(page);
+    if (isGbEncoding(encoding))
+        return {Text::fromGbk(page), u"0"_s, {}};
+    if (!encoding.isEmpty() && encoding != "utf-8" && encoding != "utf8") {
+        QStringDecoder decoder(encoding.constData());
+        if (decoder.isValid())
+            return {decoder.decode(page), u"0"_s, {}};
+        return {Text::fromUtf8(page), u"1"_s, encoding};
+    }
+    return {Text::fromUtf8(page), u"1"_s, {}};
+}
+
+// Some servers put a line feed before the XML declaration, which XML does not allow.
+QString withoutLeadingSpace(QString text)
+{
+    const auto first = std::find_if_not(text.cbegin(), text.cend(), isXmlSpace);
+    return text.remove(0, first - text.cbegin());
+}
+
+std::optional<Root> rootOf(const QXmlStreamReader& xml)
+{
+    const QStringView name = xml.name();
+    const QStringView space = xml.namespaceUri();
+    if (name == u"rss" && !xml.attributes().value("version"_L1).isEmpty())
+        return Root{Kind::Rss, space.toString()};
+    if (name == u"feed" && space == atomNamespace)
+        return Root{Kind::Atom, space.toString()};
+    if (name == u"feed" && space == atom03Namespace)
+        return Root{Kind::Atom03, space.toString()};
+    if (name == u"RDF" && space == rdfNamespace) {
+        for (const QXmlStreamNamespaceDeclaration& declared : xml.namespaceDeclarations()) {
+            if (std::find(rdfItemNamespaces.begin(), rdfItemNamespaces.end(), declared.namespaceUri()) !=
+                rdfItemNamespaces.end())
+                return Root{Kind::Rdf, declared.namespaceUri().toString()};
+        }
+    }
+    return std::nullopt;
+}
+
+// Moves the reader to the root element; false when there is none (the reader's error says why).
+bool toRoot(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    return xml.isStartElement();
+}
+
+std::optional<Root> feedRoot(QByteArrayView page)
+{
+    QXmlStreamReader xml(withoutLeadingSpace(decode(page.first(std::min(page.size(), headBytes))).text));
+    return toRoot(xml) ? rootOf(xml) : std::nullopt;
+}
+
+// The HTML entities that feeds use in titles although XML does not know them.
+constexpr std::array<std::pair<QStringView, char16_t>, 24> htmlEntities{{
+    {u"nbsp", u'\u00a0'},   {u"copy", u'\u00a9'},  {u"reg", u'\u00ae'},    {u"trade", u'\u2122'},
+    {u"hellip", u'\u2026'}, {u"mdash", u'\u2014'}, {u"ndash", u'\u2013'},  {u"lsquo", u'\u2018'},
+    {u"rsquo", u'\u2019'},  {u"ldquo", u'\u201c'}, {u"rdquo", u'\u201d'},  {u"middot", u'\u00b7'},
+    {u"bull", u'\u2022'},   {u"laquo", u'\u00ab'}, {u"raquo", u'\u00bb'},  {u"times", u'\u00d7'},
+    {u"divide", u'\u00f7'}, {u"yen", u'\u00a5'},   {u"deg", u'\u00b0'},    {u"plusmn", u'\u00b1'},
+    {u"emsp", u'\u2003'},   {u"ensp", u'\u2002'},  {u"thinsp", u'\u2009'}, {u"apos", u'\''},
+}};
+
+QString htmlEntity(QStringView name)
+{
+    const auto found = std::find_if(htmlEntities.begin(), htmlEntities.end(),
+                                    [name](const auto& entity) { return entity.first == name; });
+    return found == htmlEntities.end() ? QString() : QString(QChar(found->second));
+}
+
+class HtmlEntities final : public QXmlStreamEntityResolver {
+public:
+    QString resolveUndeclaredEntity(const QString& name) override { return htmlEntity(name); }
+};
+
+// The character a reference such as "amp", "#27700" or "#x6c34" stands for; empty when it stands for none.
+QString referencedCharacter(QStringView reference)
+{
+    static const std::array<std::pair<QStringView, QStringView>, 4> xmlEntities{
+        {{u"amp", u"&"}, {u"lt", u"<"}, {u"gt", u">"}, {u"quot", u"\""}}};
+    if (reference.startsWith(u'#')) {
+        bool ok = false;
+        const bool hex = reference.size() > 1 && (reference[1] == u'x' || reference[1] == u'X');
+        const uint code = reference.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code == 0 || code > 0x10ffff || QChar::isSurrogate(code))
+            return {};
+        const auto character = char32_t(code);
+        return QString::fromUcs4(&character, 1);
+    }
+    for (const auto& [name, character] : xmlEntities) {
+        if (reference == name)
+            return character.toString();
+    }
+    return htmlEntity(reference);
+}
+
+// A title that is HTML (escaped in the XML) as plain text: tags dropped ("<" and a letter, "/", "!" or "?" up to the
+// next ">"; everything from an unclosed one on), then character references decoded. A "<" that opens no tag stays.
+QString htmlToText(QStringView html)
+{
+    QString plain;
+    plain.reserve(html.size());
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar next = i + 1 < html.size() ? html[i + 1] : QChar();
+        if (html[i] == u'<' && (next.isLetter() || next == u'/' || next == u'!' || next == u'?')) {
+            i = html.indexOf(u'>', i + 1);
+            if (i < 0)
+                break;
+        } else {
+            plain += html[i];
+        }
+    }
+    QString text;
+    text.reserve(plain.size());
+    constexpr qsizetype longestReference = 10;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const qsizetype end = plain[i] == u'&' ? plain.indexOf(u';', i + 1) : -1;
+        const QString character = end > i + 1 && end - i <= longestReference
+                                      ? referencedCharacter(QStringView(plain).sliced(i + 1, end - i - 1))
+                                      : QString();
+        if (character.isEmpty()) {
+            text += plain[i];
+        } else {
+            text += character;
+            i = end;
+        }
+    }
+    return text;
+}
+
+// Line breaks, indents and no-break spaces inside a title become single blanks (GBK has no no-break space).
+QString collapseSpaces(QStringView text)
+{
+    QString collapsed;
+    collapsed.reserve(text.size());
+    for (QChar c : text) {
+        if (!isXmlSpace(c) && c != u'\u00a0')
+            collapsed += c;
+        else if (!collapsed.endsWith(u' '))
+            collapsed += u' ';
+    }
+    return collapsed;
+}
+
+// A written link as a post link: resolved against the base, http or https only. A link written whole keeps its
+// spelling, as a list page's does.
+std::optional<QString> resolvedLink(const QUrl& base, const QString& written)
+{
+    const QString link = written.trimmed();
+    if (link.isEmpty())
+        return std::nullopt;
+    const QUrl url(link);
+    const QUrl resolved = base.resolved(url);
+    if (!resolved.isValid() || (resolved.scheme() != u"http" && resolved.scheme() != u"https") ||
+        resolved.host().isEmpty())
+        return std::nullopt;
+    return url.isRelative() ? resolved.toString() : link;
+}
+
+// One reading of a feed's text, from its root element to its end or its first fault.
+class FeedWalk final {
+public:
+    FeedWalk(const QString& text, Root root, const QString& address, const std::atomic<bool>& stop)
+        : m_xml(text)
+        , m_root(std::move(root))
+        , m_address(address)
+        , m_stop(stop)
+    {
+        m_xml.setEntityResolver(&m_entities);
+        m_xml.setEntityExpansionLimit(entityExpansionLimit);
+    }
+
+    void read(FeedReader::Feed& feed)
+    {
+        if (!toRoot(m_xml))
+            return;
+        const QUrl base = withBase(QUrl(m_address));
+        while (!m_done && m_xml.readNextStartElement()) {
+            if (!isOwn()) {
+                m_xml.skipCurrentElement();
+            } else if (m_xml.name() == u"channel" && isRss()) {
+                readChannel(base, feed);
+            } else if (m_xml.name() == u"title" && !isRss() && !feed.title) {
+                feed.title = readText();
+            } else if ((m_xml.name() == u"entry" && !isRss()) ||
+                       (m_xml.name() == u"item" && m_root.kind == Kind::Rdf)) {
+                readItem(base, feed);
+            } else {
+                m_xml.skipCurrentElement();
+            }
+        }
+        if (m_stopped)
+            feed.items.clear();
+        else if (m_xml.hasError())
+            qCWarning(lcSearch) << "feed" << m_address << "broken at line" << m_xml.lineNumber() << ":"
+                                << m_xml.errorString() << "- its first" << feed.items.size() << "items are taken";
+    }
+
+private:
+    bool isRss() const { return m_root.kind == Kind::Rss || m_root.kind == Kind::Rdf; }
+    bool isOwn() const { return m_xml.namespaceUri() == m_root.itemNamespace; }
+
+    // The element's xml:base, if any, resolved against its parent's base.
+    QUrl withBase(const QUrl& parent) const
+    {
+        const QStringView base = m_xml.attributes().value(xmlNamespace, "base"_L1);
+        return base.isEmpty() ? parent : parent.resolved(QUrl(base.toString()));
+    }
+
+    void readChannel(const QUrl& parentBase, FeedReader::Feed& feed)
+    {
+        const QUrl base = withBase(parentBase);
+        while (!m_done && m_xml.readNextStartElement()) {
+            if (isOwn() && m_xml.name() == u"title" && !feed.title)
+                feed.title = readText();
+            else if (isOwn() && m_xml.name() == u"item" && m_root.kind == Kind::Rss)
+                readItem(base, feed);
+            else
+                m_xml.skipCurrentElement();
+        }
+    }
+
+    void readItem(const QUrl& parentBase, FeedReader::Feed& feed)
+    {
+        if (m_stop.load(std::memory_order_relaxed)) {
+            m_stopped = m_done = true;
+            return;
+        }
+        if (feed.items.size() == FeedReader::maxItems) {
+            qCWarning(lcSearch) << "feed" << m_address << "lists more than" << FeedReader::maxItems
+                                << "items; the rest is not read";
+            m_done = true;
+            return;
+        }
+        const QUrl base = withBase(parentBase);
+        const QString about = m_xml.attributes().value(rdfNamespace, "about"_L1).toString();
+        std::optional<QString> title;
+        std::optional<QString> link;
+        while (m_xml.readNextStartElement()) {
+            if (isOwn() && m_xml.name() == u"title" && !title)
+                title = readText();
+            else if (isOwn() && m_xml.name() == u"link" && !link)
+                link = readLink(base);
+            else
+                m_xml.skipCurrentElement();
+        }
+        if (m_xml.hasError()) // cut off: its link may be cut too
+            return;
+        if (!link && !about.isEmpty())
+            link = resolvedLink(base, about);
+        if (link)
+            feed.items.push_back({title.value_or(QString()), *link});
+    }
+
+    // RSS: the element's text. Atom: the href of a link whose rel is "alternate" or missing.
+    std::optional<QString> readLink(const QUrl& parentBase)
+    {
+        const QUrl base = withBase(parentBase);
+        if (isRss())
+            return resolvedLink(base, m_xml.readElementText(QXmlStreamReader::IncludeChildElements));
+        const QString rel = m_xml.attributes().value("rel"_L1).toString();
+        const QString href = m_xml.attributes().value("href"_L1).toString();
+        m_xml.skipCurrentElement();
+        if (!rel.isEmpty() && rel != u"alternate")
+            return std::nullopt;
+        return resolvedLink(base, href);
+    }
+
+    // RSS titles may carry escaped HTML, Atom's say so by their type (0.3: an escaped mode).
+    bool holdsEscapedHtml() const
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        switch (m_root.kind) {
+        case Kind::Rss:
+        case Kind::Rdf:
+            return true;
+        case Kind::Atom:
+            return attributes.value("type"_L1) == u"html";
+        case Kind::Atom03:
+            return attributes.value("mode"_L1) == u"escaped" && attributes.value("type"_L1).contains(u"html");
+        }
+        return false;
+    }
+
+    QString readText()
+    {
+        const bool html = holdsEscapedHtml();
+        const QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        return Text::throughGbk(Text::trimBlanks(collapseSpaces(html ? htmlToText(text) : text)));
+    }
+
+    QXmlStreamReader m_xml;
+    HtmlEntities m_entities;
+    Root m_root;
+    QString m_address;
+    const std::atomic<bool>& m_stop;
+    bool m_done = false;
+    bool m_stopped = false;
+};
+} // namespace
+
+std::optional<FeedReader::Feed> FeedReader::read(QByteArrayView page, const QString& address,
+                                                 const std::atomic<bool>& stop)
+{
+    const std::optional<Root> root = feedRoot(page);
+    if (!root)
+        return std::nullopt;
+    FeedText decoded = decode(page);
+    if (!decoded.unknownEncoding.isEmpty())
+        qCWarning(lcSearch) << "feed" << address << "in the unknown encoding" << decoded.unknownEncoding
+                            << "read as UTF-8";
+    Feed feed;
+    feed.charset = std::move(decoded.charset);
+    FeedWalk(withoutLeadingSpace(std::move(decoded.text)), *root, address, stop).read(feed);
+    return feed;
+}
