@@ -23,7 +23,8 @@ vestrel_fuzz_target(authorposts FuzzAuthorPosts.cpp "watched user's board page: 
 vestrel_fuzz_target(serviceresponses FuzzServiceResponses.cpp "service pages: directory and its tree, cookies, SMS"
     CODE service/ServiceResponses.cpp service/ForumDirectoryTree.cpp service/ServiceClient.cpp
          store/ResultsDatabase.cpp store/Dialect.cpp store/ScopedTransaction.cpp config/BuiltinSettings.cpp
-         base/net/PageFetcher.cpp base/net/CookieFile.cpp base/text/Text.cpp base/log/LogCategories.cpp
+         base/net/PageFetcher.cpp base/net/CookieEngine.cpp base/net/CookieFile.cpp base/text/Text.cpp
+         base/log/LogCategories.cpp
     SEEDS fuzz/seeds/serviceresponses DICT fuzz/service.dict)
 vestrel_fuzz_target(configlines FuzzConfigLines.cpp "configuration file: lines, site records, rules, start-up load"
     CODE config/ConfigFiles.cpp config/SiteRecord.cpp config/KeywordRule.cpp base/text/Text.cpp
@@ -39,7 +40,8 @@ vestrel_fuzz_target(rtfreader FuzzRtfReader.cpp "briefing RTF: read, written and
          briefing/RtfCodepages.cpp briefing/RtfPicture.cpp base/text/Text.cpp base/log/LogCategories.cpp
     SEEDS tests/fixtures/rtf DICT fuzz/rtf.dict)
 vestrel_fuzz_target(newsheadlines FuzzNewsHeadlines.cpp "news home page: headlines and their links for the ticker"
-    CODE preview/NewsHeadlines.cpp base/net/PageFetcher.cpp base/net/CookieFile.cpp base/text/PageAnchors.cpp
+    CODE preview/NewsHeadlines.cpp base/net/PageFetcher.cpp base/net/CookieEngine.cpp base/net/CookieFile.cpp
+         base/text/PageAnchors.cpp
          base/text/Text.cpp base/log/LogCategories.cpp base/work/PageWork.cpp
     SEEDS tests/fixtures/news_gbk.html tests/fixtures/news_utf8.html DICT fuzz/html.dict)
 vestrel_fuzz_target(postpictures FuzzPostPictures.cpp "post page: picture addresses for the image preview"

@@ -1,13 +1,12 @@
 #include "base/net/PageFetcher.h"
 
 #include "base/log/LogCategories.h"
-#include "base/net/CookieFile.h"
+#include "base/net/CookieEngine.h"
+#include "base/net/CurlOption.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QList>
 #include <QScopeGuard>
-#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -25,13 +24,6 @@ constexpr int stopCheckIntervalMs = 100;
 
 std::atomic<bool> allTransfersStopped{false};
 std::atomic<PageFetcher::BodySeam> bodySeam{nullptr};
-
-template <typename Value> void setOption(CURL* easy, CURLoption option, Value value)
-{
-    const CURLcode result = curl_easy_setopt(easy, option, value);
-    if (result != CURLE_OK)
-        throw FetchError(std::string("cannot set up the HTTP client: ") + curl_easy_strerror(result));
-}
 
 void checkMulti(CURLMcode result)
 {
@@ -66,26 +58,6 @@ QList<QByteArray> headerLines(const QByteArray& customHeaders)
             lines.append(header);
     }
     return lines;
-}
-
-constexpr QByteArrayView cookieHeaderName = "cookie:";
-
-bool isCookieLine(QByteArrayView line)
-{
-    return line.size() >= cookieHeaderName.size() &&
-           line.first(cookieHeaderName.size()).compare(cookieHeaderName, Qt::CaseInsensitive) == 0;
-}
-
-// The names of the cookies of a Cookie line's value ("a=1; b=2").
-QSet<QByteArray> cookieNames(QByteArrayView value)
-{
-    QSet<QByteArray> names;
-    for (const QByteArray& pair : value.toByteArray().split(';')) {
-        const QByteArray name = pair.left(pair.indexOf('=')).trimmed();
-        if (!name.isEmpty())
-            names.insert(name);
-    }
-    return names;
 }
 
 // The password of a proxy address ("http://user:password@host:port", the scheme optional), as written and
@@ -135,14 +107,13 @@ struct PageFetcher::Handle {
         , maxReceivedBytes(settings.maxBodyBytes)
         , caFile(settings.caFile)
         , proxyPasswords(::proxyPasswords(settings.proxy))
+        , cookies(easy, settings.cookieFile)
     {
         if (!easy || !multi) {
             curl_easy_cleanup(easy);
             curl_multi_cleanup(multi);
             throw FetchError("cannot create an HTTP client");
         }
-        if (!settings.cookieFile.isEmpty())
-            cookieFile.emplace(settings.cookieFile);
     }
     ~Handle()
     {
@@ -186,7 +157,7 @@ struct PageFetcher::Handle {
         const auto freeOnFailure = qScopeGuard([&list] { curl_slist_free_all(list); });
         for (const QByteArray& line : lines)
             appendHeader(list, line.constData());
-        setOption(easy, CURLOPT_HTTPHEADER, list);
+        setCurlOption(easy, CURLOPT_HTTPHEADER, list);
         curl_slist_free_all(std::exchange(headers, std::exchange(list, nullptr)));
     }
 
@@ -257,94 +228,6 @@ struct PageFetcher::Handle {
         return text;
     }
 
-    // libcurl's cookie engine holds the servers' cookies and the file's; these read and change it.
-    QList<FileCookie> engineCookies() const
-    {
-        curl_slist* list = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK)
-            throw FetchError("cannot read the cookies");
-        const auto free = qScopeGuard([list] { curl_slist_free_all(list); });
-        QList<FileCookie> cookies;
-        for (const curl_slist* item = list; item; item = item->next) {
-            if (std::optional<FileCookie> cookie = FileCookie::parse(item->data))
-                cookies.append(std::move(*cookie));
-        }
-        return cookies;
-    }
-
-    void addToEngine(const QList<FileCookie>& cookies)
-    {
-        for (const FileCookie& cookie : cookies)
-            setOption(easy, CURLOPT_COOKIELIST, cookie.netscapeLine().constData());
-    }
-
-    void clearEngine() { setOption(easy, CURLOPT_COOKIELIST, "ALL"); }
-
-    // A changed cookie file replaces the cookies the file gave before, except those a server has changed since;
-    // the servers' own cookies stay.
-    void takeFileCookies()
-    {
-        if (!cookieFile)
-            return;
-        std::optional<QList<FileCookie>> changed = cookieFile->changes();
-        if (!changed)
-            return;
-        QList<FileCookie> kept = engineCookies();
-        kept.removeIf([this](const FileCookie& cookie) { return fileCookies.contains(cookie); });
-        clearEngine();
-        addToEngine(kept);
-        addToEngine(*changed);
-        fileCookies = std::move(*changed);
-    }
-
-    // Beside a custom Cookie line libcurl would send the engine's cookies in a second line of their own. So the
-    // caller's cookie lines become one, with the engine's cookies for this address that it does not name, and the
-    // engine sits this request out: the cookies it held before, returned when the request is over. (A redirect to
-    // another host then goes without them, as it goes without the caller's line.)
-    std::optional<QList<FileCookie>> mergeCookieLines(QList<QByteArray>& lines, const QString& url)
-    {
-        const qsizetype first = std::find_if(lines.cbegin(), lines.cend(), isCookieLine) - lines.cbegin();
-        if (first == lines.size())
-            return std::nullopt;
-        QByteArray merged = lines[first];
-        QSet<QByteArray> named = cookieNames(QByteArrayView(merged).sliced(cookieHeaderName.size()));
-        for (qsizetype i = lines.size() - 1; i > first; --i) {
-            if (isCookieLine(lines[i])) {
-                const QByteArray value = lines.takeAt(i).sliced(cookieHeaderName.size()).trimmed();
-                merged += "; " + value;
-                named.unite(cookieNames(value));
-            }
-        }
-
-        const QUrl target(url);
-        const QString scheme = target.scheme().toLower();
-        const QString host = target.host().toLower();
-        const QByteArray path = target.path(QUrl::FullyEncoded).toUtf8();
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        QList<FileCookie> engine = engineCookies();
-        bool engineWouldSend = false;
-        for (const FileCookie& cookie : std::as_const(engine)) {
-            if (!cookie.goesWith(scheme, host, path, now))
-                continue;
-            engineWouldSend = true;
-            if (!named.contains(cookie.name))
-                merged += "; " + cookie.name + '=' + cookie.value;
-        }
-        lines[first] = merged;
-        if (!engineWouldSend)
-            return std::nullopt;
-        clearEngine();
-        return engine;
-    }
-
-    void restoreEngine(const QList<FileCookie>& before)
-    {
-        const QList<FileCookie> setMeanwhile = engineCookies();
-        clearEngine();
-        addToEngine(before);
-        addToEngine(setMeanwhile);
-    }
-
     CURL* easy;
     CURLM* multi; // one of its own, so that it keeps the connection cache of this client alone
     curl_slist* headers = nullptr;
@@ -355,8 +238,7 @@ struct PageFetcher::Handle {
     std::array<char, CURL_ERROR_SIZE> errorText{};
     QString caFile;
     QList<QByteArray> proxyPasswords;
-    std::optional<CookieFileWatch> cookieFile;
-    QList<FileCookie> fileCookies; // as the file last gave them
+    CookieEngine cookies;
 };
 
 PageFetcher::PageFetcher(FetchSettings settings)
@@ -365,41 +247,42 @@ PageFetcher::PageFetcher(FetchSettings settings)
     globalInit();
     m_handle = std::make_unique<Handle>(m_settings);
     CURL* easy = m_handle->easy;
-    setOption(easy, CURLOPT_NOSIGNAL, 1L);
-    setOption(easy, CURLOPT_ERRORBUFFER, m_handle->errorText.data());
-    setOption(easy, CURLOPT_WRITEFUNCTION, &Handle::collectBody);
-    setOption(easy, CURLOPT_WRITEDATA, m_handle.get());
-    setOption(easy, CURLOPT_NOPROGRESS, 0L);
-    setOption(easy, CURLOPT_XFERINFOFUNCTION, &Handle::watchReceived);
-    setOption(easy, CURLOPT_XFERINFODATA, m_handle.get());
-    setOption(easy, CURLOPT_USERAGENT, m_settings.userAgent.isEmpty() ? nullptr : m_settings.userAgent.constData());
+    setCurlOption(easy, CURLOPT_NOSIGNAL, 1L);
+    setCurlOption(easy, CURLOPT_ERRORBUFFER, m_handle->errorText.data());
+    setCurlOption(easy, CURLOPT_WRITEFUNCTION, &Handle::collectBody);
+    setCurlOption(easy, CURLOPT_WRITEDATA, m_handle.get());
+    setCurlOption(easy, CURLOPT_NOPROGRESS, 0L);
+    setCurlOption(easy, CURLOPT_XFERINFOFUNCTION, &Handle::watchReceived);
+    setCurlOption(easy, CURLOPT_XFERINFODATA, m_handle.get());
+    setCurlOption(easy, CURLOPT_USERAGENT, m_settings.userAgent.isEmpty() ? nullptr : m_settings.userAgent.constData());
     // "" offers every encoding this libcurl decodes (gzip, deflate, br, zstd on Debian's) and has it decode them.
-    setOption(easy, CURLOPT_ACCEPT_ENCODING, m_settings.decodeBodies ? "" : static_cast<const char*>(nullptr));
-    setOption(easy, CURLOPT_HTTP_CONTENT_DECODING, m_settings.decodeBodies ? 1L : 0L);
-    setOption(easy, CURLOPT_COOKIEFILE, "");
-    setOption(easy, CURLOPT_FOLLOWLOCATION, m_settings.followRedirects ? 1L : 0L);
-    setOption(easy, CURLOPT_MAXREDIRS, static_cast<long>(m_settings.maxRedirects));
-    setOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    setOption(easy, CURLOPT_FAILONERROR, 1L);
-    setOption(easy, CURLOPT_FORBID_REUSE, m_settings.closeAfterRequest ? 1L : 0L);
-    setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeoutMs));
-    setOption(
+    setCurlOption(easy, CURLOPT_ACCEPT_ENCODING, m_settings.decodeBodies ? "" : static_cast<const char*>(nullptr));
+    setCurlOption(easy, CURLOPT_HTTP_CONTENT_DECODING, m_settings.decodeBodies ? 1L : 0L);
+    // The cookie engine on, with no file of libcurl's own: the cookie file is read by the client's CookieEngine.
+    setCurlOption(easy, CURLOPT_COOKIEFILE, "");
+    setCurlOption(easy, CURLOPT_FOLLOWLOCATION, m_settings.followRedirects ? 1L : 0L);
+    setCurlOption(easy, CURLOPT_MAXREDIRS, static_cast<long>(m_settings.maxRedirects));
+    setCurlOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    setCurlOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setCurlOption(easy, CURLOPT_FAILONERROR, 1L);
+    setCurlOption(easy, CURLOPT_FORBID_REUSE, m_settings.closeAfterRequest ? 1L : 0L);
+    setCurlOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeoutMs));
+    setCurlOption(
         easy, CURLOPT_TIMEOUT_MS,
         static_cast<long>(m_settings.totalTimeoutMs.value_or(m_settings.connectTimeoutMs + m_settings.readTimeoutMs)));
-    setOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    setOption(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds(m_settings.readTimeoutMs));
+    setCurlOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    setCurlOption(easy, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds(m_settings.readTimeoutMs));
     // A peer that fails verification fails the request; it is never asked again unverified.
-    setOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    setOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    setCurlOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    setCurlOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!m_settings.caFile.isEmpty()) {
         // Instead of the system's store, not beside it: its directory is libcurl's default too.
-        setOption(easy, CURLOPT_CAINFO, QFile::encodeName(m_settings.caFile).constData());
-        setOption(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+        setCurlOption(easy, CURLOPT_CAINFO, QFile::encodeName(m_settings.caFile).constData());
+        setCurlOption(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
     // Unset, libcurl takes the proxy from http_proxy, https_proxy and no_proxy of the environment.
     if (!m_settings.proxy.isEmpty())
-        setOption(easy, CURLOPT_PROXY, m_settings.proxy.constData());
+        setCurlOption(easy, CURLOPT_PROXY, m_settings.proxy.constData());
 }
 
 PageFetcher::~PageFetcher() = default;
@@ -441,7 +324,7 @@ void PageFetcher::setBodySeamForTests(BodySeam seam)
 QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeaders)
 {
     return loggingFailure("GET", url, [&] {
-        setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
+        setCurlOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
         return perform(url, customHeaders);
     });
 }
@@ -449,7 +332,7 @@ QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeader
 QByteArray PageFetcher::fetchBody(const QString& url, const QByteArray& customHeaders)
 {
     return loggingFailure("GET", url, [&] {
-        setOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
+        setCurlOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
         return receiveBody(url, customHeaders);
     });
 }
@@ -458,8 +341,8 @@ QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, con
 {
     return loggingFailure("POST", url, [&] {
         // The size goes first: COPYPOSTFIELDS copies that many bytes.
-        setOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
-        setOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
+        setCurlOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
+        setCurlOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
         return perform(url, customHeaders + '\n' + formHeaders);
     });
 }
@@ -472,20 +355,20 @@ QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHead
 QByteArray PageFetcher::receiveBody(const QString& url, const QByteArray& customHeaders)
 {
     Handle& handle = *m_handle;
-    handle.takeFileCookies();
+    handle.cookies.takeFileCookies();
     QList<QByteArray> lines = headerLines(customHeaders);
-    const std::optional<QList<FileCookie>> setAside = handle.mergeCookieLines(lines, url);
+    const std::optional<QList<FileCookie>> setAside = handle.cookies.mergeCookieLines(lines, url);
     const auto restore = qScopeGuard([&handle, &setAside] {
         if (!setAside)
             return;
         try {
-            handle.restoreEngine(*setAside);
+            handle.cookies.restore(*setAside);
         } catch (const FetchError& error) {
             qCWarning(lcFetch) << "the client's cookies are lost:" << error.what();
         }
     });
     handle.replaceHeaders(lines);
-    setOption(handle.easy, CURLOPT_URL, url.toUtf8().constData());
+    setCurlOption(handle.easy, CURLOPT_URL, url.toUtf8().constData());
     handle.body.clear();
     handle.overflow = Handle::Overflow::None;
     handle.errorText[0] = '\0';
