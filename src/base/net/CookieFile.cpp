@@ -3,9 +3,9 @@
 #include "base/log/LogCategories.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <mutex>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +69,18 @@ void warnOnce(const QString& key, const QString& warning)
         given.insert(key);
     }
     qCWarning(lcFetch).noquote() << warning;
+}
+
+// Read with stat(): QFileInfo's times pass through the local time zone, whose set-up is not safe from several
+// threads at once, and every fetching thread looks at the file.
+template <typename State> std::optional<State> fileState(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    constexpr mode_t groupOrOthers = S_IRWXG | S_IRWXO;
+    return State{qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec, qint64(status.st_size),
+                 (status.st_mode & groupOrOthers) != 0};
 }
 
 } // namespace
@@ -135,10 +147,7 @@ CookieFileWatch::CookieFileWatch(QString path)
 
 std::optional<QList<FileCookie>> CookieFileWatch::changes()
 {
-    const QFileInfo info(m_path);
-    std::optional<State> now;
-    if (info.isFile())
-        now = State{info.lastModified(), info.size()};
+    const std::optional<State> now = fileState<State>(m_path);
     if (m_looked && now == m_seen)
         return std::nullopt;
     m_looked = true;
@@ -146,11 +155,8 @@ std::optional<QList<FileCookie>> CookieFileWatch::changes()
     if (!now)
         return QList<FileCookie>();
 
-    const QString stateKey =
-        m_path + u'|' + QString::number(now->modified.toMSecsSinceEpoch()) + u'|' + QString::number(now->size);
-    constexpr QFile::Permissions othersMayRead =
-        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if (info.permissions() & othersMayRead)
+    const QString stateKey = m_path + u'|' + QString::number(now->modifiedNs) + u'|' + QString::number(now->size);
+    if (now->othersMayRead)
         warnOnce(u"open|"_s + stateKey,
                  u"the cookie file "_s + m_path + u" may be read by other users of this machine: chmod 600 it"_s);
     if (now->size > maxFileBytes) {

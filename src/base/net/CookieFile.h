@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -50,8 +49,9 @@ public:
 
 private:
     struct State {
-        QDateTime modified;
+        qint64 modifiedNs = 0; // since the epoch
         qint64 size = 0;
+        bool othersMayRead = false;
         friend bool operator==(const State&, const State&) = default;
     };
 
