@@ -53,10 +53,13 @@ void rotateIfFull(Sink& s)
 
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + levelName(type) +
-                            ' ' + (context.category ? context.category : "default") + ": " + message.toUtf8() + '\n';
+    const QByteArray text = QByteArray(" ") + levelName(type) + ' ' +
+                            (context.category ? context.category : "default") + ": " + message.toUtf8() + '\n';
     Sink& s = sink();
     std::lock_guard lock(s.mutex);
+    // The local time is read under the lock: the C library's time zone state behind it is shared by every thread
+    // that logs.
+    const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + text;
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     if (s.file.isOpen()) {
         s.file.write(line);
