@@ -36,8 +36,9 @@ QJsonObject textMessage(const QString& text)
 
 } // namespace
 
-RobotChannel::RobotChannel(QString address, const FetchSettings& transport)
+RobotChannel::RobotChannel(QString address, const FetchSettings& transport, Kind kind)
     : m_address(std::move(address))
+    , m_kind(std::move(kind))
     , m_fetcher([&transport] {
         FetchSettings settings = transport;
         settings.logHostOnly = true;
@@ -63,7 +64,7 @@ qsizetype RobotChannel::fitting(const QList<PushHit>& hits) const
     qsizetype bytes = 0;
     for (qsizetype count = 0; count < hits.size(); ++count) {
         bytes += (count > 0 ? hitSeparator.size() : 0) + hits[count].text.toUtf8().size();
-        if (bytes > textLimitBytes())
+        if (bytes > m_kind.textLimitBytes)
             return std::max<qsizetype>(count, 1);
     }
     return hits.size();
@@ -75,7 +76,7 @@ QString RobotChannel::messageText(const QList<PushHit>& hits) const
     texts.reserve(hits.size());
     for (const PushHit& hit : hits)
         texts.append(hit.text);
-    return Text::cutUtf8Bytes(texts.join(hitSeparator), textLimitBytes());
+    return Text::cutUtf8Bytes(texts.join(hitSeparator), m_kind.textLimitBytes);
 }
 
 QString RobotChannel::postAddress() const
@@ -94,24 +95,23 @@ PushAttempt RobotChannel::send(const QList<PushHit>& hits, const std::atomic<boo
         return {false, QString::fromStdString(error.what())};
     }
     const QJsonDocument document = QJsonDocument::fromJson(answer);
-    const QJsonValue code = document.object().value(codeField());
+    const QJsonValue code = document.object().value(m_kind.codeField);
     if (!document.isObject() || !code.isDouble())
-        return {false, u"the robot's answer holds no "_s + codeField()};
+        return {false, u"the robot's answer holds no "_s + m_kind.codeField};
     if (code.toInteger() != 0) {
-        const QString words = Text::elide(document.object().value(messageField()).toString(), answerWordsCapChars);
-        return {false, codeField() + u' ' + QString::number(code.toInteger()) + u": "_s + words};
+        const QString words = Text::elide(document.object().value(m_kind.messageField).toString(), answerWordsCapChars);
+        return {false, m_kind.codeField + u' ' + QString::number(code.toInteger()) + u": "_s + words};
     }
     return {true, {}};
 }
 
+WeComRobot::WeComRobot(QString address, const FetchSettings& transport)
+    : RobotChannel(std::move(address), transport, {weComTextLimitBytes, u"errcode"_s, u"errmsg"_s})
+{}
+
 QString WeComRobot::name() const
 {
     return u"wecom"_s;
-}
-
-qsizetype WeComRobot::textLimitBytes() const
-{
-    return weComTextLimitBytes;
 }
 
 QJsonObject WeComRobot::message(const QString& text) const
@@ -119,29 +119,14 @@ QJsonObject WeComRobot::message(const QString& text) const
     return textMessage(text);
 }
 
-QString WeComRobot::codeField() const
-{
-    return u"errcode"_s;
-}
-
-QString WeComRobot::messageField() const
-{
-    return u"errmsg"_s;
-}
-
 DingTalkRobot::DingTalkRobot(QString address, QString secret, const FetchSettings& transport)
-    : RobotChannel(std::move(address), transport)
+    : RobotChannel(std::move(address), transport, {longTextLimitBytes, u"errcode"_s, u"errmsg"_s})
     , m_secret(std::move(secret))
 {}
 
 QString DingTalkRobot::name() const
 {
     return u"dingtalk"_s;
-}
-
-qsizetype DingTalkRobot::textLimitBytes() const
-{
-    return longTextLimitBytes;
 }
 
 QString DingTalkRobot::postAddress() const
@@ -159,29 +144,14 @@ QJsonObject DingTalkRobot::message(const QString& text) const
     return textMessage(text);
 }
 
-QString DingTalkRobot::codeField() const
-{
-    return u"errcode"_s;
-}
-
-QString DingTalkRobot::messageField() const
-{
-    return u"errmsg"_s;
-}
-
 FeishuRobot::FeishuRobot(QString address, QString secret, const FetchSettings& transport)
-    : RobotChannel(std::move(address), transport)
+    : RobotChannel(std::move(address), transport, {longTextLimitBytes, u"code"_s, u"msg"_s})
     , m_secret(std::move(secret))
 {}
 
 QString FeishuRobot::name() const
 {
     return u"feishu"_s;
-}
-
-qsizetype FeishuRobot::textLimitBytes() const
-{
-    return longTextLimitBytes;
 }
 
 QJsonObject FeishuRobot::message(const QString& text) const
@@ -194,14 +164,4 @@ QJsonObject FeishuRobot::message(const QString& text) const
         body.insert(u"sign"_s, QString::fromLatin1(signature(timestamp + '\n' + m_secret.toUtf8(), {})));
     }
     return body;
-}
-
-QString FeishuRobot::codeField() const
-{
-    return u"code"_s;
-}
-
-QString FeishuRobot::messageField() const
-{
-    return u"msg"_s;
 }

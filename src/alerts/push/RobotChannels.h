@@ -9,7 +9,15 @@
 // Its address holds the robot's token: failure lines name its scheme and host only.
 class RobotChannel : public PushChannel {
 public:
-    RobotChannel(QString address, const FetchSettings& transport);
+    // What sets one robot apart besides its message: its size limit and the fields of its answer that hold its
+    // result code (0 for success) and the words beside it.
+    struct Kind {
+        qsizetype textLimitBytes;
+        QString codeField;
+        QString messageField;
+    };
+
+    RobotChannel(QString address, const FetchSettings& transport, Kind kind);
 
     QString host() const override;
     int messagesPerMinute() const override;
@@ -21,33 +29,26 @@ public:
     QString messageText(const QList<PushHit>& hits) const;
 
 protected:
-    // The most bytes of UTF-8 text one message may hold.
-    virtual qsizetype textLimitBytes() const = 0;
     // Where one post goes at this moment; a robot that signs its posts adds the signature.
     virtual QString postAddress() const;
     virtual QJsonObject message(const QString& text) const = 0;
-    // The fields of the robot's answer holding its result code (0 for success) and the words beside it.
-    virtual QString codeField() const = 0;
-    virtual QString messageField() const = 0;
 
     const QString& address() const { return m_address; }
 
 private:
     QString m_address;
+    Kind m_kind;
     PageFetcher m_fetcher;
 };
 
 // A WeCom group robot: "key=" in its address.
 class WeComRobot final : public RobotChannel {
 public:
-    using RobotChannel::RobotChannel;
+    WeComRobot(QString address, const FetchSettings& transport);
     QString name() const override;
 
 protected:
-    qsizetype textLimitBytes() const override;
     QJsonObject message(const QString& text) const override;
-    QString codeField() const override;
-    QString messageField() const override;
 };
 
 // A DingTalk group robot: "access_token=" in its address; with a secret, every post is signed in its address.
@@ -57,11 +58,8 @@ public:
     QString name() const override;
 
 protected:
-    qsizetype textLimitBytes() const override;
     QString postAddress() const override;
     QJsonObject message(const QString& text) const override;
-    QString codeField() const override;
-    QString messageField() const override;
 
 private:
     QString m_secret;
@@ -74,10 +72,7 @@ public:
     QString name() const override;
 
 protected:
-    qsizetype textLimitBytes() const override;
     QJsonObject message(const QString& text) const override;
-    QString codeField() const override;
-    QString messageField() const override;
 
 private:
     QString m_secret;

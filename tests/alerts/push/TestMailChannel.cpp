@@ -2,6 +2,7 @@
 #include "base/platform/Clock.h"
 #include "fakeweb/SmtpServer.h"
 #include "fakeweb/TlsFixture.h"
+#include "support/CapturedLog.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -58,14 +59,6 @@ QString decodedHeader(const QByteArray& value)
     for (const QRegularExpressionMatch& match : word.globalMatch(QString::fromLatin1(value)))
         bytes += QByteArray::fromBase64(match.captured(1).toLatin1());
     return QString::fromUtf8(bytes);
-}
-
-QStringList* capturedLines = nullptr;
-
-void captureLine(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (capturedLines)
-        capturedLines->append(message);
 }
 
 } // namespace
@@ -173,12 +166,8 @@ void TestMailChannel::refused()
     MailChannel channel(settingsFor(server), transport);
     const std::atomic<bool> stop{stopped};
 
-    QStringList lines;
-    capturedLines = &lines;
-    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
-    const PushAttempt attempt = channel.send(twoHits(), stop);
-    qInstallMessageHandler(previous);
-    capturedLines = nullptr;
+    PushAttempt attempt;
+    const QStringList lines = CapturedLog::during([&] { attempt = channel.send(twoHits(), stop); });
 
     QVERIFY(!attempt.delivered);
     QVERIFY(!attempt.reason.isEmpty());

@@ -1,10 +1,10 @@
 #include "alerts/push/RobotChannels.h"
 #include "base/platform/Clock.h"
 #include "fakeweb/FakeWeb.h"
+#include "support/CapturedLog.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 #include <openssl/evp.h>
@@ -57,28 +57,6 @@ FakeReply accepted(const QString& kind)
     return FakeReply::page(kind == u"feishu" ? R"({"code":0,"msg":"success","data":{}})"
                                              : R"({"errcode":0,"errmsg":"ok"})",
                            "application/json");
-}
-
-QStringList* capturedLines = nullptr;
-
-void captureLine(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (capturedLines)
-        capturedLines->append(message);
-}
-
-// Every log line written while the action runs, whatever its category.
-template <typename Action> QStringList logLines(Action action)
-{
-    QStringList lines;
-    capturedLines = &lines;
-    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
-    const auto restore = qScopeGuard([previous] {
-        qInstallMessageHandler(previous);
-        capturedLines = nullptr;
-    });
-    action();
-    return lines;
 }
 
 } // namespace
@@ -232,7 +210,7 @@ void TestRobotChannels::failures()
     const std::unique_ptr<RobotChannel> channel = robot(kind, secret);
 
     PushAttempt attempt;
-    const QStringList lines = logLines([&] { attempt = channel->send(hits({u"一条"_s}), m_stop); });
+    const QStringList lines = CapturedLog::during([&] { attempt = channel->send(hits({u"一条"_s}), m_stop); });
 
     QCOMPARE(m_web.requestsTo(pathOf(kind)).size(), 1);
     QVERIFY(!attempt.delivered);
