@@ -26,6 +26,8 @@ private slots:
     void clearzy();
     void cutGbkBytes_data();
     void cutGbkBytes();
+    void cutUtf8Bytes_data();
+    void cutUtf8Bytes();
     void gbkByteLength_data();
     void gbkByteLength();
     void elide_data();
@@ -225,6 +227,29 @@ void TestText::cutGbkBytes()
     QCOMPARE(cut, expected);
     QVERIFY(Text::gbkByteLength(cut) <= std::max(maxBytes, 0));
     QVERIFY(Text::toGbk(text).startsWith(Text::toGbk(cut)));
+}
+
+void TestText::cutUtf8Bytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cut would split a Chinese character") << u"ab中文"_s << 4 << u"ab"_s;
+    QTest::newRow("cut after a whole character") << u"ab中文"_s << 5 << u"ab中"_s;
+    QTest::newRow("text fits exactly") << u"ab中文"_s << 8 << u"ab中文"_s;
+    QTest::newRow("emoji is four bytes") << u"a😀b"_s << 4 << u"a"_s;
+    QTest::newRow("emoji that fits") << u"a😀b"_s << 5 << u"a😀"_s;
+    QTest::newRow("no room at all") << u"中文"_s << 0 << QString();
+}
+
+void TestText::cutUtf8Bytes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, expected);
+    const QString cut = Text::cutUtf8Bytes(text, maxBytes);
+    QCOMPARE(cut, expected);
+    QVERIFY(cut.toUtf8().size() <= maxBytes);
 }
 
 void TestText::gbkByteLength_data()

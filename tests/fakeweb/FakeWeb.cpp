@@ -1,6 +1,7 @@
 #include "fakeweb/FakeWeb.h"
 
 #include "fakeweb/LoopbackServer.h"
+#include "fakeweb/TlsFixture.h"
 
 #define ZLIB_CONST
 #include <QScopeGuard>
@@ -8,8 +9,6 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -61,26 +60,6 @@ FakeFields urlEncodedFields(const QByteArray& text)
                 {field.first(equals), QByteArray::fromPercentEncoding(field.sliced(equals + 1).replace('+', ' '))});
     }
     return fields;
-}
-
-template <typename Value> using OpenSslPointer = std::unique_ptr<Value, void (*)(Value*)>;
-
-OpenSslPointer<BIO> pemReader(const QByteArray& pem)
-{
-    return {BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())), BIO_free_all};
-}
-
-std::shared_ptr<SSL_CTX> tlsContext(const ServerIdentity& identity)
-{
-    const std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
-    const OpenSslPointer<X509> certificate(
-        PEM_read_bio_X509(pemReader(identity.certificatePem).get(), nullptr, nullptr, nullptr), X509_free);
-    const OpenSslPointer<EVP_PKEY> key(
-        PEM_read_bio_PrivateKey(pemReader(identity.privateKeyPem).get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
-    if (!context || !certificate || !key || SSL_CTX_use_certificate(context.get(), certificate.get()) != 1 ||
-        SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1)
-        throw std::runtime_error("FakeWeb: cannot set up TLS with the certificate given");
-    return context;
 }
 
 } // namespace
@@ -243,7 +222,7 @@ FakeWeb::FakeWeb(quint16 port)
 FakeWeb::FakeWeb(const ServerIdentity& identity, quint16 port)
     : m_server(std::make_unique<LoopbackServer>(
           port, [this](const FakeRequest& request, HttpConnection& connection) { answer(request, connection); },
-          tlsContext(identity)))
+          serverTlsContext(identity)))
 {}
 
 FakeWeb::~FakeWeb()

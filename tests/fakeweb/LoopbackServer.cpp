@@ -181,8 +181,17 @@ void HttpConnection::reset()
 }
 
 LoopbackServer::LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls)
+    : LoopbackServer(port, std::move(handler), std::move(tls), {})
+{}
+
+LoopbackServer::LoopbackServer(quint16 port, Session session)
+    : LoopbackServer(port, {}, {}, std::move(session))
+{}
+
+LoopbackServer::LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls, Session session)
     : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     , m_handler(std::move(handler))
+    , m_session(std::move(session))
     , m_tls(std::move(tls))
 {
     // OpenSSL writes to the socket with write(): a client gone mid-answer must not end the test with SIGPIPE.
@@ -245,15 +254,23 @@ void LoopbackServer::acceptConnections()
 
 void LoopbackServer::serve(Connection& connection)
 {
+    if (m_session)
+        m_session(connection.socket);
+    else
+        serveHttp(connection);
+    // The socket stays open until the thread is joined, so that stop() never shuts down a reused descriptor.
+    shutdown(connection.socket, SHUT_RDWR);
+    connection.done = true;
+}
+
+void LoopbackServer::serveHttp(Connection& connection)
+{
     const std::unique_ptr<SSL, decltype(&SSL_free)> tls(m_tls ? SSL_new(m_tls.get()) : nullptr, SSL_free);
     if (m_tls) {
         ++m_tlsHandshakes;
         // A client that refuses the certificate ends here; stop() ends a handshake that hangs.
-        if (!tls || SSL_set_fd(tls.get(), connection.socket) != 1 || SSL_accept(tls.get()) != 1) {
-            shutdown(connection.socket, SHUT_RDWR);
-            connection.done = true;
+        if (!tls || SSL_set_fd(tls.get(), connection.socket) != 1 || SSL_accept(tls.get()) != 1)
             return;
-        }
     }
     HttpConnection http(connection.socket, tls.get());
     int waitMs = firstRequestWaitMs;
@@ -266,9 +283,6 @@ void LoopbackServer::serve(Connection& connection)
             break;
         waitMs = keptConnectionWaitMs;
     }
-    // The socket stays open until the thread is joined, so that stop() never shuts down a reused descriptor.
-    shutdown(connection.socket, SHUT_RDWR);
-    connection.done = true;
 }
 
 void LoopbackServer::joinFinishedConnections()

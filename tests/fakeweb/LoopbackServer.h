@@ -54,9 +54,13 @@ private:
 class LoopbackServer final {
 public:
     using Handler = std::function<void(const FakeRequest&, HttpConnection&)>;
+    // A connection's socket as it was accepted, for a server that speaks something else than HTTP over it; stop()
+    // shuts the socket down under the session.
+    using Session = std::function<void(int socket)>;
 
     // Port 0 takes an ephemeral port. Throws std::runtime_error when the port cannot be had.
     LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls = {});
+    LoopbackServer(quint16 port, Session session);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -75,7 +79,9 @@ private:
         std::atomic<bool> done = false;
     };
 
+    LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls, Session session);
     void acceptConnections();
+    void serveHttp(Connection& connection);
     void serve(Connection& connection);
     // Caller holds m_mutex.
     void joinFinishedConnections();
@@ -83,6 +89,7 @@ private:
     int m_listener = -1;
     quint16 m_port = 0;
     Handler m_handler;
+    Session m_session;
     std::shared_ptr<ssl_ctx_st> m_tls;
     std::atomic<int> m_tlsHandshakes = 0;
     std::thread m_acceptor;

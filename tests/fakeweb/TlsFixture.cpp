@@ -5,6 +5,7 @@
 #include <atomic>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <stdexcept>
 
@@ -77,7 +78,27 @@ template <typename Write> QByteArray pem(Write write)
     return QByteArray(data, size);
 }
 
+template <typename Value> using OpenSslPointer = std::unique_ptr<Value, void (*)(Value*)>;
+
+OpenSslPointer<BIO> pemReader(const QByteArray& pem)
+{
+    return {BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())), BIO_free_all};
+}
+
 } // namespace
+
+std::shared_ptr<SSL_CTX> serverTlsContext(const ServerIdentity& identity)
+{
+    const std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+    const OpenSslPointer<X509> certificate(
+        PEM_read_bio_X509(pemReader(identity.certificatePem).get(), nullptr, nullptr, nullptr), X509_free);
+    const OpenSslPointer<EVP_PKEY> key(
+        PEM_read_bio_PrivateKey(pemReader(identity.privateKeyPem).get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!context || !certificate || !key || SSL_CTX_use_certificate(context.get(), certificate.get()) != 1 ||
+        SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1)
+        throw std::runtime_error("FakeWeb: cannot set up TLS with the certificate given");
+    return context;
+}
 
 TestAuthority::TestAuthority(const QByteArray& name)
     : m_key(newKey())

@@ -8,7 +8,11 @@
 #include <memory>
 
 struct evp_pkey_st;
+struct ssl_ctx_st;
 struct x509_st;
+
+// A TLS server context speaking with this certificate and key. Throws std::runtime_error when they do not fit.
+std::shared_ptr<ssl_ctx_st> serverTlsContext(const ServerIdentity& identity);
 
 // A certificate authority made at test time with OpenSSL, in memory: a key of its own and a self-signed certificate.
 class TestAuthority final {

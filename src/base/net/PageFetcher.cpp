@@ -3,6 +3,7 @@
 #include "base/log/LogCategories.h"
 #include "base/net/CookieEngine.h"
 #include "base/net/CurlOption.h"
+#include "base/net/CurlTransfer.h"
 
 #include <QFile>
 #include <QList>
@@ -19,25 +20,25 @@ namespace {
 // A form post names its content type; the empty Expect line keeps libcurl from waiting for "100 Continue".
 constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlencoded\nExpect:";
 
-// How long a transfer waits on its sockets before it looks at the stop flags again.
-constexpr int stopCheckIntervalMs = 100;
+// A JSON post names its content type and character set.
+constexpr const char* jsonHeaders = "Content-Type: application/json; charset=utf-8\nExpect:";
 
-std::atomic<bool> allTransfersStopped{false};
 std::atomic<PageFetcher::BodySeam> bodySeam{nullptr};
 
-void checkMulti(CURLMcode result)
-{
-    if (result != CURLM_OK)
-        throw FetchError(std::string("HTTP client failure: ") + curl_multi_strerror(result));
-}
-
-// Every failed request leaves one log line; the header lines, which may carry cookies, are never part of it.
-template <typename Request> QByteArray loggingFailure(const char* method, const QString& url, Request request)
+// Every failed request leaves one log line; the header lines, which may carry cookies, are never part of it, nor,
+// when the client says so, the address beyond its scheme and host.
+template <typename Request>
+QByteArray loggingFailure(const char* method, const QString& url, bool hostOnly, Request request)
 {
     try {
         return request();
     } catch (const FetchError& error) {
-        const std::string failure = method + (" " + url.toStdString()) + ": " + error.what();
+        const QString named = hostOnly ? QUrl(url)
+                                             .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePort | QUrl::RemovePath |
+                                                       QUrl::RemoveQuery | QUrl::RemoveFragment)
+                                             .toString()
+                                       : url;
+        const std::string failure = method + (" " + named.toStdString()) + ": " + error.what();
         qCWarning(lcFetch).noquote() << QString::fromStdString(failure);
         throw FetchError(failure);
     }
@@ -169,29 +170,6 @@ struct PageFetcher::Handle {
         list = appended;
     }
 
-    // Runs the request in waits of a tenth of a second at most, so a raised stop flag ends it that soon whether
-    // it is connecting, stalled or trickling; left to itself, libcurl wakes less often while nothing arrives.
-    template <typename StopRequested> CURLcode run(StopRequested stopRequested)
-    {
-        checkMulti(curl_multi_add_handle(multi, easy));
-        const auto detach = qScopeGuard([this] { curl_multi_remove_handle(multi, easy); });
-        int running = 1;
-        while (running > 0) {
-            if (stopRequested()) {
-                body.clear();
-                throw FetchError("stopped");
-            }
-            checkMulti(curl_multi_perform(multi, &running));
-            if (running > 0)
-                checkMulti(curl_multi_poll(multi, nullptr, 0, stopCheckIntervalMs, nullptr));
-        }
-        int queued = 0;
-        const CURLMsg* done = curl_multi_info_read(multi, &queued);
-        if (!done || done->msg != CURLMSG_DONE)
-            throw FetchError("the request ended without a result");
-        return done->data.result;
-    }
-
     // libcurl's progress call may come after the last bytes of a short transfer, or not at all.
     void checkReceivedCount()
     {
@@ -298,12 +276,12 @@ void PageFetcher::globalInit()
 
 void PageFetcher::stopAll()
 {
-    allTransfersStopped = true;
+    CurlTransfer::stopAll();
 }
 
 void PageFetcher::resumeAll()
 {
-    allTransfersStopped = false;
+    CurlTransfer::resumeAll();
 }
 
 void PageFetcher::watchStop(const std::atomic<bool>& stop)
@@ -313,7 +291,7 @@ void PageFetcher::watchStop(const std::atomic<bool>& stop)
 
 bool PageFetcher::stopRequested() const
 {
-    return allTransfersStopped || (m_stop && *m_stop);
+    return m_stop && *m_stop;
 }
 
 void PageFetcher::setBodySeamForTests(BodySeam seam)
@@ -323,7 +301,7 @@ void PageFetcher::setBodySeamForTests(BodySeam seam)
 
 QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeaders)
 {
-    return loggingFailure("GET", url, [&] {
+    return loggingFailure("GET", url, m_settings.logHostOnly, [&] {
         setCurlOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
         return perform(url, customHeaders);
     });
@@ -331,7 +309,7 @@ QByteArray PageFetcher::fetch(const QString& url, const QByteArray& customHeader
 
 QByteArray PageFetcher::fetchBody(const QString& url, const QByteArray& customHeaders)
 {
-    return loggingFailure("GET", url, [&] {
+    return loggingFailure("GET", url, m_settings.logHostOnly, [&] {
         setCurlOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
         return receiveBody(url, customHeaders);
     });
@@ -339,11 +317,20 @@ QByteArray PageFetcher::fetchBody(const QString& url, const QByteArray& customHe
 
 QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders)
 {
-    return loggingFailure("POST", url, [&] {
+    return loggingFailure("POST", url, m_settings.logHostOnly, [&] {
         // The size goes first: COPYPOSTFIELDS copies that many bytes.
         setCurlOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
         setCurlOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
         return perform(url, customHeaders + '\n' + formHeaders);
+    });
+}
+
+QByteArray PageFetcher::postJson(const QString& url, const QByteArray& jsonBody)
+{
+    return loggingFailure("POST", url, m_settings.logHostOnly, [&] {
+        setCurlOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(jsonBody.size()));
+        setCurlOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, jsonBody.constData());
+        return receiveBody(url, jsonHeaders);
     });
 }
 
@@ -373,7 +360,13 @@ QByteArray PageFetcher::receiveBody(const QString& url, const QByteArray& custom
     handle.overflow = Handle::Overflow::None;
     handle.errorText[0] = '\0';
 
-    const CURLcode result = handle.run([this] { return stopRequested(); });
+    CURLcode result = CURLE_OK;
+    try {
+        result = CurlTransfer::run(handle.multi, handle.easy, [this] { return stopRequested(); });
+    } catch (const FetchError&) {
+        handle.body.clear();
+        throw;
+    }
     QByteArray body = std::exchange(handle.body, QByteArray());
     handle.checkReceivedCount();
     if (result != CURLE_OK || handle.overflow != Handle::Overflow::None)

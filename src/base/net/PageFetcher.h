@@ -28,6 +28,8 @@ struct FetchSettings {
     // On, every encoding libcurl decodes is offered and the body decoded (within maxInflatedBytes); off, no
     // Accept-Encoding is sent and a body is taken as it came, even one labelled gzip.
     bool decodeBodies = true;
+    // On, a failure's log line and error name only the scheme and host of the address, which may hold a token.
+    bool logHostOnly = false;
 
     // The installation's transport, the same for every client of the program (baseFetchSettings).
     QString caFile;     // a PEM bundle trusted instead of the system's CA store; empty for the system's
@@ -81,6 +83,9 @@ public:
     QByteArray fetchBody(const QString& url, const QByteArray& customHeaders = {});
     // POST of a form body that is already url-encoded; otherwise as fetch().
     QByteArray post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders = {});
+    // POST of a JSON body (Content-Type "application/json; charset=utf-8"); the answer's body byte for byte. The body
+    // sent is never logged; otherwise as fetch().
+    QByteArray postJson(const QString& url, const QByteArray& jsonBody);
 
 private:
     QByteArray perform(const QString& url, const QByteArray& customHeaders);

@@ -214,6 +214,20 @@ QString cutGbkBytes(QStringView text, int maxBytes)
     return text.first(end).toString();
 }
 
+QString cutUtf8Bytes(QStringView text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype units = codePointLength(text, end);
+        bytes += text.sliced(end, units).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        end += units;
+    }
+    return text.first(end).toString();
+}
+
 int gbkByteLength(QStringView text)
 {
     return static_cast<int>(toGbk(text).size());

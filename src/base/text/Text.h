@@ -40,6 +40,8 @@ QString trimBlanks(const QString& text);
 // Cuts to at most maxBytes bytes of toGbk, never inside a double-byte character or a surrogate pair.
 QString cutGbkBytes(QStringView text, int maxBytes);
 int gbkByteLength(QStringView text);
+// Cuts to at most maxBytes bytes of UTF-8, never inside a character or a surrogate pair.
+QString cutUtf8Bytes(QStringView text, qsizetype maxBytes);
 // A label text longer than maxBytes GBK bytes becomes its first keptBytes followed by "...".
 QString shortenGbk(QStringView text, int maxBytes, int keptBytes);
 // Texts longer than maxChars UTF-16 characters become their first maxChars followed by "..."
