@@ -1,5 +1,6 @@
 #include "app/PushSetup.h"
 #include "config/BuiltinSettings.h"
+#include "support/FilledPushSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,21 +31,13 @@ struct SetupRig {
     }
 };
 
+// The filled section as typed: with spaces around an address and the recipients in one text.
 PushSettings everyChannel()
 {
-    PushSettings s;
-    s.wecom = u" https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=k1 "_s;
-    s.dingtalk = u"https://oapi.dingtalk.com/robot/send?access_token=t1"_s;
-    s.dingtalkSecret = u"SECd1"_s;
-    s.feishu = u"https://open.feishu.cn/open-apis/bot/v2/hook/h1"_s;
-    s.feishuSecret = u"fs1"_s;
-    s.webhook = u"http://127.0.0.1:8080/hits"_s;
-    s.mailServer = u"smtps://smtp.example.cn:465"_s;
-    s.mailUser = u"watch@example.cn"_s;
+    PushSettings s = filledPushSettings();
+    s.wecom = u" "_s + s.wecom + u" "_s;
     s.mailPassword = u" pass word "_s; // kept as typed: a password may begin or end with a space
-    s.mailFrom = u"watch@example.cn"_s;
     s.mailTo = PushSetup::splitAddresses(u"a@example.cn， b@example.cn,,"_s);
-    s.kinds = {u"title"_s, u"microblog"_s};
     return s;
 }
 } // namespace
@@ -70,11 +63,9 @@ void TestPushSetup::saveWritesTheSectionThatLoadReads()
 
     QCOMPARE(result.outcome, PushSetup::Outcome::Saved);
     QVERIFY(result.message.isEmpty());
-    PushSettings expected = everyChannel();
-    expected.wecom = expected.wecom.trimmed();
-    expected.mailTo = {u"a@example.cn"_s, u"b@example.cn"_s};
+    PushSettings expected = filledPushSettings();
+    expected.mailPassword = u" pass word "_s;
     QVERIFY(rig.setup.current() == expected);
-    QCOMPARE(rig.setup.current().mailPassword, u" pass word "_s);
 }
 
 void TestPushSetup::listsAreWrittenUnquoted_data()
