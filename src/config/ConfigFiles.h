@@ -55,6 +55,7 @@ public:
     std::optional<QStringList> readParameters() const;
 
     QString path(const QString& fileName) const;
+    const QString& dataDir() const { return m_dataDir; }
 
 private:
     QString m_dataDir;

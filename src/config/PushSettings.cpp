@@ -22,6 +22,12 @@ QStringList listValue(const QSettings& ini, const char* key, const QStringList& 
     return items;
 }
 
+// Qt writes an empty list as "@Invalid()", which reads back as no value at all: no kinds would come back as all four.
+QVariant listToWrite(const QStringList& items)
+{
+    return items.isEmpty() ? QVariant(QString()) : QVariant(items);
+}
+
 } // namespace
 
 PushSettings PushSettings::load(const QString& dataDir)
@@ -58,8 +64,8 @@ void PushSettings::save(const QString& dataDir) const
     ini.setValue(QStringLiteral("push/mailPassword"), mailPassword);
     ini.setValue(QStringLiteral("push/mailFrom"), mailFrom);
     // A QStringList is written unquoted with its items joined by ", "; a single item stays plain text.
-    ini.setValue(QStringLiteral("push/mailTo"), mailTo);
-    ini.setValue(QStringLiteral("push/kinds"), kinds);
+    ini.setValue(QStringLiteral("push/mailTo"), listToWrite(mailTo));
+    ini.setValue(QStringLiteral("push/kinds"), listToWrite(kinds));
 }
 
 bool PushSettings::anyChannel() const

@@ -31,6 +31,7 @@ struct PushSettings {
     void save(const QString& dataDir) const;
 
     bool wants(const QString& kind) const { return kinds.contains(kind); }
+    bool operator==(const PushSettings&) const = default;
     bool anyChannel() const;
     // The key of the first robot or webhook address that is neither http:// nor https://, or of a mail server that is
     // neither smtp:// nor smtps://; empty when every address given is one.

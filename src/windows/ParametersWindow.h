@@ -1,9 +1,12 @@
 #pragma once
 
 #include "alerts/SmsQueue.h"
+#include "alerts/push/PushChannelStatus.h"
+#include "app/PushSetup.h"
 #include "config/ConfigFiles.h"
 #include "model/SearchSwitches.h"
 
+#include <QList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -12,6 +15,7 @@ class Dialogs;
 class LinkOpener;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class ResultsDatabase;
@@ -24,7 +28,8 @@ struct BuiltinSettings;
 
 // The parameters window TForm12. Every switch acts on the running program as it is clicked; "保存设置" makes them
 // last. It also holds the SMS switches with the phone window, the unattended restart, and the settings backup.
-// The search keeps running while it is open.
+// The search keeps running while it is open. A second page, "推送设置", holds the alert channels of vestrel.ini's
+// [push] section, saved by its own button, with each channel's last result.
 class ParametersWindow final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ParametersWindow)
@@ -45,6 +50,10 @@ public:
     // Fills every control from the settings of the moment, without running a handler, and shows the window.
     void open();
 
+public slots:
+    // Each channel's last result; a channel missing from the list has not been tried yet.
+    void showPushStatus(const QList<PushChannelStatus>& statuses);
+
 signals:
     void closed();
 
@@ -52,6 +61,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QWidget* buildPushPage();
     void buildSearchGroup();
     void buildServerGroup(LinkOpener& links);
     void buildDisplayGroup();
@@ -66,9 +76,13 @@ private:
     void changeInterval();
     void openPhoneWindow();
     void save();
+    void showPushSettings();
+    void savePushSettings();
 
     Sources m_sources;
     Dialogs& m_dialogs;
+    PushSetup m_push;
+    QWidget* m_parametersPage = nullptr;             // the program's own parameters; the push page beside it
     std::array<QCheckBox*, 4> m_searches{};          // CheckBox4, CheckBox5, CheckBox6, CheckBox11 in SearchKind order
     QCheckBox* m_searchEngine = nullptr;             // CheckBox10
     QCheckBox* m_secondSearchEngine = nullptr;       // CheckBox9, never shown
@@ -80,4 +94,6 @@ private:
     QCheckBox* m_unattended = nullptr;               // CheckBox100
     QComboBox* m_interval = nullptr;                 // Combobox1
     std::unique_ptr<SmsPhoneWindow> m_phoneWindow;   // TForm9: no child, so it stays usable while this one waits
+    std::array<QCheckBox*, 4> m_pushKinds{};         // in PushSettings::allKinds() order
+    QList<QLabel*> m_pushStatus;                     // in PushSetup::channels() order
 };

@@ -3,20 +3,24 @@
 #include "base/work/BackgroundCalls.h"
 #include "config/BuiltinSettings.h"
 #include "config/ConfigStore.h"
+#include "config/PushSettings.h"
 #include "config/SettingsBackup.h"
 #include "fakeweb/FakeWeb.h"
+#include "support/FilledPushSettings.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/UnattendedRestartRig.h"
 #include "windows/ParametersWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +67,17 @@ struct ParametersBench {
     QCheckBox* box(const char* name) const { return find<QCheckBox>(name); }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, 4)); }
     void click(const char* name) { click(find<QAbstractButton>(name)); }
+    QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
+    void openPushPage()
+    {
+        window->open();
+        find<QTabWidget>("parameterPages")->setCurrentWidget(find<QWidget>("pushPage"));
+    }
+    QByteArray ini() const
+    {
+        QFile file(QDir(restartRig.dir.path()).filePath(BuiltinSettings::fileName()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 };
 } // namespace
 
@@ -78,6 +93,9 @@ private slots:
     void unattendedModeNeedsAnInterval();
     void smsSwitchesFollowTheService();
     void exportWritesABackup();
+    void pushPageShowsAndSavesTheSection();
+    void pushPageRefusesAnAddressOfTheWrongKind();
+    void pushPageShowsEachChannelsLastResult();
 };
 
 void TestParametersWindow::openingShowsTheSettingsAndRunsNoHandler()
@@ -221,6 +239,84 @@ void TestParametersWindow::exportWritesABackup()
 
     QCOMPARE(bench.dialogs.texts(), QStringList{u"数据导出成功！"_s});
     QVERIFY(SettingsBackup(ConfigFiles(bench.restartRig.dir.path())).importFrom(backup));
+}
+
+void TestParametersWindow::pushPageShowsAndSavesTheSection()
+{
+    ParametersBench bench;
+    const PushSettings stored = filledPushSettings();
+    stored.save(bench.restartRig.dir.path());
+
+    bench.openPushPage();
+
+    QCOMPARE(bench.edit("pushDingtalkSecret")->text(), stored.dingtalkSecret);
+    QCOMPARE(bench.edit("pushMailTo")->text(), u"a@example.cn,b@example.cn"_s);
+    for (const char* secret : {"pushDingtalkSecret", "pushFeishuSecret", "pushMailPassword"})
+        QCOMPARE(bench.edit(secret)->echoMode(), QLineEdit::Password);
+    for (const char* address : {"pushWecom", "pushDingtalk", "pushFeishu", "pushWebhook"})
+        QCOMPARE(bench.edit(address)->echoMode(), QLineEdit::PasswordEchoOnEdit);
+    QVERIFY(bench.box("pushKindTitle")->isChecked());
+    QVERIFY(!bench.box("pushKindContent")->isChecked());
+    QVERIFY(!bench.box("pushKindMicroblog")->isChecked());
+    QVERIFY(bench.box("pushKindUser")->isChecked());
+
+    bench.edit("pushWecom")->setText(u"https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=k2"_s);
+    bench.edit("pushMailServer")->setText(u"smtp://smtp.example.cn:587"_s);
+    bench.edit("pushMailTo")->setText(u"a@example.cn， zhiban@example.cn"_s);
+    bench.click("pushKindUser");
+    bench.click("pushKindMicroblog");
+    bench.click("pushSave");
+
+    QCOMPARE(bench.dialogs.texts(), QStringList{u"数据已保存！"_s});
+    const QByteArray ini = bench.ini();
+    QVERIFY2(ini.contains("\nkinds=title, microblog\n"), ini.constData());
+    QVERIFY2(ini.contains("\nmailTo=a@example.cn, zhiban@example.cn\n"), ini.constData());
+    PushSettings expected = stored; // every other field went through its edit and back
+    expected.wecom = u"https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=k2"_s;
+    expected.mailServer = u"smtp://smtp.example.cn:587"_s;
+    expected.mailTo = {u"a@example.cn"_s, u"zhiban@example.cn"_s};
+    expected.kinds = {u"title"_s, u"microblog"_s};
+    QVERIFY(PushSettings::load(bench.restartRig.dir.path()) == expected);
+    QCOMPARE(bench.edit("pushMailTo")->text(), u"a@example.cn,zhiban@example.cn"_s);
+}
+
+void TestParametersWindow::pushPageRefusesAnAddressOfTheWrongKind()
+{
+    ParametersBench bench;
+    bench.openPushPage();
+    QLineEdit* wecom = bench.edit("pushWecom");
+    wecom->setText(u"qyapi.weixin.qq.com/cgi-bin/webhook/send?key=k1"_s);
+    bench.edit("pushMailUser")->setText(u"watch@example.cn"_s);
+
+    bench.click("pushSave");
+
+    QCOMPARE(bench.dialogs.texts(), QStringList{u"企业微信机器人地址应以http://或https://打头！"_s});
+    QCOMPARE(bench.dialogs.shown.first().caption, u"错误"_s);
+    QCOMPARE(wecom->selectedText(), wecom->text());
+    QVERIFY(!bench.ini().contains("[push]"));
+
+    wecom->clear();
+    bench.edit("pushMailServer")->setText(u"smtp.example.cn:465"_s);
+    bench.click("pushSave");
+    QCOMPARE(bench.dialogs.texts().last(), u"邮件服务器地址应以smtp://或smtps://打头！"_s);
+    QVERIFY(!bench.ini().contains("[push]"));
+}
+
+void TestParametersWindow::pushPageShowsEachChannelsLastResult()
+{
+    ParametersBench bench;
+    bench.openPushPage();
+    const auto line = [&bench](const char* name) { return bench.find<QLabel>(name)->text(); };
+    for (const char* name :
+         {"pushStatusWecom", "pushStatusDingtalk", "pushStatusFeishu", "pushStatusWebhook", "pushStatusMail"})
+        QVERIFY2(line(name).endsWith(u"：从未发送"_s), qPrintable(line(name)));
+
+    const QDateTime morning(QDate(2026, 12, 17), QTime(9, 30, 5));
+    bench.window->showPushStatus({{u"wecom"_s, morning, true, {}}, {u"mail"_s, morning, false, u"连接失败"_s}});
+
+    QCOMPARE(line("pushStatusWecom"), u"企业微信机器人：2026/12/17 9:30:05 发送成功"_s);
+    QCOMPARE(line("pushStatusMail"), u"邮件：2026/12/17 9:30:05 发送失败：连接失败"_s);
+    QCOMPARE(line("pushStatusDingtalk"), u"钉钉机器人：从未发送"_s);
 }
 
 QTEST_MAIN(TestParametersWindow)
