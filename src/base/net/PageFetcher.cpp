@@ -18,6 +18,7 @@ namespace {
 
 // A form post names its content type; the empty Expect line keeps libcurl from waiting for "100 Continue".
 constexpr const char* formHeaders = "Content-Type: application/x-www-form-urlencoded\nExpect:";
+constexpr const char* jsonHeaders = "Content-Type: application/json; charset=utf-8\nExpect:";
 
 // How long a transfer waits on its sockets before it looks at the stop flags again.
 constexpr int stopCheckIntervalMs = 100;
@@ -344,6 +345,19 @@ QByteArray PageFetcher::post(const QString& url, const QByteArray& formBody, con
         setCurlOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
         setCurlOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, formBody.constData());
         return perform(url, customHeaders + '\n' + formHeaders);
+    });
+}
+
+QByteArray PageFetcher::postJson(const QString& url, const QByteArray& json)
+{
+    const QUrl address(url);
+    QString shown = address.scheme() + QStringLiteral("://") + address.host();
+    if (address.port() >= 0)
+        shown += QLatin1Char(':') + QString::number(address.port());
+    return loggingFailure("POST", shown, [&] {
+        setCurlOption(m_handle->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json.size()));
+        setCurlOption(m_handle->easy, CURLOPT_COPYPOSTFIELDS, json.constData());
+        return receiveBody(url, jsonHeaders);
     });
 }
 

@@ -81,6 +81,9 @@ public:
     QByteArray fetchBody(const QString& url, const QByteArray& customHeaders = {});
     // POST of a form body that is already url-encoded; otherwise as fetch().
     QByteArray post(const QString& url, const QByteArray& formBody, const QByteArray& customHeaders = {});
+    // POST of a UTF-8 JSON body; the answer's body as it came. The address may hold a token: its failure's log line
+    // and message name the scheme, host and port only, and never the body.
+    QByteArray postJson(const QString& url, const QByteArray& json);
 
 private:
     QByteArray perform(const QString& url, const QByteArray& customHeaders);
