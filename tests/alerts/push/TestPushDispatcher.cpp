@@ -128,6 +128,28 @@ std::unique_ptr<PushDispatcher> webhookDispatcher(PushOutbox& outbox, const QStr
     return std::make_unique<PushDispatcher>(outbox, std::move(channels));
 }
 
+// A webhook that answers 500 with one hit waiting for it, while the log goes to a file of its own.
+struct FailingWebhook {
+    QTemporaryDir logDir;
+    FakeWeb web;
+    Outbox store{u"webhook"_s, 1};
+
+    FailingWebhook()
+    {
+        LogFile::install(logDir.filePath(LogFile::fileName()));
+        web.serveForm("/hook", FakeReply::error(500));
+    }
+    ~FailingWebhook() { LogFile::uninstall(); }
+    FailingWebhook(const FailingWebhook&) = delete;
+    FailingWebhook& operator=(const FailingWebhook&) = delete;
+
+    QByteArray log() const
+    {
+        QFile file(logDir.filePath(LogFile::fileName()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
 // One tick, and the end of the send it started.
 bool tickAndSettle(PushDispatcher& dispatcher)
 {
@@ -147,7 +169,8 @@ private slots:
 
     void webhookBodyHoldsEveryFieldAsText();
     void failedMessagesAreRetriedAndDeliveredOnce();
-    void retriesBackOffThenGiveUpWithoutTheSecret();
+    void retriesBackOffThenGiveUp();
+    void secretOfTheAddressStaysOutOfTheLog();
     void burstIsJoinedWithinTheMinutesLimit();
     void factoryMakesTheWebhookOfAnHttpAddressOnly();
 };
@@ -209,15 +232,12 @@ void TestPushDispatcher::failedMessagesAreRetriedAndDeliveredOnce()
 }
 
 // Each failure puts the next attempt off by 5 s, doubling up to 10 minutes; 24 hours after the first attempt the row
-// is given up with a log line that names the channel and host, never the address's token.
-void TestPushDispatcher::retriesBackOffThenGiveUpWithoutTheSecret()
+// is given up with a log line that names the channel and host.
+void TestPushDispatcher::retriesBackOffThenGiveUp()
 {
-    QTemporaryDir logDir;
-    LogFile::install(logDir.filePath(LogFile::fileName()));
-    FakeWeb web;
-    web.serveForm("/hook", FakeReply::error(500));
-    Outbox store(u"webhook"_s, 1);
-    const std::unique_ptr<PushDispatcher> owned = webhookDispatcher(store.outbox, web.url(u"/hook?key=S3cr3tT0ken"_s));
+    FailingWebhook hook;
+    Outbox& store = hook.store;
+    const std::unique_ptr<PushDispatcher> owned = webhookDispatcher(store.outbox, hook.web.url(u"/hook"_s));
     PushDispatcher& dispatcher = *owned;
 
     QList<qint64> pauses;
@@ -229,7 +249,6 @@ void TestPushDispatcher::retriesBackOffThenGiveUpWithoutTheSecret()
             Clock::setFixedNow(QDateTime::fromMSecsSinceEpoch(row.nextAttemptMs));
         }
     }
-    LogFile::uninstall();
 
     QCOMPARE(pauses.mid(0, 9), (QList<qint64>{5, 10, 20, 40, 80, 160, 320, 600, 600}));
     QVERIFY(std::all_of(pauses.begin() + 7, pauses.end(), [](qint64 pause) { return pause == 600; }));
@@ -238,17 +257,26 @@ void TestPushDispatcher::retriesBackOffThenGiveUpWithoutTheSecret()
     const qint64 lastAttemptMs = Clock::now().toMSecsSinceEpoch() - row.firstAttemptMs;
     QVERIFY(lastAttemptMs >= 24 * 3600 * 1000LL);
     QVERIFY(lastAttemptMs < 24 * 3600 * 1000LL + 600 * 1000LL);
-    QCOMPARE(web.requestsTo("/hook").size(), row.attempts + 1);
+    QCOMPARE(hook.web.requestsTo("/hook").size(), row.attempts + 1);
+    QVERIFY(hook.log().contains("an alert for webhook at 127.0.0.1 was given up after"));
+}
 
-    QFile log(logDir.filePath(LogFile::fileName()));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QByteArray logged = log.readAll();
-    QVERIFY(logged.contains("given up"));
-    QVERIFY(logged.contains("webhook"));
-    QVERIFY(logged.contains("127.0.0.1"));
-    QVERIFY(!logged.contains("S3cr3tT0ken"));
-    QVERIFY(!logged.contains("/hook"));
-    QVERIFY(!dispatcher.statuses().at(0).reason.contains(u"S3cr3tT0ken"_s));
+// A token in the webhook's address reaches neither vestrel.log nor the reason the settings page shows.
+void TestPushDispatcher::secretOfTheAddressStaysOutOfTheLog()
+{
+    FailingWebhook hook;
+    const std::unique_ptr<PushDispatcher> owned =
+        webhookDispatcher(hook.store.outbox, hook.web.url(u"/hook?key=S3cr3tT0ken"_s));
+    QVERIFY(tickAndSettle(*owned));
+
+    QCOMPARE(hook.web.requestsTo("/hook").size(), 1);
+    const QByteArray logged = hook.log();
+    QVERIFY2(logged.contains("POST http://127.0.0.1:"), logged.constData());
+    QVERIFY2(!logged.contains("S3cr3tT0ken") && !logged.contains("/hook"), logged.constData());
+    const PushChannelStatus status = owned->statuses().at(0);
+    QVERIFY(!status.delivered);
+    QVERIFY(status.reason.contains(u"500"_s));
+    QVERIFY(!status.reason.contains(u"S3cr3tT0ken"_s));
 }
 
 // 100 hits at once to a channel that takes 20 messages a minute and 3 hits a message, its first 4 attempts failing:
