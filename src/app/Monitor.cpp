@@ -1,11 +1,14 @@
 #include "app/Monitor.h"
 
+#include "alerts/push/PushChannels.h"
+#include "alerts/push/PushDispatcher.h"
 #include "base/log/LogCategories.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
 #include "base/platform/Dialogs.h"
 #include "base/work/PollingThread.h"
 #include "base/work/Worker.h"
+#include "config/PushSettings.h"
 #include "search/SharedStoreRefresh.h"
 #include "search/content/ContentSearch.h"
 #include "search/microblog/MicroblogScanner.h"
@@ -13,11 +16,13 @@
 #include "search/title/TitleSearch.h"
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "service/UploadSender.h"
+#include "store/PushOutbox.h"
 #include "store/ResultsFile.h"
 #include "store/StoreEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSysInfo>
 
 namespace {
 void setUpTimer(QTimer& timer, const char* name, int intervalMs, bool activeAtCreation)
@@ -79,6 +84,8 @@ bool Monitor::start()
         return false;
     createSearches();
     createUploader();
+    if (m_pushDispatcher)
+        m_pushDispatcher->start();
     return true;
 }
 
@@ -127,6 +134,8 @@ bool Monitor::getcount()
         ResultsFile::reportUnopenable(location, *m_startup.failure, m_dialogs);
         return false;
     }
+    if (m_startup.databaseOpen)
+        setUpPush();
     m_unattendedRestart.load(m_startup.restart);
     if (m_startup.directoryDownloadNeeded)
         downloadDirectoryAtCreation();
@@ -161,9 +170,39 @@ void Monitor::downloadDirectoryAtCreation()
         });
 }
 
+// The rows of a shared store carry the watcher that stored them: the machine and the data directory name it, the
+// same after a restart.
+void Monitor::setUpPush()
+{
+    const PushSettings settings = PushSettings::load(m_dataDir);
+    std::vector<std::unique_ptr<PushChannel>> channels = makePushChannels(settings, baseFetchSettings(m_builtin));
+    if (channels.empty())
+        return;
+    QStringList names;
+    for (const auto& channel : channels)
+        names.append(channel->name());
+    m_pushOutbox = std::make_unique<PushOutbox>(m_database, QSysInfo::machineHostName() + QLatin1Char(':') +
+                                                                QDir(m_dataDir).absolutePath());
+    m_pushQueue = PushQueue(m_pushOutbox.get(), names, settings.kinds);
+    m_pushDispatcher = std::make_unique<PushDispatcher>(*m_pushOutbox, std::move(channels), this);
+}
+
+void Monitor::applyPushSettings()
+{
+    if (m_pushDispatcher)
+        m_pushDispatcher->stop();
+    m_pushDispatcher.reset();
+    m_pushQueue = PushQueue();
+    setUpPush();
+    if (m_pushDispatcher)
+        m_pushDispatcher->start();
+    emit pushDispatcherReplaced();
+}
+
 void Monitor::createSearches()
 {
-    const SearchServices services{m_config.snapshot(), m_switches, m_builtin, m_database, m_smsQueue, m_alerts};
+    const SearchServices services{m_config.snapshot(), m_switches, m_builtin, m_database,
+                                  m_pushQueue,         m_smsQueue, m_alerts};
     m_watchedUsers = std::make_unique<WatchedUserSearch>(services, std::move(m_startup.watchedUsers),
                                                          std::move(m_startup.watchedUserRows), this);
     m_titles = std::make_unique<TitleSearch>(services, std::move(m_startup.titleRows), this);
@@ -319,6 +358,8 @@ void Monitor::shutdown()
     // Every thread and request is asked first, so the transfers in flight end together; no worker may outlive
     // the queues and switches it uses.
     m_stopping = true;
+    if (m_pushDispatcher)
+        m_pushDispatcher->stop();
     for (const auto& thread : m_threads)
         thread->requestStop();
     m_imagePreview.stop();

@@ -4,6 +4,7 @@
 #include "alerts/SmsAlerts.h"
 #include "alerts/SmsQueue.h"
 #include "alerts/SmsSender.h"
+#include "alerts/push/PushQueue.h"
 #include "analysis/TodayRanking.h"
 #include "app/RunSettings.h"
 #include "app/UnattendedRestart.h"
@@ -28,6 +29,8 @@
 class ContentSearch;
 class Dialogs;
 class MicroblogSearch;
+class PushDispatcher;
+class PushOutbox;
 class PollingThread;
 class SharedStoreRefresh;
 class TitleSearch;
@@ -76,6 +79,11 @@ public:
     SmsQueue& smsQueue() { return m_smsQueue; }
     SmsAlerts& sms() { return m_sms; }
     SmsSender& smsSender() { return m_smsSender; }
+    // The sending of alerts through the [push] channels; null without a channel or a store.
+    PushDispatcher* pushDispatcher() { return m_pushDispatcher.get(); }
+    // The [push] section as saved now: the channels it names send from now on (a send under way ends and its rows
+    // go again); rows of a channel no longer named wait in the outbox.
+    void applyPushSettings();
     ServiceClient& serviceClient() { return m_serviceClient; }
     UnattendedRestart& unattendedRestart() { return m_unattendedRestart; }
     // The tab strip's headlines, turned over by Timer8 and slid in by Timer11.
@@ -109,6 +117,8 @@ public:
 
 signals:
     void workersStarted();
+    // applyPushSettings() replaced the sending (pushDispatcher() may be another or null now).
+    void pushDispatcherReplaced();
     // The start-up cookie table arrived, or its request failed (the table is then empty).
     void cookieTableArrived();
     // The forum directory of a new database was downloaded and stored, or its download failed.
@@ -130,6 +140,7 @@ private:
     std::vector<Worker*> allWorkers();
     void startThread(Worker& worker);
     void startMicroblogScanner();
+    void setUpPush();
 
     QString m_dataDir;
     BuiltinSettings m_builtin;
@@ -152,6 +163,9 @@ private:
     std::unique_ptr<WatchedUserSearch> m_watchedUsers;
     std::unique_ptr<UploadSender> m_uploader;
     std::unique_ptr<SharedStoreRefresh> m_sharedRefresh;
+    std::unique_ptr<PushOutbox> m_pushOutbox;
+    PushQueue m_pushQueue; // stores only until the store is open
+    std::unique_ptr<PushDispatcher> m_pushDispatcher;
 
     // The UI timers that belong to no search module yet; each carries its old name.
     QTimer m_restartCountdown; // Timer5

@@ -1,6 +1,7 @@
 #include "search/PostHitSteps.h"
 
 #include "alerts/AlertCenter.h"
+#include "alerts/push/PushQueue.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
@@ -13,6 +14,15 @@
 #include "store/StoredDayLabel.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The kinds of push/kinds by 标志.
+QString pushKind(const QString& kind)
+{
+    return kind == u"0" ? u"title"_s : kind == u"1" ? u"content"_s : u"microblog"_s;
+}
+
+} // namespace
 
 namespace PostHitSteps {
 
@@ -40,21 +50,36 @@ QString smsText(const QString& foundTime, const QString& site, const QString& ti
            Text::trimBlanks(link);
 }
 
-bool storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit,
-              QTime foundAt)
+bool storeNew(ResultsDatabase& database, PushQueue& push, UploadQueue& uploads, const AppSettings& settings,
+              const NewPostHit& hit, QTime foundAt)
 {
     const QString title = Text::trimBlanks(hit.title);
     const QString link = Text::trimBlanks(hit.link);
     const QString site = Text::trimBlanks(hit.site);
     const QString keywords = Text::trimBlanks(hit.keywords);
-    const bool stored = database.insertHit({.title = title,
-                                            .link = link,
-                                            .site = site,
-                                            .foundTime = DateFormats::storedTime(foundAt),
-                                            .foundDate = Clock::today(),
-                                            .kind = hit.kind,
-                                            .keywords = keywords,
-                                            .readMark = QStringLiteral("0")});
+    const QDate today = Clock::today();
+    const QString kind = pushKind(hit.kind);
+    const bool stored = push.storeWith(
+        kind,
+        [&] {
+            return database.insertHit({.title = title,
+                                       .link = link,
+                                       .site = site,
+                                       .foundTime = DateFormats::storedTime(foundAt),
+                                       .foundDate = today,
+                                       .kind = hit.kind,
+                                       .keywords = keywords,
+                                       .readMark = QStringLiteral("0")});
+        },
+        [&] {
+            return PushHit{.kind = kind,
+                           .site = site,
+                           .title = title,
+                           .keywords = keywords,
+                           .link = link,
+                           .found = QDateTime(today, foundAt),
+                           .text = hit.alertText};
+        });
     if (!stored || !settings.directSending)
         return stored;
     uploads.push({QStringLiteral("title=") + title, QStringLiteral("link=") + link, QStringLiteral("web=") + site,
@@ -63,8 +88,8 @@ bool storeNew(ResultsDatabase& database, UploadQueue& uploads, const AppSettings
     return true;
 }
 
-PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, UploadQueue& uploads,
-                             const AppSettings& settings, const NewPostHit& hit, QTime foundAt)
+PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, PushQueue& push,
+                             UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit, QTime foundAt)
 {
     PostAlertInput alert{.title = hit.title,
                          .keywords = hit.keywords,
@@ -73,13 +98,14 @@ PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& datab
                          .listEntries = grid.hitCount()};
     const QString link = Text::trimBlanks(hit.link);
     std::optional<FoundPost> stored = database.findHitByLink(link);
-    if (!stored && !storeNew(database, uploads, settings,
+    if (!stored && !storeNew(database, push, uploads, settings,
                              {.title = hit.title,
                               .link = hit.link,
                               .site = hit.site,
                               .keywords = storedKeywords(hit.site, Text::trimBlanks(hit.keywords)),
                               .kind = hit.kind,
-                              .charset = hit.charset},
+                              .charset = hit.charset,
+                              .alertText = hit.alertText},
                              foundAt))
         stored = database.findHitByLink(link);
     if (stored)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class AlertCenter;
+class PushQueue;
 class ResultsDatabase;
 class SmsQueue;
 class Worker;
@@ -25,6 +26,7 @@ struct SearchServices {
     const SearchSwitches& switches;
     const BuiltinSettings& builtin;
     ResultsDatabase& database;
+    PushQueue& push;
     SmsQueue& sms;
     AlertCenter& alerts;
 };

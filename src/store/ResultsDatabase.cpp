@@ -6,7 +6,9 @@
 #include "store/AnalysisStatements.h"
 #include "store/DatabaseAddress.h"
 #include "store/Dialect.h"
+#include "store/PushOutbox.h"
 #include "store/ScopedTransaction.h"
+#include "store/Statement.h"
 #include "store/StoreEngine.h"
 
 #include <QDir>
@@ -100,49 +102,14 @@ const QStringList schemaSteps[] = {
         u"create unique index if not exists personr_post on personr(用户,帖子链接)"_s,
         u"drop index if exists personr_user"_s,
     },
+    // The alerts waiting for their channels stand beside the program's own tables.
+    PushOutbox::schemaStep(),
 };
 static_assert(std::size(schemaSteps) == ResultsDatabase::latestSchemaVersion);
 
-QVariant boundValue(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return DateFormats::storedDate(value.toDate());
-    case QMetaType::QTime:
-        return DateFormats::storedTime(value.toTime());
-    case QMetaType::QString:
-        // The driver binds a null string as NULL, which no text equals: an empty text is one value, however made.
-        return value.toString().isNull() ? QVariant(QString(u""_s)) : value;
-    default:
-        return value;
-    }
-}
-
-DatabaseError statementError(const QString& statement, const QSqlError& error)
-{
-    return DatabaseError(QString(statement + u": "_s + error.text()).toStdString(), error.nativeErrorCode());
-}
-
 QSqlQuery run(const QSqlDatabase& db, const QString& statement, const QList<QVariant>& values = {})
 {
-    QSqlQuery query(db);
-    // Every reader goes through its rows once: no copy of the rows read is kept.
-    query.setForwardOnly(true);
-    const QString spelled = toDialect(statement, engineOf(db));
-    // PostgreSQL prepares no schema statement: a statement without values runs as it is.
-    if (values.isEmpty()) {
-        if (!query.exec(spelled))
-            throw statementError(statement, query.lastError());
-        return query;
-    }
-    // An unchecked failed prepare shows up later only as "Parameter count mismatch".
-    if (!query.prepare(spelled))
-        throw statementError(statement, query.lastError());
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(u":pk"_s + QString::number(i + 1), boundValue(values[i]));
-    if (!query.exec())
-        throw statementError(statement, query.lastError());
-    return query;
+    return runStatement(db, statement, values);
 }
 
 void runAll(const QSqlDatabase& db, const QStringList& statements)

@@ -93,7 +93,7 @@ public:
     // The store of a run: the one at the database address when one is given, else the data directory's file.
     static QString location(const QString& dataDir, const QString& databaseAddress);
     // PRAGMA user_version (a PostgreSQL store's schema_version) with every schema step of this build.
-    static constexpr int latestSchemaVersion = 3;
+    static constexpr int latestSchemaVersion = 4;
 
     // Opens the store at location (a file path or a DatabaseAddress), creating it with every table, or adds the
     // tables an older or half-made one lacks; then brings its schema to the latest version.

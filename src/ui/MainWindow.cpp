@@ -2,6 +2,7 @@
 
 #include "actions/ResultActions.h"
 #include "actions/WatchedUserActions.h"
+#include "alerts/push/PushDispatcher.h"
 #include "app/Monitor.h"
 #include "base/log/LogCategories.h"
 #include "base/platform/Dialogs.h"
@@ -736,6 +737,21 @@ void MainWindow::buildParametersWindow()
     });
     connect(m_parametersWindow.get(), &ParametersWindow::closed, this, [this] { setEnabled(true); });
     connect(&m_monitor.runSettings(), &RunSettings::searchSwitched, this, &MainWindow::showSearchSwitched);
+    connect(m_parametersWindow.get(), &ParametersWindow::pushSettingsSaved, &m_monitor, &Monitor::applyPushSettings);
+    connect(&m_monitor, &Monitor::pushDispatcherReplaced, this, &MainWindow::followPushDispatcher);
+    followPushDispatcher();
+}
+
+void MainWindow::followPushDispatcher()
+{
+    PushDispatcher* dispatcher = m_monitor.pushDispatcher();
+    if (!dispatcher) {
+        m_parametersWindow->showPushStatus({});
+        return;
+    }
+    const auto show = [this, dispatcher] { m_parametersWindow->showPushStatus(dispatcher->statuses()); };
+    connect(dispatcher, &PushDispatcher::statusesChanged, m_parametersWindow.get(), show);
+    show();
 }
 
 // Label20: the search runs on while the parameters are changed.

@@ -117,6 +117,8 @@ private:
     void buildRestartCountdown();
     void buildParametersWindow();
     void openParametersWindow();
+    // The parameters window's push page shows the results of the sending of the moment.
+    void followPushDispatcher();
     void buildRecordsBrowser();
     void buildCategoryView();
     void buildBriefingEditor();

@@ -412,6 +412,7 @@ void ParametersWindow::savePushSettings()
         return;
     case PushSetup::Outcome::Saved:
         showPushSettings();
+        emit pushSettingsSaved();
         m_dialogs.inform(u"数据已保存！"_s);
         return;
     }

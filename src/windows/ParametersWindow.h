@@ -56,6 +56,8 @@ public slots:
 
 signals:
     void closed();
+    // The [push] section was written: the sending follows it from now on.
+    void pushSettingsSaved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -16,6 +16,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -57,6 +60,7 @@ private slots:
     void questionsGetTheSafeAnswerAndAreLogged();
     void programRunsWithoutADisplayAndEndsByASignal_data();
     void programRunsWithoutADisplayAndEndsByASignal();
+    void headlessRunSendsItsHitsThroughTheWebhook();
     void foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits_data();
     void foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits();
     void unopenableResultsFileEndsTheRun_data();
@@ -173,6 +177,32 @@ void TestHeadless::programRunsWithoutADisplayAndEndsByASignal()
     HeadlessService service;
     service.start(programPath());
     service.verifyHitsThenEndBy(signal);
+}
+
+// vestrel.ini's [push] channels serve a run without a window as they serve the desktop: each printed hit reaches the
+// webhook, and the address's token stays out of the log.
+void TestHeadless::headlessRunSendsItsHitsThroughTheWebhook()
+{
+    Clock::setFixedNow(std::nullopt);
+    HeadlessService service;
+    service.web.serveForm("/hook", FakeReply::page("ok", "text/plain"));
+    service.setBuiltin(u"push/webhook"_s, service.web.url(u"/hook?token=T0kenOfTheHook"_s));
+    service.setBuiltin(u"push/kinds"_s, u"title"_s);
+    service.start(programPath());
+    QTRY_VERIFY_WITH_TIMEOUT(service.lines().size() >= 3, 30000);
+    const HeadlessService::TitleHits printed = HeadlessService::titleHitsOf(service.lines());
+    QVERIFY(!printed.isEmpty());
+    const auto pushed = [&service] {
+        HeadlessService::TitleHits hits;
+        for (const FakeRequest& request : service.web.requestsTo("/hook")) {
+            for (const QJsonValue& hit : QJsonDocument::fromJson(request.body).object()[u"hits"_s].toArray())
+                hits.insert({hit[u"title"_s].toString(), hit[u"link"_s].toString()});
+        }
+        return hits;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pushed().contains(printed), 30000);
+    service.endBy(SIGTERM);
+    QVERIFY2(!service.log.contains("T0kenOfTheHook"), service.log.constData());
 }
 
 void TestHeadless::foreignResultsFileIsSetAsideAndANewStoreKeepsTheHits_data()

@@ -93,9 +93,11 @@ void TestProgram::verifyNewDatabase(const QString& path)
         QStringList tables = db.tables();
         tables.removeAll(QStringLiteral("sqlite_sequence"));
         tables.sort();
-        const QStringList expected{QStringLiteral("city"),    QStringLiteral("citybase"), QStringLiteral("cityleibie"),
-                                   QStringLiteral("data"),    QStringLiteral("jbzl"),     QStringLiteral("person"),
-                                   QStringLiteral("personr"), QStringLiteral("run"),      QStringLiteral("sj")};
+        const QStringList expected{QStringLiteral("city"),       QStringLiteral("citybase"),
+                                   QStringLiteral("cityleibie"), QStringLiteral("data"),
+                                   QStringLiteral("jbzl"),       QStringLiteral("person"),
+                                   QStringLiteral("personr"),    QStringLiteral("push_outbox"),
+                                   QStringLiteral("run"),        QStringLiteral("sj")};
         QCOMPARE(tables, expected);
         QCOMPARE(db.record(QStringLiteral("personr")).indexOf(QStringLiteral("网站标题")), -1);
         QCOMPARE(db.record(QStringLiteral("person")).indexOf(QStringLiteral("网站标题")), -1);
@@ -294,8 +296,8 @@ void TestProgram::dbOptionKeepsTheResultsInAPostgresqlStore()
     tables.sort();
     QCOMPARE(tables, (QStringList{QStringLiteral("city"), QStringLiteral("citybase"), QStringLiteral("cityleibie"),
                                   QStringLiteral("data"), QStringLiteral("jbzl"), QStringLiteral("person"),
-                                  QStringLiteral("personr"), QStringLiteral("run"), QStringLiteral("schema_version"),
-                                  QStringLiteral("sj")}));
+                                  QStringLiteral("personr"), QStringLiteral("push_outbox"), QStringLiteral("run"),
+                                  QStringLiteral("schema_version"), QStringLiteral("sj")}));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

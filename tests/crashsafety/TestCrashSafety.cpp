@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -40,6 +43,7 @@ private slots:
     void initTestCase();
     void hitsSurviveKillsOfTheProgram();
     void configurationFilesSurviveKillsWhileSaving();
+    void pushedHitsSurviveAKillBeforeSending();
 
 private:
     int m_rounds = 10;
@@ -224,6 +228,18 @@ public:
                                             return rows;
                                         });
     }
+    // The kind and link ("kind link") of the outbox rows waiting ("0") or sent ("1").
+    std::optional<QStringList> outboxKeys(const QString& state) const
+    {
+        return read<QStringList>(u"select kind || ' ' || link from push_outbox where sent='"_s + state + u"'"_s,
+                                 [](QSqlQuery& query) {
+                                     QStringList keys;
+                                     do {
+                                         keys.append(query.value(0).toString());
+                                     } while (query.next());
+                                     return keys;
+                                 });
+    }
     std::optional<QString> integrity() const
     {
         return read<QString>(u"PRAGMA integrity_check"_s, [](QSqlQuery& query) { return query.value(0).toString(); });
@@ -279,6 +295,18 @@ QMap<QString, QByteArray> filesOf(const QDir& dir)
             files.insert(name, file.readAll());
     }
     return files;
+}
+
+// The kind and link ("kind link") of every hit of the webhook messages received.
+QStringList pushedKeys(const QList<FakeRequest>& requests)
+{
+    QStringList keys;
+    for (const FakeRequest& request : requests) {
+        for (const QJsonValue& hit : QJsonDocument::fromJson(request.body).object().value(u"hits"_s).toArray())
+            keys.append(hit[u"kind"_s].toString() + u' ' + hit[u"link"_s].toString());
+    }
+    keys.sort();
+    return keys;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -560,6 +588,56 @@ void TestCrashSafety::configurationFilesSurviveKillsWhileSaving()
     qInfo("kill9: config kills %d, %d of them between the files of one save, %d whole saves before them, no file "
           "torn, %d left a whole new file under its temporary name",
           kills, mixed, completedSaves, leftovers);
+}
+
+// The program stores hits while the webhook refuses every message, and is killed before any was delivered; started
+// again with the webhook taking them, it sends every hit stored, each once.
+void TestCrashSafety::pushedHitsSurviveAKillBeforeSending()
+{
+    FakeWeb web;
+    GrowingForum forum(web);
+    forum.addPosts(8);
+    web.serveForm("/hook", FakeReply::error(500));
+    QTemporaryDir root;
+    const QDir dir(root.filePath(u"data"_s));
+    QVERIFY(QDir().mkpath(dir.path()));
+    writeDataDirectory(dir, web, forum);
+    QSettings(dir.filePath(BuiltinSettings::fileName()), QSettings::IniFormat)
+        .setValue(u"push/webhook"_s, web.url(u"/hook"_s));
+    const DatabaseReader database(dir.filePath(ResultsDatabase::fileName()));
+    const auto waiting = [&database] { return database.outboxKeys(u"0"_s).value_or(QStringList()); };
+
+    QProcess first;
+    startProgram(first, dir.path());
+    QVERIFY2(first.waitForStarted(), qPrintable(first.errorString()));
+    QVERIFY2(waitUntil([&] { return waiting().size() >= 3 && !web.requestsTo("/hook").isEmpty(); }, 60000),
+             "no hit waited for the webhook");
+    killHard(first);
+    const QStringList queued = DatabaseReader::settled<QStringList>([&] { return database.outboxKeys(u"0"_s); });
+    QVERIFY(queued.size() >= 3);
+
+    web.clearRequests();
+    web.serveForm("/hook", FakeReply::page("ok", "text/plain"));
+    QProcess second;
+    startProgram(second, dir.path());
+    QVERIFY(second.waitForStarted());
+    const bool drained = waitUntil(
+        [&] {
+            const std::optional<QStringList> left = database.outboxKeys(u"0"_s);
+            return (left && left->isEmpty() && pushedKeys(web.requestsTo("/hook")).size() >= queued.size()) ||
+                   second.state() != QProcess::Running;
+        },
+        90000);
+    QVERIFY2(second.state() == QProcess::Running, "the second run ended by itself");
+    ::kill(pid_t(second.processId()), SIGTERM);
+    QVERIFY(second.waitForFinished(30000));
+    QVERIFY2(drained, qPrintable(u"still waiting: "_s + waiting().join(u", ")));
+
+    const QStringList sent = DatabaseReader::settled<QStringList>([&] { return database.outboxKeys(u"1"_s); });
+    const QStringList delivered = pushedKeys(web.requestsTo("/hook"));
+    QCOMPARE(QSet<QString>(delivered.begin(), delivered.end()).size(), delivered.size());
+    for (const QString& key : queued + sent)
+        QVERIFY2(delivered.contains(key), qPrintable(key));
 }
 
 QTEST_GUILESS_MAIN(TestCrashSafety)

@@ -103,11 +103,12 @@ QStringList userTables(const QSqlDatabase& db)
 }
 
 // Lookups by link, day and keyword must not scan the tables, and one post has one row of each table.
-const QStringList indexedTables = {u"data"_s, u"data"_s, u"data"_s,    u"data"_s,
-                                   u"data"_s, u"data"_s, u"personr"_s, u"personr"_s};
+const QStringList indexedTables = {u"data"_s, u"data"_s,    u"data"_s,    u"data"_s,       u"data"_s,
+                                   u"data"_s, u"personr"_s, u"personr"_s, u"push_outbox"_s};
 
-const QStringList nineTables = {u"city"_s,   u"citybase"_s, u"cityleibie"_s, u"data"_s, u"jbzl"_s,
-                                u"person"_s, u"personr"_s,  u"run"_s,        u"sj"_s};
+// The nine tables of the file format, and the outbox of the alerts beside them.
+const QStringList storeTables = {u"city"_s,   u"citybase"_s, u"cityleibie"_s,  u"data"_s, u"jbzl"_s,
+                                 u"person"_s, u"personr"_s,  u"push_outbox"_s, u"run"_s,  u"sj"_s};
 
 // A hit of today stored through the program's own insert, then read back by a new start.
 QStringList titlesAfterStoringOne(const QString& path)
@@ -422,8 +423,7 @@ void TestStore::missingFileIsCreatedWithNineTables()
     QVERIFY(content.watchedUserRows.isEmpty());
 
     const QSqlDatabase connection = db.connection();
-    QCOMPARE(userTables(connection), (QStringList{u"city"_s, u"citybase"_s, u"cityleibie"_s, u"data"_s, u"jbzl"_s,
-                                                  u"person"_s, u"personr"_s, u"run"_s, u"sj"_s}));
+    QCOMPARE(userTables(connection), storeTables);
     QVERIFY(!connection.record(u"person"_s).contains(u"网站标题"_s));
     QVERIFY(!connection.record(u"personr"_s).contains(u"网站标题"_s));
     QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
@@ -472,8 +472,7 @@ void TestStore::olderFileGainsMissingTables()
     QCOMPARE(content.directoryDownloadNeeded, downloadNeeded);
     QCOMPARE(content.directoryTablesFlag, hadCity);
     const QSqlDatabase connection = db.connection();
-    QCOMPARE(userTables(connection), (QStringList{u"city"_s, u"citybase"_s, u"cityleibie"_s, u"data"_s, u"jbzl"_s,
-                                                  u"person"_s, u"personr"_s, u"run"_s, u"sj"_s}));
+    QCOMPARE(userTables(connection), storeTables);
     QVERIFY(connection.record(u"person"_s).contains(u"网站标题"_s));
     QVERIFY(connection.record(u"personr"_s).contains(u"网站标题"_s));
     QVERIFY(connection.record(u"data"_s).contains(u"读取否"_s));
@@ -868,7 +867,7 @@ void TestStore::halfMadeFileIsCompleted()
         QVERIFY(content.completed);
         QVERIFY(content.directoryDownloadNeeded);
         QCOMPARE(content.directoryTablesFlag, cityTableExisted);
-        QCOMPARE(userTables(db.connection()), nineTables);
+        QCOMPARE(userTables(db.connection()), storeTables);
         QCOMPARE(tablesOfIndexes(db.connection()), indexedTables);
         QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
     }
@@ -895,7 +894,7 @@ void TestStore::interruptedCreationLeavesNoTables()
         const StartupContent content = getcount(db, path, settings(u"1"_s), today);
         QVERIFY(content.completed);
         QVERIFY(content.directoryDownloadNeeded);
-        QCOMPARE(userTables(db.connection()), nineTables);
+        QCOMPARE(userTables(db.connection()), storeTables);
         QCOMPARE(schemaVersion(db.connection()), ResultsDatabase::latestSchemaVersion);
     }
     QCOMPARE(titlesAfterStoringOne(path), QStringList{u"城管执法"_s});

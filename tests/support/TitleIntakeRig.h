@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/SmsQueue.h"
+#include "alerts/push/PushQueue.h"
 #include "config/BuiltinSettings.h"
 #include "model/AppSettings.h"
 #include "model/SearchSwitches.h"
@@ -23,6 +24,7 @@ struct TitleIntakeRig {
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
     QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{QStringLiteral("title-intake-rig")};
+    PushQueue push;
     HitGrid<TitleRow> grid;
     SmsQueue sms;
     UploadQueue uploads;
@@ -37,7 +39,7 @@ struct TitleIntakeRig {
         scanner =
             std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, FetchSettings{});
         intake = std::make_unique<TitleIntake>(
-            TitleIntake::Context{*scanner, config.snapshot, switches, builtin, database, grid, sms, uploads});
+            TitleIntake::Context{*scanner, config.snapshot, switches, builtin, database, push, grid, sms, uploads});
     }
     void add(const CandidatePost& post) { scanner->candidates().append(post); }
 };

@@ -2,8 +2,10 @@
 
 #include "alerts/push/MailChannel.h"
 #include "alerts/push/RobotChannels.h"
+#include "alerts/push/WebhookChannel.h"
 #include "base/log/LogCategories.h"
 #include "base/text/WebAddress.h"
+#include "config/PushSettings.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ std::vector<std::unique_ptr<PushChannel>> makePushChannels(const PushSettings& s
         channels.push_back(std::make_unique<DingTalkRobot>(settings.dingtalk, settings.dingtalkSecret, transport));
     if (webAddress("feishu", settings.feishu))
         channels.push_back(std::make_unique<FeishuRobot>(settings.feishu, settings.feishuSecret, transport));
+    if (webAddress("webhook", settings.webhook))
+        channels.push_back(std::make_unique<WebhookChannel>(settings.webhook, transport));
     const bool mailServer = settings.mailServer.startsWith(QLatin1String("smtp://")) ||
                             settings.mailServer.startsWith(QLatin1String("smtps://"));
     if (!settings.mailServer.isEmpty() && usable("mailServer", mailServer) &&

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "alerts/push/PushChannel.h"
-#include "base/net/PageFetcher.h"
-#include "config/PushSettings.h"
 
 #include <memory>
 #include <vector>
 
-// The channels vestrel.ini's [push] section switches on (an address given), over the installation's transport.
+struct FetchSettings;
+struct PushSettings;
+
+// The channels of the [push] settings that have an address, each talking through the installation's transport. An
+// address of a scheme the channel cannot use is left out with a log line.
 std::vector<std::unique_ptr<PushChannel>> makePushChannels(const PushSettings& settings,
                                                            const FetchSettings& transport);

@@ -62,19 +62,19 @@ void ContentIntake::takeHit(const ContentHit& hit)
     m_shownByOthers.showHere(hit);
     emit hitRowAdded(row);
 
+    const QString alertText =
+        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子内容含关键字:"_s, hit.terms, hit.link);
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(
-        m_context.grid, row, m_context.database, m_context.uploads, m_context.config.get()->settings,
-        {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset}, now);
-    queueSms(hit, foundTime, !alert.storedBefore);
+        m_context.grid, row, m_context.database, m_context.push, m_context.uploads, m_context.config.get()->settings,
+        {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset, alertText}, now);
+    queueSms(hit, alertText, !alert.storedBefore);
     emit alertRequested(alert);
 }
 
 // Stored and new posts alike, once per link in a run; on a shared store only those this watcher stored.
-void ContentIntake::queueSms(const ContentHit& hit, const QString& foundTime, bool storedHere)
+void ContentIntake::queueSms(const ContentHit& hit, const QString& text, bool storedHere)
 {
     if (!m_context.sms.wants(SmsQueue::Kind::Content, storedHere))
         return;
-    const QString text =
-        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子内容含关键字:"_s, hit.terms, hit.link);
     m_context.sms.enqueue(SmsQueue::Kind::Content, Text::trimBlanks(hit.link), text);
 }

@@ -11,6 +11,7 @@
 #include <QTime>
 
 class ContentMatcher;
+class PushQueue;
 class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
@@ -31,6 +32,7 @@ public:
         const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
         ResultsDatabase& database;
+        PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<ContentHit>& grid;
         SmsQueue& sms;
         UploadQueue& uploads;
@@ -50,7 +52,7 @@ signals:
 private:
     void showStatus();
     void takeHit(const ContentHit& hit);
-    void queueSms(const ContentHit& hit, const QString& foundTime, bool storedHere);
+    void queueSms(const ContentHit& hit, const QString& text, bool storedHere);
 
     Context m_context;
     ShownByOtherWatchers<ContentHit> m_shownByOthers;

@@ -49,15 +49,18 @@ void MicroblogIntake::takeHit(const MicroblogHit& hit)
         return;
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
-    const bool storedHere = storeIfNew(hit, now);
-    queueSms(hit, foundTime, storedHere);
+    const QString alertText =
+        PostHitSteps::smsText(foundTime, hit.site, Text::elide(Text::trimBlanks(hit.text), smsTextChars),
+                              u"微博内容含关键字:"_s, hit.keywords, hit.link);
+    const bool storedHere = storeIfNew(hit, alertText, now);
+    queueSms(hit, alertText, storedHere);
     showRow(hit, foundTime);
     emit alertRequested({Text::trimBlanks(hit.text), Text::trimBlanks(hit.keywords), Text::trimBlanks(hit.site),
                          Text::trimBlanks(hit.link), hit.serviceKind});
 }
 
 // A text is stored once per link: found again on another page, it is stored again. True when this call stored it.
-bool MicroblogIntake::storeIfNew(const MicroblogHit& hit, QTime now)
+bool MicroblogIntake::storeIfNew(const MicroblogHit& hit, const QString& alertText, QTime now)
 {
     const QString text = Text::trimBlanks(hit.text);
     const QString link = Text::trimBlanks(hit.link);
@@ -65,20 +68,18 @@ bool MicroblogIntake::storeIfNew(const MicroblogHit& hit, QTime now)
         return false;
     emit storingStatusChanged(
         Text::shortenGbk(QString(u"正在加入《"_s + text + u"》的微博内容"_s), statusMaxBytes, statusKeptBytes));
-    return PostHitSteps::storeNew(m_context.database, m_context.uploads, m_context.config.get()->settings,
-                                  {text, link, hit.site, hit.keywords, u"2"_s, hit.charset}, now);
+    return PostHitSteps::storeNew(m_context.database, m_context.push, m_context.uploads,
+                                  m_context.config.get()->settings,
+                                  {text, link, hit.site, hit.keywords, u"2"_s, hit.charset, alertText}, now);
 }
 
 // Stored and new hits alike, once per link in a run (on a shared store only those this watcher stored): the texts of a
 // signed-in page, which all link to the page, raise one message.
-void MicroblogIntake::queueSms(const MicroblogHit& hit, const QString& foundTime, bool storedHere)
+void MicroblogIntake::queueSms(const MicroblogHit& hit, const QString& text, bool storedHere)
 {
     if (!m_context.sms.wants(SmsQueue::Kind::Microblog, storedHere))
         return;
-    const QString text = Text::elide(Text::trimBlanks(hit.text), smsTextChars);
-    m_context.sms.enqueue(
-        SmsQueue::Kind::Microblog, Text::trimBlanks(hit.link),
-        PostHitSteps::smsText(foundTime, hit.site, text, u"微博内容含关键字:"_s, hit.keywords, hit.link));
+    m_context.sms.enqueue(SmsQueue::Kind::Microblog, Text::trimBlanks(hit.link), text);
 }
 
 // Unlike the post grids, a text stored before keeps the state of a new hit and the time of now.

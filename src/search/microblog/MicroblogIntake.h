@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTime>
 
+class PushQueue;
 class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
@@ -29,6 +30,7 @@ public:
         const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
         ResultsDatabase& database;
+        PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<MicroblogHit>& grid;
         SmsQueue& sms;
         UploadQueue& uploads;
@@ -46,8 +48,8 @@ signals:
 
 private:
     void takeHit(const MicroblogHit& hit);
-    bool storeIfNew(const MicroblogHit& hit, QTime now);
-    void queueSms(const MicroblogHit& hit, const QString& foundTime, bool storedHere);
+    bool storeIfNew(const MicroblogHit& hit, const QString& alertText, QTime now);
+    void queueSms(const MicroblogHit& hit, const QString& text, bool storedHere);
     void showRow(const MicroblogHit& hit, const QString& foundTime);
 
     Context m_context;

@@ -27,8 +27,9 @@ MicroblogSearch::MicroblogSearch(const SearchServices& services, QList<LoadedRow
     m_scanner = std::make_unique<MicroblogScanner>(
         MicroblogScanner::Sources{m_hits, services.config, services.switches, services.builtin.shard},
         closingFetchSettings(services.builtin));
-    m_intake = std::make_unique<MicroblogIntake>(MicroblogIntake::Context{
-        m_hits, m_cursor, services.config, services.switches, services.database, m_grid, services.sms, m_uploads});
+    m_intake = std::make_unique<MicroblogIntake>(
+        MicroblogIntake::Context{m_hits, m_cursor, services.config, services.switches, services.database, services.push,
+                                 m_grid, services.sms, m_uploads});
     connect(m_intake.get(), &MicroblogIntake::alertRequested, &services.alerts, &AlertCenter::microblogAlert);
 }
 

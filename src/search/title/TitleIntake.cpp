@@ -88,18 +88,18 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
         newHitState(hit.keywords, m_context.config.get()->settings.redMarking));
     emit hitRowAdded(row);
 
+    const QString alertText =
+        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子 标题含关键字:"_s, hit.keywords, hit.link);
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(
-        m_context.grid, row, m_context.database, m_context.uploads, m_context.config.get()->settings,
-        {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset}, foundAt);
-    queueSms(hit, foundTime, !alert.storedBefore);
+        m_context.grid, row, m_context.database, m_context.push, m_context.uploads, m_context.config.get()->settings,
+        {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset, alertText}, foundAt);
+    queueSms(hit, alertText, !alert.storedBefore);
     emit alertRequested(alert);
 }
 
-void TitleIntake::queueSms(const TitleHit& hit, const QString& foundTime, bool storedHere)
+void TitleIntake::queueSms(const TitleHit& hit, const QString& text, bool storedHere)
 {
     if (!m_context.sms.wants(SmsQueue::Kind::Title, storedHere))
         return;
-    const QString text =
-        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子 标题含关键字:"_s, hit.keywords, hit.link);
     m_context.sms.enqueue(SmsQueue::Kind::Title, hit.title, text);
 }

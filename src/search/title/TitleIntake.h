@@ -11,6 +11,7 @@
 #include <utility>
 
 class BoardScanner;
+class PushQueue;
 class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
@@ -34,6 +35,7 @@ public:
         const SearchSwitches& switches;
         const BuiltinSettings& builtin;
         ResultsDatabase& database;
+        PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<TitleRow>& grid;
         SmsQueue& sms;
         UploadQueue& uploads;
@@ -57,7 +59,7 @@ private:
     void runPass();
     void takeHit(const TitleHit& hit, QTime foundAt);
     bool isDuplicate(const TitleHit& hit);
-    void queueSms(const TitleHit& hit, const QString& foundTime, bool storedHere);
+    void queueSms(const TitleHit& hit, const QString& text, bool storedHere);
 
     Context m_context;
     TitleMatcher m_matcher;

@@ -1,11 +1,13 @@
 #include "search/watchedusers/WatchedUserIntake.h"
 
+#include "alerts/push/PushQueue.h"
 #include "base/log/LogCategories.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
 #include "base/text/Text.h"
 #include "model/Records.h"
 #include "model/SearchSwitches.h"
+#include "search/PostHitSteps.h"
 #include "store/ResultsDatabase.h"
 #include "store/StoredDayLabel.h"
 
@@ -58,17 +60,35 @@ void WatchedUserIntake::lookUpOrStore(const WatchedUserHit& hit, int row, QTime 
     const QString link = Text::trimBlanks(hit.link);
     std::optional<WatchedUserPost> stored = m_context.database.findWatchedUserPost(user, link);
     // Another watcher sharing the store may have stored the post since the lookup: it then counts as stored before.
-    if (!stored && !m_context.database.insertWatchedUserPost({.user = user,
-                                                              .title = Text::trimBlanks(hit.title),
-                                                              .link = link,
-                                                              .site = Text::trimBlanks(hit.site),
-                                                              .foundTime = DateFormats::storedTime(now),
-                                                              .foundDate = Clock::today(),
-                                                              .readMark = u"0"_s,
-                                                              .key = Text::trimBlanks(hit.keyFlag)}))
+    if (!stored && !storeNew(hit, now))
         stored = m_context.database.findWatchedUserPost(user, link);
     if (stored)
         showStoredBefore(row, *stored);
+}
+
+// The post with its alert for the push channels, whose text is built as a post hit's SMS text is.
+bool WatchedUserIntake::storeNew(const WatchedUserHit& hit, QTime now)
+{
+    const WatchedUserPost post{.user = Text::trimBlanks(hit.user),
+                               .title = Text::trimBlanks(hit.title),
+                               .link = Text::trimBlanks(hit.link),
+                               .site = Text::trimBlanks(hit.site),
+                               .foundTime = DateFormats::storedTime(now),
+                               .foundDate = Clock::today(),
+                               .readMark = u"0"_s,
+                               .key = Text::trimBlanks(hit.keyFlag)};
+    return m_context.push.storeWith(
+        u"user"_s, [&] { return m_context.database.insertWatchedUserPost(post); },
+        [&] {
+            return PushHit{.kind = u"user"_s,
+                           .site = post.site,
+                           .title = post.title,
+                           .keywords = post.user,
+                           .link = post.link,
+                           .found = QDateTime(post.foundDate, now),
+                           .text = PostHitSteps::smsText(DateFormats::longTime(now), post.site, post.title,
+                                                         u"关注用户发帖:"_s, post.user, post.link)};
+        });
 }
 
 // Unlike a post grid's row, a stored post never shows as history: opened, it shows read; else new or key.

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTime>
 
+class PushQueue;
 class ResultsDatabase;
 struct SearchSwitches;
 struct WatchedUserPost;
@@ -25,6 +26,7 @@ public:
         std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
         const SearchSwitches& switches;
         ResultsDatabase& database;
+        PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<WatchedUserHit>& grid;
     };
 
@@ -39,6 +41,7 @@ signals:
 private:
     void takeHit(const WatchedUserHit& hit);
     void lookUpOrStore(const WatchedUserHit& hit, int row, QTime now);
+    bool storeNew(const WatchedUserHit& hit, QTime now);
     void showStoredBefore(int row, const WatchedUserPost& stored);
 
     Context m_context;

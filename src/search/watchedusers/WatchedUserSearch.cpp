@@ -21,7 +21,7 @@ WatchedUserSearch::WatchedUserSearch(const SearchServices& services, QList<Watch
         WatchedUserFinder::Sources{m_hits, services.config, m_watchedUsers, services.switches, services.builtin},
         workerFetchSettings(services.builtin, pageReadTimeoutMs));
     m_intake = std::make_unique<WatchedUserIntake>(
-        WatchedUserIntake::Context{m_hits, m_cursor, services.switches, services.database, m_grid});
+        WatchedUserIntake::Context{m_hits, m_cursor, services.switches, services.database, services.push, m_grid});
     connect(m_intake.get(), &WatchedUserIntake::alertRequested, &services.alerts, &AlertCenter::watchedUserAlert);
 }
 

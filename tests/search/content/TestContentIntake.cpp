@@ -1,4 +1,5 @@
 #include "alerts/SmsQueue.h"
+#include "alerts/push/PushQueue.h"
 #include "base/platform/Clock.h"
 #include "config/BuiltinSettings.h"
 #include "fakeweb/FakeWeb.h"
@@ -42,11 +43,12 @@ struct Intake {
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
     QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{u"content-intake-test"_s};
+    PushQueue push;
     HitGrid<ContentHit> grid;
     SmsQueue sms;
     UploadQueue uploads;
     ContentMatcher matcher{{candidates, hits, config.snapshot, switches, builtin}, FetchSettings{}};
-    ContentIntake intake{{matcher, hits, cursor, config.snapshot, switches, database, grid, sms, uploads}};
+    ContentIntake intake{{matcher, hits, cursor, config.snapshot, switches, database, push, grid, sms, uploads}};
 
     Intake()
     {

@@ -1,4 +1,5 @@
 #include "alerts/SmsQueue.h"
+#include "alerts/push/PushQueue.h"
 #include "base/platform/Clock.h"
 #include "model/SearchSwitches.h"
 #include "model/UploadQueue.h"
@@ -33,10 +34,11 @@ struct Intake {
     SearchSwitches switches;
     QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{u"microblog-intake-test"_s};
+    PushQueue push;
     HitGrid<MicroblogHit> grid;
     SmsQueue sms;
     UploadQueue uploads;
-    MicroblogIntake intake{{hits, cursor, config.snapshot, switches, database, grid, sms, uploads}};
+    MicroblogIntake intake{{hits, cursor, config.snapshot, switches, database, push, grid, sms, uploads}};
 
     Intake()
     {

@@ -1,10 +1,12 @@
 #include "alerts/AlertCenter.h"
 #include "alerts/SmsQueue.h"
+#include "alerts/push/PushQueue.h"
 #include "base/platform/Clock.h"
 #include "config/BuiltinSettings.h"
 #include "model/SearchSwitches.h"
 #include "search/watchedusers/WatchedUserIntake.h"
 #include "search/watchedusers/WatchedUserSearch.h"
+#include "store/PushOutbox.h"
 #include "store/ResultsDatabase.h"
 #include "support/TestConfiguration.h"
 #include "support/TestStores.h"
@@ -69,9 +71,10 @@ struct Run {
     BuiltinSettings builtin = BuiltinSettings::defaults(dir.path());
     QString location = TestStores::ofThisRun().freshLocation(dir);
     ResultsDatabase database{u"watched-user-intake-test"_s};
+    PushQueue push;
     SmsQueue sms;
     AlertCenter alerts;
-    WatchedUserSearch search{{config.snapshot, switches, builtin, database, sms, alerts}, {}, {}};
+    WatchedUserSearch search{{config.snapshot, switches, builtin, database, push, sms, alerts}, {}, {}};
 
     Run()
     {
@@ -99,6 +102,7 @@ private slots:
     void cleanup() { Clock::setFixedNow(std::nullopt); }
 
     void newPostIsShownAndStoredWithEveryColumn();
+    void newPostWaitsForThePushChannels();
     void newPostState_data();
     void newPostState();
     void storedPostShowsItsReadMarkAndDay_data();
@@ -111,6 +115,32 @@ private slots:
     void hitsWaitWhileTheFinderIsOff();
     void failingDatabaseDropsTheHitAndGoesOn();
 };
+
+// The post is stored with its alert for each channel; one stored before is not queued again.
+void TestWatchedUserIntake::newPostWaitsForThePushChannels()
+{
+    Run run;
+    PushOutbox outbox(run.database, u"watcher"_s);
+    run.push = PushQueue(&outbox, {u"webhook"_s, u"wecom"_s}, {u"user"_s});
+    run.add({u" 老张 "_s, u" 天涯论坛 "_s, u" 拆迁补偿何时到位 "_s, u"1"_s, u" "_s + link1 + u" "_s});
+    run.add({u" 老张 "_s, u" 天涯论坛 "_s, u" 拆迁补偿何时到位 "_s, u"1"_s, link1});
+    run.tickUntilIdle();
+
+    for (const QString& channel : {u"webhook"_s, u"wecom"_s}) {
+        const QList<OutboxRow> rows = outbox.due(channel, pinnedNow, 10);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().hit, (PushHit{.id = rows.first().hit.id,
+                                            .kind = u"user"_s,
+                                            .site = u"天涯论坛"_s,
+                                            .title = u"拆迁补偿何时到位"_s,
+                                            .keywords = u"老张"_s,
+                                            .link = link1,
+                                            .found = pinnedNow,
+                                            .text = u"2024/5/10 9:30:05在《天涯论坛》发现【拆迁补偿何时到位】"
+                                                    u"关注用户发帖:老张 网址:"_s +
+                                                    link1}));
+    }
+}
 
 void TestWatchedUserIntake::newPostIsShownAndStoredWithEveryColumn()
 {
