@@ -22,9 +22,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +147,7 @@ private slots:
     void pausedSearchesShowRedHeaders();
     void runningSearchesLeaveHeadersAlone();
     void parametersWindowSwitchesSearchesAtOnce();
+    void savedPushSettingsSendFromNowOn();
     void recordsEntryOpensTheBrowser();
     void wipingTheResultsEndsTheRun();
     void keywordViewHoldsTheRankingWhileOpen();
@@ -443,6 +446,27 @@ void TestMainWindow::releasingTheMouseOpensTheGridMenu()
     QCoreApplication::processEvents();
     QVERIFY(!run.window->findChild<QMenu*>(QStringLiteral("PopupMenu5"))->isVisible());
     QVERIFY(!run.window->findChild<QMenu*>(QStringLiteral("PopupMenu4"))->isVisible());
+}
+
+// A channel saved on the push page sends in the running program from now on, without a restart.
+void TestMainWindow::savedPushSettingsSendFromNowOn()
+{
+    Run run;
+    run.start();
+    QVERIFY(!run.monitor->pushDispatcher());
+    run.window->show();
+    QTest::mouseClick(run.window->findChild<QLabel*>(u"Label20"_s), Qt::LeftButton);
+    QWidget* parameters = topLevelWindow(u"TForm12"_s);
+    QVERIFY(parameters && parameters->isVisible());
+    parameters->findChild<QTabWidget*>(u"parameterPages"_s)
+        ->setCurrentWidget(parameters->findChild<QWidget*>(u"pushPage"_s));
+    parameters->findChild<QLineEdit*>(u"pushWebhook"_s)->setText(u"http://127.0.0.1:9/hook?token=t1"_s);
+
+    QTest::mouseClick(parameters->findChild<QPushButton*>(u"pushSave"_s), Qt::LeftButton);
+
+    QVERIFY(run.dialogs.texts().contains(u"数据已保存！"_s));
+    QVERIFY(run.monitor->pushDispatcher());
+    QCOMPARE(parameters->findChild<QLabel*>(u"pushStatusWebhook"_s)->text(), u"Webhook：从未发送"_s);
 }
 
 void TestMainWindow::parametersWindowSwitchesSearchesAtOnce()
