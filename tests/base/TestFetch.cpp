@@ -3,6 +3,7 @@
 #include "base/work/Worker.h"
 #include "fakeweb/FakeWeb.h"
 #include "fakeweb/TlsFixture.h"
+#include "support/CapturedLog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -151,26 +152,10 @@ private:
     std::optional<std::string> m_error;
 };
 
-QStringList* capturedFetchLines = nullptr;
-
-void captureFetchLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (capturedFetchLines && type == QtWarningMsg && qstrcmp(context.category, "vestrel.fetch") == 0)
-        capturedFetchLines->append(message);
-}
-
 // The warnings of the fetch category written while the action runs.
 template <typename Action> QStringList fetchLogLines(Action action)
 {
-    QStringList lines;
-    capturedFetchLines = &lines;
-    const QtMessageHandler previous = qInstallMessageHandler(captureFetchLine);
-    const auto restore = qScopeGuard([previous] {
-        qInstallMessageHandler(previous);
-        capturedFetchLines = nullptr;
-    });
-    action();
-    return lines;
+    return CapturedLog::during(action, "vestrel.fetch");
 }
 
 // The encodings libcurl decodes besides gzip, made here as a server would send them.
