@@ -1,5 +1,6 @@
 #include "alerts/push/PushChannels.h"
 #include "alerts/push/PushDispatcher.h"
+#include "alerts/push/RobotChannels.h"
 #include "alerts/push/WebhookChannel.h"
 #include "base/log/LogFile.h"
 #include "base/platform/Clock.h"
@@ -169,6 +170,7 @@ private slots:
 
     void webhookBodyHoldsEveryFieldAsText();
     void failedMessagesAreRetriedAndDeliveredOnce();
+    void robotRefusalIsRetriedAndDeliveredOnce();
     void retriesBackOffThenGiveUp();
     void secretOfTheAddressStaysOutOfTheLog();
     void burstIsJoinedWithinTheMinutesLimit();
@@ -229,6 +231,44 @@ void TestPushDispatcher::failedMessagesAreRetriedAndDeliveredOnce()
     QCOMPARE(dispatcher.statuses(),
              (QList<PushChannelStatus>{
                  {.channel = u"webhook"_s, .time = startOfRun.addSecs(15), .delivered = true, .reason = {}}}));
+}
+
+// A WeCom robot answers 500, then refuses with an error code, then takes the message: each hit reaches the group
+// once, in the message that was taken.
+void TestPushDispatcher::robotRefusalIsRetriedAndDeliveredOnce()
+{
+    FakeWeb web;
+    web.serveForm("/robot", FakeReply::error(500));
+    Outbox store(u"wecom"_s, 3);
+    std::vector<std::unique_ptr<PushChannel>> channels;
+    channels.push_back(std::make_unique<WeComRobot>(web.url(u"/robot?key=k1"_s), FetchSettings{}));
+    PushDispatcher dispatcher(store.outbox, std::move(channels));
+
+    QVERIFY(tickAndSettle(dispatcher));
+    web.serveForm("/robot",
+                  FakeReply::page(R"({"errcode":310000,"errmsg":"keywords not in content"})", "application/json"));
+    Clock::setFixedNow(startOfRun.addSecs(5));
+    QVERIFY(tickAndSettle(dispatcher));
+    QCOMPARE(dispatcher.statuses().at(0).delivered, false);
+    QVERIFY2(dispatcher.statuses().at(0).reason.contains(u"310000"_s), qPrintable(dispatcher.statuses().at(0).reason));
+    web.serveForm("/robot", FakeReply::page(R"({"errcode":0,"errmsg":"ok"})", "application/json"));
+    Clock::setFixedNow(startOfRun.addSecs(15));
+    QVERIFY(tickAndSettle(dispatcher));
+    Clock::setFixedNow(startOfRun.addSecs(3600));
+    QVERIFY(tickAndSettle(dispatcher));
+
+    const QList<FakeRequest> requests = web.requestsTo("/robot");
+    QCOMPARE(requests.size(), 3);
+    const QString taken = QJsonDocument::fromJson(requests.last().body)
+                              .object()
+                              .value(u"text"_s)
+                              .toObject()
+                              .value(u"content"_s)
+                              .toString();
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(taken.count(hitNumber(n).text), 1);
+    QCOMPARE(store.firstRow().sent, u"1"_s);
+    QVERIFY(dispatcher.statuses().at(0).delivered);
 }
 
 // Each failure puts the next attempt off by 5 s, doubling up to 10 minutes; 24 hours after the first attempt the row
