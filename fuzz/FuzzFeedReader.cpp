@@ -1,7 +1,7 @@
 // A board's page read as a feed: its root element, its encoding, its items' titles and links.
 
 #include "FuzzInput.h"
-#include "search/title/FeedReader.h"
+#include "search/FeedReader.h"
 
 using namespace Qt::StringLiterals;
 using FuzzInput::require;

@@ -1,5 +1,5 @@
 #include "base/text/Text.h"
-#include "search/title/FeedReader.h"
+#include "search/FeedReader.h"
 #include "support/Fixtures.h"
 
 #include <QRegularExpression>
