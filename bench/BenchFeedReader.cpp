@@ -3,7 +3,7 @@
 #include "PerByteRatio.h"
 #include "base/text/Text.h"
 #include "search/title/BoardPage.h"
-#include "search/title/FeedReader.h"
+#include "search/FeedReader.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
-// A board's page read as a feed: its root element, its encoding, its items' titles and links.
+// A page read as a feed: its root element, its encoding, its items' titles, links, texts and authors.
 
 #include "FuzzInput.h"
-#include "search/title/FeedReader.h"
+#include "search/FeedReader.h"
 
 using namespace Qt::StringLiterals;
 using FuzzInput::require;
@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "an item's link is a web page's");
         require(!item.title.contains(u'\n') && !item.title.startsWith(u' ') && !item.title.endsWith(u' '),
                 "a title is one trimmed line");
+        for (const QString& text : {item.text, item.author})
+            require(!text.contains(u'\n') && !text.contains(u"  "_s) && !text.startsWith(u' ') && !text.endsWith(u' '),
+                    "an item's text and author are trimmed, their blanks made one");
     }
     return 0;
 }

@@ -47,6 +47,6 @@ vestrel_fuzz_target(newsheadlines FuzzNewsHeadlines.cpp "news home page: headlin
 vestrel_fuzz_target(postpictures FuzzPostPictures.cpp "post page: picture addresses for the image preview"
     CODE preview/PostPictures.cpp base/text/Text.cpp
     SEEDS fuzz/seeds/postpictures DICT fuzz/html.dict)
-vestrel_fuzz_target(feedreader FuzzFeedReader.cpp "board page as a feed: RSS and Atom items, their titles and links"
-    CODE search/title/FeedReader.cpp base/text/Text.cpp base/log/LogCategories.cpp
+vestrel_fuzz_target(feedreader FuzzFeedReader.cpp "page as a feed: RSS and Atom items, their titles, links, texts and authors"
+    CODE search/FeedReader.cpp base/text/Text.cpp base/log/LogCategories.cpp
     SEEDS tests/fixtures/feeds tests/fixtures/board_gbk.html tests/fixtures/board_utf8.html DICT fuzz/feed.dict)

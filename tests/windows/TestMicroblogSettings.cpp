@@ -2,6 +2,7 @@
 #include "base/text/Text.h"
 #include "config/ConfigFiles.h"
 #include "fakeweb/FakeWeb.h"
+#include "support/Fixtures.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SiteListGridProbe.h"
@@ -187,6 +188,7 @@ private slots:
     void addingNeedsPrefixAndName_data();
     void addingNeedsPrefixAndName();
     void pageWithAnEmptyTitleIsAddedUnderItsNameAndDeletable();
+    void feedIsAddedUnderItsOwnTitle();
     void clickDeletesTheRowsOwnLine_data();
     void clickDeletesTheRowsOwnLine();
     void forumListsStayAsTheyWere();
@@ -511,6 +513,29 @@ void TestMicroblogSettings::pageWithAnEmptyTitleIsAddedUnderItsNameAndDeletable(
     QCOMPARE(editing.dialogs.shown[0].icon, Dialogs::Icon::Question);
     QCOMPARE(editing.fileLines(ConfigFiles::microblogPagesFile()), startPages);
     QCOMPARE(editing.gridColumn(1), (QStringList{u"新浪微博"_s, u"腾讯微博"_s}));
+}
+
+// An RSSHub route is checked and added like any page, under the feed's own title, with the feed server's root as
+// its prefix.
+void TestMicroblogSettings::feedIsAddedUnderItsOwnTitle()
+{
+    MicroblogEditing editing;
+    editing.web.serve("/weibo/user/6279793937",
+                      FakeReply::page(fixture("feeds/weibo_user_rsshub.rss"), "application/xml; charset=utf-8"));
+    editing.start();
+    editing.open();
+    const QString address = editing.web.url(u"/weibo/user/6279793937"_s);
+    editing.checkAndWait(address);
+    QCOMPARE(editing.checkStatus()->text(), u"验证成功!"_s);
+    QCOMPARE(editing.edit("Edit3")->text(), editing.web.baseUrl());
+    editing.edit("Edit4")->setText(u"明日方舟微博"_s);
+    editing.button("bitbtn3")->click();
+
+    const QString added =
+        u"明日方舟微博"_s + address + u"&&&2"_s + editing.web.baseUrl() + u"&&&1明日方舟Arknights的微博"_s;
+    QCOMPARE(editing.fileLines(ConfigFiles::microblogPagesFile()), startPages + QStringList{added});
+    QCOMPARE(editing.monitor->config().current()->microblogPages.last().url, address);
+    QCOMPARE(editing.gridColumn(3).last(), u"明日方舟Arknights的微博"_s);
 }
 
 void TestMicroblogSettings::clickDeletesTheRowsOwnLine_data()

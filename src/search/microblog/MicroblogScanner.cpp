@@ -7,6 +7,7 @@
 #include "base/work/PageWork.h"
 #include "config/MicroblogServices.h"
 #include "model/SearchSwitches.h"
+#include "search/FeedReader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +27,12 @@ void MicroblogScanner::newFetcher()
     m_fetcher->watchStop(stopFlag());
 }
 
-QString MicroblogScanner::serviceKind(const QString& pageUrl) const
+QString MicroblogScanner::serviceKind(const QString& address) const
 {
     const QString tencent = m_services.tencentHost;
-    if (pageUrl.contains(tencent) || pageUrl.contains(tencent.toUpper()))
+    if (address.contains(tencent) || address.contains(tencent.toUpper()))
         return u"2"_s;
-    if (pageUrl.contains(m_services.sinaHost))
+    if (address.contains(m_services.sinaHost))
         return u"1"_s;
     return u"3"_s;
 }
@@ -59,17 +60,29 @@ void MicroblogScanner::scanPage(const SiteRecord& page, const QList<MicroblogKey
     const std::optional<PageRead> read = readPage(page.url);
     if (!read)
         return;
+    const QString site = Text::trimBlanks(page.name);
+    // The service of a feed's item is that of its post, not of the feed server: a Weibo post read through RSSHub
+    // is Sina's.
+    if (const auto feed = FeedReader::read(read->body, Text::trimBlanks(page.url), stopFlag())) {
+        for (const MicroblogText& hit : findFeedMicroblogTexts(feed->items, keywords, knownTexts(), stopFlag()))
+            record(hit, site, serviceKind(hit.link), feed->charset);
+        return;
+    }
     const QString charset = Text::charsetFlag(read->body);
     // UTF-8 pages are read straight into text: microblog texts keep what GBK cannot hold.
     const QString text = charset == u"1" ? Text::fromUtf8(read->body) : Text::fromGbk(read->body);
     const QList<MicroblogText> found =
         findMicroblogTexts({text, page.url, page.prefix, read->signedIn}, keywords, knownTexts(), stopFlag());
     const QString kind = serviceKind(page.url);
-    const QString site = Text::trimBlanks(page.name);
-    for (const MicroblogText& hit : found) {
-        m_sources.hits.append({hit.link, hit.text, Text::trimBlanks(hit.keywords), site,
-                               DateFormats::longTime(Clock::now().time()), kind, charset, hit.multiTerm});
-    }
+    for (const MicroblogText& hit : found)
+        record(hit, site, kind, charset);
+}
+
+void MicroblogScanner::record(const MicroblogText& found, const QString& site, const QString& kind,
+                              const QString& charset)
+{
+    m_sources.hits.append({found.link, found.text, Text::trimBlanks(found.keywords), site,
+                           DateFormats::longTime(Clock::now().time()), kind, charset, found.multiTerm});
 }
 
 // Nothing when the page is passed over in this pass; an empty body when its request failed.

@@ -17,7 +17,8 @@
 struct SearchSwitches;
 
 // TListThread: pass after pass it reads every monitored microblog page and records each microblog keyword found
-// in the page's visible text, with the short text around it and a link to it, as a microblog hit.
+// in the page's visible text, with the short text around it and a link to it, as a microblog hit. A page that is a
+// feed (an RSSHub route, say) is read item by item: each item that holds a keyword is a hit linked to the item.
 //
 // A page is read with the first cookie of the service's table that fits its address; a page without one is
 // read with a placeholder cookie, but only once a service's start page has been met without a cookie: until
@@ -48,9 +49,10 @@ private:
         bool signedIn = false;
     };
 
-    // "1" Sina, "2" Tencent, "3" any other service.
-    QString serviceKind(const QString& pageUrl) const;
+    // "1" Sina, "2" Tencent, "3" any other service, by a page's address or a feed item's link.
+    QString serviceKind(const QString& address) const;
     void scanPage(const SiteRecord& page, const QList<MicroblogKeyword>& keywords);
+    void record(const MicroblogText& found, const QString& site, const QString& kind, const QString& charset);
     std::optional<PageRead> readPage(const QString& url);
     void passOver(const QString& url);
     QByteArray fetchWithTableCookie(const QString& url, const QString& cookie);

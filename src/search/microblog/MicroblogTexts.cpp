@@ -74,14 +74,17 @@ private:
     qsizetype m_secondHttp = none;
 };
 
+// A microblog text is at most this long, counted in UTF-16 units.
+QStringView firstCharacters(QStringView text)
+{
+    return text.first(std::min(text.size(), textLength));
+}
+
 // The first 40 characters of the text run from start, which ends before the next "<".
 QString shortText(const QString& text, qsizetype start)
 {
-    const qsizetype end = std::min(text.size(), start + textLength);
-    qsizetype length = 0;
-    while (start + length < end && text[start + length] != u'<')
-        ++length;
-    return text.sliced(start, length);
+    const QStringView first = firstCharacters(QStringView(text).sliced(start));
+    return first.first(std::find(first.begin(), first.end(), u'<') - first.begin()).toString();
 }
 
 // The quoted address after "href=": up to the next double quote that does not follow "=" directly. The quotes are
@@ -219,6 +222,28 @@ QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<M
             scan.find(keyword, found);
     }
     return stop ? QList<MicroblogText>{} : found;
+}
+
+QList<MicroblogText> findFeedMicroblogTexts(const std::vector<FeedReader::Item>& items,
+                                            const QList<MicroblogKeyword>& keywords, KnownTexts& known,
+                                            const std::atomic<bool>& stop)
+{
+    QList<MicroblogText> found;
+    for (const MicroblogKeyword& keyword : keywords) {
+        if (keyword.terms.isEmpty())
+            continue;
+        for (const FeedReader::Item& item : items) {
+            if (stop)
+                return {};
+            const auto inText = [&item](const QString& term) { return item.text.contains(term); };
+            if (!std::all_of(keyword.terms.begin(), keyword.terms.end(), inText))
+                continue;
+            const QString text = Text::trimBlanks(firstCharacters(item.text));
+            if (known.add(text))
+                found.append({Text::trimBlanks(item.link), text, keyword.text, keyword.multiTermMarker()});
+        }
+    }
+    return found;
 }
 
 QString completeMicroblogLink(const QString& link, const QString& linkPrefix)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/work/PageWork.h"
+#include "search/FeedReader.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <vector>
 
 // A microblog keyword: terms separated by single blanks; the first term is the one searched for, the others
 // must stand in the same short text.
@@ -57,6 +59,13 @@ private:
 // though the texts it met may have become known.
 QList<MicroblogText> findMicroblogTexts(const MicroblogPage& page, const QList<MicroblogKeyword>& keywords,
                                         KnownTexts& known, const std::atomic<bool>& stop = PageWork::neverStopped);
+
+// The texts of a feed's items that hold one of the keywords, in keyword order and, for each keyword, feed order: an
+// item whose text holds the search term and every other term gives that text cut as a page's texts are, linked to
+// the item. A known text is passed over, as on a page. A raised stop flag ends the search at once with nothing.
+QList<MicroblogText> findFeedMicroblogTexts(const std::vector<FeedReader::Item>& items,
+                                            const QList<MicroblogKeyword>& keywords, KnownTexts& known,
+                                            const std::atomic<bool>& stop = PageWork::neverStopped);
 
 // The link of a page that is not signed in, completed with its prefix unless it holds an "http://" or "https://".
 QString completeMicroblogLink(const QString& link, const QString& linkPrefix);

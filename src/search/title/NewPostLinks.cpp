@@ -3,7 +3,7 @@
 #include "base/log/LogCategories.h"
 #include "base/text/Text.h"
 #include "search/title/BoardPage.h"
-#include "search/title/FeedReader.h"
+#include "search/FeedReader.h"
 
 #include <QSet>
 

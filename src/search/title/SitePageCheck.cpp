@@ -2,7 +2,7 @@
 
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
-#include "search/title/FeedReader.h"
+#include "search/FeedReader.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <array>

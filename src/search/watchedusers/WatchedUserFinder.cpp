@@ -4,6 +4,7 @@
 #include "base/work/PageWork.h"
 #include "config/BuiltinSettings.h"
 #include "model/SearchSwitches.h"
+#include "search/FeedReader.h"
 #include "search/watchedusers/AuthorPosts.h"
 
 #include <algorithm>
@@ -45,30 +46,49 @@ void WatchedUserFinder::runPass()
     }
 }
 
-// The page is read again for each user of the board, so each search sees the board as it is at that moment.
+// The page is read again for each user of the board, so each search sees the board as it is at that moment. A
+// feed's item is a post of its own, so no length of title is needed to pick it among a row's texts; a feed that
+// names no authors gives no posts.
 void WatchedUserFinder::searchBoard(const SiteRecord& board, const WatchedUser& user)
 {
-    const QByteArray page = readPage(Text::trimBlanks(board.url));
-    const QString id = Text::trimBlanks(user.user);
+    const QString url = Text::trimBlanks(board.url);
+    QByteArray page = readPage(url);
+    if (const auto feed = FeedReader::read(page, url, stopFlag())) {
+        const QString id = Text::trimBlanks(user.user);
+        for (const FeedReader::Item& item : feed->items) {
+            if (!id.isEmpty() && item.author == id)
+                record(board, user, item.title, item.link);
+        }
+        return;
+    }
+    // Positions on the page are GBK bytes: a UTF-8 page is turned into GBK like the others, a piece at a time, as a
+    // long page's intermediate forms would not fit at once.
+    if (Text::charsetFlag(page) == u"1")
+        page = Text::utf8ToGbk(page);
     const QString prefix = Text::trimBlanks(board.prefix);
     for (const AuthorPosts::AuthorPost& found : AuthorPosts::find(page, user.user, prefix, stopFlag())) {
-        if (found.hasPost() && isPostTitle(found.title) && !alreadyFound(id, found.link))
-            m_sources.hits.append({id, board.name, found.title, user.key, found.link});
+        if (found.hasPost())
+            record(board, user, found.title, found.link);
     }
 }
 
-// A failed read is an empty page; the fetcher has logged why. A UTF-8 page is turned into GBK like the others, as
-// positions on the page are GBK bytes; a piece at a time, as a long page's intermediate forms would not fit at once.
+void WatchedUserFinder::record(const SiteRecord& board, const WatchedUser& user, const QString& title,
+                               const QString& link)
+{
+    const QString id = Text::trimBlanks(user.user);
+    if (isPostTitle(title) && !alreadyFound(id, link))
+        m_sources.hits.append({id, board.name, title, user.key, link});
+}
+
+// A failed read is an empty page; the fetcher has logged why.
 QByteArray WatchedUserFinder::readPage(const QString& url)
 {
     const BuiltinSettings& builtin = m_sources.builtin;
-    QByteArray page;
     try {
-        page = m_fetcher.fetch(url, forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie));
+        return m_fetcher.fetch(url, forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie));
     } catch (const FetchError&) {
         return {};
     }
-    return Text::charsetFlag(page) == u"1" ? Text::utf8ToGbk(page) : page;
 }
 
 bool WatchedUserFinder::alreadyFound(const QString& user, const QString& link) const

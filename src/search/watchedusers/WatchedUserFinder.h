@@ -15,7 +15,8 @@ struct BuiltinSettings;
 struct SearchSwitches;
 
 // findperson: pass after pass it reads the list page of every monitored board that has watched users, once for
-// each of them, and records each post the page shows one of them as the author of as a watched-user hit.
+// each of them, and records each post the page shows one of them as the author of as a watched-user hit. A board
+// whose page is a feed names each item's author itself: an item whose author is the user's ID is the user's post.
 class WatchedUserFinder final : public Worker {
 public:
     struct Sources {
@@ -34,6 +35,7 @@ public:
 
 private:
     void searchBoard(const SiteRecord& board, const WatchedUser& user);
+    void record(const SiteRecord& board, const WatchedUser& user, const QString& title, const QString& link);
     QByteArray readPage(const QString& url);
     bool alreadyFound(const QString& user, const QString& link) const;
 

@@ -2,6 +2,7 @@
 #include "fakeweb/FakeWeb.h"
 #include "model/SearchSwitches.h"
 #include "search/microblog/MicroblogScanner.h"
+#include "support/Fixtures.h"
 #include "support/OutOfMemoryPage.h"
 #include "support/TestConfiguration.h"
 
@@ -36,15 +37,17 @@ struct Scanner {
         config.change([](Configuration& c) { c.microblogKeywords = {u"市长"_s}; });
         restart(std::move(cookies), {}, "/sina/", "/tencent/");
     }
-    // A new scanner for the share, with start pages of its own.
-    void restart(CookieTable cookies, Shard shard, const QByteArray& sinaPath, const QByteArray& tencentPath)
+    // A new scanner for the share, with start pages of its own; the services' hosts are the paths of those pages
+    // unless they are named.
+    void restart(CookieTable cookies, Shard shard, const QByteArray& sinaPath, const QByteArray& tencentPath,
+                 const QString& sinaHost = u"/sina/"_s, const QString& tencentHost = u"/tencent/"_s)
     {
         FetchSettings fetch;
         fetch.readTimeoutMs = 2000;
         scanner = std::make_unique<MicroblogScanner>(
             MicroblogScanner::Sources{hits, config.snapshot, switches, shard}, fetch,
             MicroblogServices{web.url(QString::fromLatin1(sinaPath)), web.url(QString::fromLatin1(tencentPath)),
-                              u"/sina/"_s, u"/tencent/"_s});
+                              sinaHost, tencentHost});
         scanner->setCookieTable(std::move(cookies));
     }
     // A path under the stem whose page falls to the share of two.
@@ -79,7 +82,44 @@ struct Scanner {
         const std::vector<MicroblogHit> all = hits.copyFrom(0);
         return {all.begin(), all.end()};
     }
+    // Each hit as "text|keywords|multi-term marker|link|service kind|charset|site", the fixture server's address
+    // written "{web}".
+    QStringList found() const
+    {
+        QStringList result;
+        for (const MicroblogHit& hit : allHits())
+            result.append(
+                QStringList{hit.text, hit.keywords, hit.multiTerm, hit.link, hit.serviceKind, hit.charset, hit.site}
+                    .join(u'|')
+                    .replace(web.baseUrl(), u"{web}"_s));
+        return result;
+    }
 };
+
+// A scanner signed in everywhere, so every page is read in the first pass, that knows the services by their real
+// host names: the feed server is neither of them.
+struct SignedInScanner : Scanner {
+    SignedInScanner()
+        : Scanner({{u"/"_s, u"any=1"_s}})
+    {
+        restart({{u"/"_s, u"any=1"_s}}, {}, "/sina/", "/tencent/", u"weibo.com"_s, u"t.qq.com"_s);
+    }
+    void addPage(const QString& name, const QByteArray& path, FakeReply reply)
+    {
+        web.serve(path, std::move(reply));
+        const SiteRecord page{name, web.url(QString::fromLatin1(path)), web.baseUrl(), {}};
+        config.change([&page](Configuration& c) { c.microblogPages.append(page); });
+    }
+};
+
+const QString userFeedPath = u"/weibo/user/6279793937"_s;
+
+QString hitOf(const QString& text, const QString& keywords, const QString& link, const QString& kind = u"1"_s,
+              const QString& charset = u"1"_s)
+{
+    return QStringList{text, keywords, keywords.contains(u',') ? u"1"_s : u"0"_s, link, kind, charset, u"微博"_s}.join(
+        u'|');
+}
 } // namespace
 
 class TestMicroblogScanner final : public QObject {
@@ -99,6 +139,10 @@ private slots:
     void textOfAnEarlierHitIsNotRecordedAgain();
     void switchedOffPassReadsNothing();
     void pageOutOfMemoryCostsThatPageOnly();
+    void feedItemsAreTheTexts_data();
+    void feedItemsAreTheTexts();
+    void textIsRecordedOnceAcrossAFeedAndAPage_data();
+    void textIsRecordedOnceAcrossAFeedAndAPage();
 };
 
 void TestMicroblogScanner::startPagesWaitForOnePassWithoutCookies()
@@ -295,6 +339,98 @@ void TestMicroblogScanner::pageOutOfMemoryCostsThatPageOnly()
     QCOMPARE(s.requestedPaths(), (QList<QByteArray>{"/huge/", "/tencent/"}));
     QCOMPARE(s.allHits().size(), 1);
     QCOMPARE(s.allHits().first().text, u"市长到了/tencent/"_s);
+}
+
+// RSSHub's routes: a Weibo user's timeline and a Weibo keyword search, made of real posts. An item's text is its
+// description without tags (hashtag links keep their text, emoji and pictures leave nothing), searched whole for every
+// term and cut to 40 characters; it links to its post, whose service is Sina.
+void TestMicroblogScanner::feedItemsAreTheTexts_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("hits");
+    const QString post = u"https://weibo.com/6279793937/"_s;
+    const QString sideStory = u"#明日方舟# SideStory「沃伦姆德的薄暮」复刻现已开启！"_s;
+    const QString update = u"#明日方舟# 06月17日16:00闪断更新公告 感谢您对《明日方舟》的关注与支"_s;
+    const QString dragonBoat = u"#明日方舟# “博士！端午节安康！要来试试一起包粽子吗？”"_s;
+    const QString outfit = u"#明日方舟# 【新增服饰】 //残葛 - 亚叶 生命之地[识荒者/Rewilde"_s;
+    const QString draw = u"恭喜@黄防护服黄 等10名用户获得【音律联觉主题黑胶礼盒各一套】。微博官方唯一抽"_s;
+
+    // "掉线" stands far behind the 40 characters; the update found for it is not found again for "明日方舟".
+    QTest::newRow("user timeline") << fixture("feeds/weibo_user_rsshub.rss")
+                                   << QStringList{u"明日方舟 掉线"_s, u"明日方舟"_s, u"黑胶 抽奖 公示"_s,
+                                                  u"粽子 不存在"_s}
+                                   << QStringList{hitOf(update, u"明日方舟,掉线"_s, post + u"Kkzwhj69V"_s),
+                                                  hitOf(sideStory, u"明日方舟"_s, post + u"KkBtUx2dv"_s),
+                                                  hitOf(dragonBoat, u"明日方舟"_s, post + u"Kk8Ont6Jh"_s),
+                                                  hitOf(outfit, u"明日方舟"_s, post + u"KjGwDCBjI"_s),
+                                                  hitOf(draw, u"黑胶,抽奖,公示"_s, post + u"KktFEsjrO"_s)};
+    QTest::newRow("keyword search, an emoji image")
+        << fixture("feeds/weibo_keyword_rsshub.rss") << QStringList{u"丧尸"_s}
+        << QStringList{hitOf(u"和平精英超话 暗夜危机7处规避丧尸的位置，记住就再也不用哭着喊妈妈了"_s, u"丧尸"_s,
+                             u"https://weibo.com/5529945701/HATy0b0sZ"_s)};
+    // Items without a body are their titles; relative links are resolved against the feed's address.
+    QTest::newRow("GBK board feed")
+        << fixture("feeds/board_gbk.rss") << QStringList{u"城管"_s}
+        << QStringList{hitOf(u"城管暴力执法视频曝光引热议"_s, u"城管"_s, u"{web}/t/1001.html"_s, u"3"_s, u"0"_s),
+                       hitOf(u"城管刚刚发表于5分钟前"_s, u"城管"_s, u"{web}/t/1004.html"_s, u"3"_s, u"0"_s),
+                       hitOf(u"城管来了吗"_s, u"城管"_s, u"{web}/t/1005.html"_s, u"3"_s, u"0"_s)};
+}
+
+void TestMicroblogScanner::feedItemsAreTheTexts()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, hits);
+    QVERIFY(!feed.isEmpty());
+    SignedInScanner s;
+    s.config.change([&keywords](Configuration& c) {
+        c.microblogKeywords = keywords;
+        c.microblogPages.clear();
+    });
+    s.addPage(u" 微博 "_s, userFeedPath.toLatin1(), FakeReply::page(feed, "application/xml; charset=utf-8"));
+    s.scanner->runPass();
+    QCOMPARE(s.found(), hits);
+    // A text is recorded once in a run: the next pass finds nothing new.
+    s.scanner->runPass();
+    QCOMPARE(s.found(), hits);
+}
+
+// The duplicate check knows the texts of feeds and of pages alike: the first to show a text gives its hit.
+void TestMicroblogScanner::textIsRecordedOnceAcrossAFeedAndAPage_data()
+{
+    QTest::addColumn<bool>("feedFirst");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("feed, then page") << true << u"https://weibo.com/6279793937/KkBtUx2dv"_s;
+    QTest::newRow("page, then feed") << false << u"{web}/hall"_s;
+}
+
+void TestMicroblogScanner::textIsRecordedOnceAcrossAFeedAndAPage()
+{
+    QFETCH(bool, feedFirst);
+    QFETCH(QString, link);
+    SignedInScanner s;
+    s.config.change([](Configuration& c) {
+        c.microblogKeywords = {u"沃伦姆德"_s};
+        c.microblogPages.clear();
+    });
+    const auto addFeed = [&s] {
+        s.addPage(u"微博"_s, userFeedPath.toLatin1(), FakeReply::page(fixture("feeds/weibo_user_rsshub.rss")));
+    };
+    const auto addHall = [&s] {
+        s.addPage(u"微博"_s, "/hall",
+                  FakeReply::page(gbkPage(u"<p>#明日方舟# SideStory「沃伦姆德的薄暮」复刻现已开启！</p>"_s)));
+    };
+    if (feedFirst) {
+        addFeed();
+        addHall();
+    } else {
+        addHall();
+        addFeed();
+    }
+    s.scanner->runPass();
+    QCOMPARE(s.allHits().size(), 1);
+    QCOMPARE(s.found().first().section(u'|', 3, 3), link);
 }
 
 QTEST_GUILESS_MAIN(TestMicroblogScanner)

@@ -91,6 +91,10 @@ private slots:
     void failedPageIsSkipped();
     void editedUsersApplyToTheNextPass();
     void pageOutOfMemoryCostsThatPageOnly();
+    void feedsGiveThePostsOfTheListPage_data();
+    void feedsGiveThePostsOfTheListPage();
+    void feedItemTitles_data();
+    void feedItemTitles();
 };
 
 void TestWatchedUserFinder::postBeforeTheAuthor_data()
@@ -287,6 +291,74 @@ void TestWatchedUserFinder::pageOutOfMemoryCostsThatPageOnly()
     const OutOfMemoryPage outOfMemory;
     finder.finder->runPass();
     QCOMPARE(finder.found(), QStringList{hitOf(u"老张"_s, title, prefix + u"/t/1.html"_s)});
+}
+
+// A Discuz! board's list page and its feed (forum.php?mod=rss) show the same threads: the posts found are the same,
+// whatever the feed's encoding, and so are those of an Atom feed that names its authors.
+void TestWatchedUserFinder::feedsGiveThePostsOfTheListPage_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("hits");
+    const QStringList posts{hitOf(u"老张"_s, u"城管暴力执法视频曝光引发热议"_s, prefix + u"/thread-2001-1-1.html"_s),
+                            hitOf(u"老张"_s, u"路灯坏了很久了为什么没人来修"_s, prefix + u"/thread-2003-1-1.html"_s),
+                            hitOf(u"小李"_s, u"拆迁补偿标准到底什么时候公布"_s, prefix + u"/thread-2002-1-1.html"_s)};
+    const QByteArray listPage = fixture("discuz_board_gbk.html");
+    QTest::newRow("list page, GBK") << listPage << posts;
+    QTest::newRow("list page, UTF-8") << Text::fromGbk(listPage).replace(u"charset=gbk"_s, u"charset=utf-8"_s).toUtf8()
+                                      << posts;
+    QTest::newRow("feed, GBK") << fixture("feeds/discuz_board_gbk.rss") << posts;
+    QTest::newRow("feed, UTF-8") << fixture("feeds/discuz_board_utf8.rss") << posts;
+    // Its first entry names no author and takes the feed's.
+    QTest::newRow("Atom feed") << fixture("feeds/discuz_board_authors.atom") << posts;
+    QTest::newRow("feed without authors") << fixture("feeds/board_gbk.rss") << QStringList{};
+}
+
+void TestWatchedUserFinder::feedsGiveThePostsOfTheListPage()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, hits);
+    QVERIFY(!page.isEmpty());
+    Finder finder;
+    finder.watch({{u"老张"_s, site, u"0"_s}, {u"小李"_s, site, u"0"_s}, {u"王五"_s, u"西祠胡同"_s, u"0"_s}});
+    finder.addBoard(site, "/forum.php", FakeReply::page(page));
+    finder.finder->runPass();
+    QCOMPARE(finder.found(), hits);
+    finder.finder->runPass();
+    QCOMPARE(finder.found(), hits);
+}
+
+// A feed's item is a post of its own: its title needs no ten characters, but must still be a Chinese title, and
+// the author is compared trimmed, "mail (name)" by its name.
+void TestWatchedUserFinder::feedItemTitles_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QStringList>("hits");
+    const auto item = [](const QString& itemTitle, const QString& link, const QString& author) -> QString {
+        return u"<item><title>"_s + itemTitle + u"</title><link>"_s + link + u"</link><author>"_s + author +
+               u"</author></item>"_s;
+    };
+    QTest::newRow("short title") << item(u"城管来了"_s, u"/t/1.html"_s, u"老张"_s)
+                                 << QStringList{hitOf(u"老张"_s, u"城管来了"_s, u"{web}/t/1.html"_s)};
+    QTest::newRow("mail and name") << item(title, u"http://bbs.example.cn/t/2.html"_s, u"zhang@bbs.example.cn (老张)"_s)
+                                   << QStringList{hitOf(u"老张"_s, title, u"http://bbs.example.cn/t/2.html"_s)};
+    QTest::newRow("date, no Chinese, another author, a longer name")
+        << item(u"2026-12-17 09:13"_s, u"/t/3.html"_s, u"老张"_s) + item(u"Police chief"_s, u"/t/4.html"_s, u"老张"_s) +
+               item(title, u"/t/5.html"_s, u"小李"_s) + item(title, u"/t/6.html"_s, u"老张三"_s)
+        << QStringList{};
+}
+
+void TestWatchedUserFinder::feedItemTitles()
+{
+    QFETCH(QString, items);
+    QFETCH(QStringList, hits);
+    Finder finder;
+    finder.watch({{u" 老张 "_s, site, u"0"_s}});
+    finder.addBoard(site, "/rss",
+                    FakeReply::page((u"<rss version=\"2.0\"><channel>"_s + items + u"</channel></rss>"_s).toUtf8()));
+    finder.finder->runPass();
+    QStringList found = finder.found();
+    found.replaceInStrings(finder.web.baseUrl(), u"{web}"_s);
+    QCOMPARE(found, hits);
 }
 
 QTEST_GUILESS_MAIN(TestWatchedUserFinder)

@@ -1,5 +1,5 @@
 #include "base/text/Text.h"
-#include "search/title/FeedReader.h"
+#include "search/FeedReader.h"
 #include "support/Fixtures.h"
 
 #include <QRegularExpression>
@@ -56,6 +56,8 @@ private slots:
     void raisedStopFlagLeavesTheItemsUnread();
     void readsRealFeeds_data();
     void readsRealFeeds();
+    void readsItemTextsAndAuthors_data();
+    void readsItemTextsAndAuthors();
 };
 
 void TestFeedReader::readsItems_data()
@@ -304,6 +306,74 @@ void TestFeedReader::readsRealFeeds()
     QCOMPARE(int(feed->items.size()), items);
     QCOMPARE(feed->items.front().title, firstTitle);
     QCOMPARE(feed->items.front().link, firstLink);
+}
+
+void TestFeedReader::readsItemTextsAndAuthors_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("authors");
+    const QByteArray rss = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\" "
+                           "xmlns:content=\"http://purl.org/rss/1.0/modules/content/\" "
+                           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><channel><title>微博</title>\n";
+    QTest::newRow("RSS 2.0")
+        << QByteArray(
+               rss +
+               "<item><title>一</title><link>/1</link><description><![CDATA[<a href=\"/s?q=%23城管%23\">#城管#</a>"
+               "<br>第一行<BR/>第二行<p>段落</p><div>块</div>紧<b>挨</b>着<img src=\"/e.png\" alt=\"[doge]\">"
+               "<ul><li>甲<li>乙</ul>&nbsp;&amp;&lt;&#x6c34;  \n 尾 ]]></description>"
+               "<author>zhang@bbs.example.cn (老张)</author><dc:creator>别人</dc:creator></item>"
+               "<item><title>二</title><link>/2</link><description>摘要</description>"
+               "<content:encoded><![CDATA[<p>全文</p>]]></content:encoded><dc:creator> 小李 </dc:creator></item>"
+               "<item><title>城管😀 &lt;b&gt;来了&lt;/b&gt;</title><link>/3</link><description/>"
+               "<author>nobody@example.cn</author></item>"
+               "</channel></rss>")
+        << QStringList{u"#城管# 第一行 第二行 段落 块 紧挨着 甲 乙 &<水 尾"_s, u"全文"_s, u"城管😀 来了"_s}
+        << QStringList{u"老张"_s, u"小李"_s, u"nobody@example.cn"_s};
+    QTest::newRow("RSS 1.0") << QByteArray("<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+                                           "xmlns=\"http://purl.org/rss/1.0/\" "
+                                           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                                           "<item rdf:about=\"http://a.cn/1\"><title>一</title>"
+                                           "<description>&lt;p&gt;城管&lt;/p&gt;执法</description>"
+                                           "<dc:creator>老张</dc:creator></item></rdf:RDF>")
+                             << QStringList{u"城管 执法"_s} << QStringList{u"老张"_s};
+    // An entry without an author takes the feed's, which may come after the entries.
+    QTest::newRow("Atom") << QByteArray(
+                                 "<feed xmlns=\"http://www.w3.org/2005/Atom\">"
+                                 "<entry><title>一</title><link href=\"http://a.cn/1\"/>"
+                                 "<summary>摘要</summary><content type=\"html\">&lt;p&gt;全&lt;/p&gt;文</content>"
+                                 "<author><name> 小李 </name><email>li@a.cn</email></author></entry>"
+                                 "<entry><title>二</title><link href=\"http://a.cn/2\"/>"
+                                 "<content type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">"
+                                 "<p>城管</p><p>执<em>法</em></p></div></content></entry>"
+                                 "<entry><title>三</title><link href=\"http://a.cn/3\"/>"
+                                 "<summary type=\"text\">&lt;p&gt; 原样</summary></entry>"
+                                 "<author><name>老张</name></author></feed>")
+                          << QStringList{u"全 文"_s, u"城管 执法"_s, u"<p> 原样"_s}
+                          << QStringList{u"小李"_s, u"老张"_s, u"老张"_s};
+    QTest::newRow("a board's feed without bodies or authors")
+        << fixture("feeds/board_gbk.rss")
+        << QStringList{u"城管暴力执法视频曝光引热议"_s,   u"拆迁补偿标准到底何时公布"_s, u"市长信箱回复了拆迁问题"_s,
+                       u"Police chief meets residents"_s, u"城管刚刚发表于5分钟前"_s,    u"城管来了吗"_s,
+                       u"今天天气真不错啊朋友们"_s}
+        << QStringList(7);
+}
+
+void TestFeedReader::readsItemTextsAndAuthors()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, authors);
+    const std::optional<FeedReader::Feed> feed = FeedReader::read(page, feedAddress);
+    QVERIFY(feed);
+    QStringList readTexts;
+    QStringList readAuthors;
+    for (const FeedReader::Item& item : feed->items) {
+        readTexts.append(item.text);
+        readAuthors.append(item.author);
+    }
+    QCOMPARE(readTexts, texts);
+    QCOMPARE(readAuthors, authors);
 }
 
 QTEST_GUILESS_MAIN(TestFeedReader)

@@ -8,13 +8,22 @@
 #include <optional>
 #include <vector>
 
-// Reading a board whose page is a feed: RSS 0.9x and 2.0 (root "rss" with a version), RSS 1.0 ("rdf:RDF" with
-// the RSS 1.0 namespace) or Atom 1.0 and 0.3 ("feed" in either Atom namespace), whatever the content type says.
+// Reading a page that is a feed (a board's, a microblog page's): RSS 0.9x and 2.0 (root "rss" with a version),
+// RSS 1.0 ("rdf:RDF" with the RSS 1.0 namespace) or Atom 1.0 and 0.3 ("feed" in either Atom namespace), whatever
+// the content type says.
 namespace FeedReader {
 
 struct Item {
     QString title; // markup-free, in the working form
     QString link;  // absolute, http or https
+    // The body as plain text: RSS content:encoded or description, Atom content or summary; the title's text when
+    // there is none. Tags are dropped (a line break, paragraph, division or list item leaves one blank), references
+    // decoded, runs of blanks made one, the ends trimmed. Not taken through GBK: microblog texts keep what it
+    // cannot hold.
+    QString text;
+    // RSS author (the name of "mail (name)"), dc:creator, or Atom author/name, an entry without one taking the
+    // feed's; trimmed, in the working form; empty when the item names none.
+    QString author;
     bool operator==(const Item&) const = default;
 };
 

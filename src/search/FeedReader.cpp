@@ -1,4 +1,4 @@
-#include "search/title/FeedReader.h"
+#include "search/FeedReader.h"
 
 #include "base/log/LogCategories.h"
 #include "base/text/Text.h"
@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,8 @@ constexpr std::array<QLatin1StringView, 2> rdfItemNamespaces{"http://purl.org/rs
 constexpr auto atomNamespace = "http://www.w3.org/2005/Atom"_L1;
 constexpr auto atom03Namespace = "http://purl.org/atom/ns#"_L1;
 constexpr auto xmlNamespace = "http://www.w3.org/XML/1998/namespace"_L1;
+constexpr auto contentNamespace = "http://purl.org/rss/1.0/modules/content/"_L1;
+constexpr auto dublinCoreNamespace = "http://purl.org/dc/elements/1.1/"_L1;
 
 // The root element comes after the XML declaration and perhaps a style sheet or a comment; this leaves them room.
 constexpr qsizetype headBytes = 16 * 1024;
@@ -178,18 +181,43 @@ QString referencedCharacter(QStringView reference)
     return htmlEntity(reference);
 }
 
-// A title that is HTML (escaped in the XML) as plain text: tags dropped ("<" and a letter, "/", "!" or "?" up to the
-// next ">"; everything from an unclosed one on), then character references decoded. A "<" that opens no tag stays.
-QString htmlToText(QStringView html)
+// Whether a tag breaks the text it stands in, as a line break, a paragraph's or a division's start or end and a
+// list item's start do: there it leaves a blank, so the words on either side stay apart.
+bool breaksText(QStringView name, bool closing)
+{
+    const auto is = [name](QLatin1StringView tag) { return name.compare(tag, Qt::CaseInsensitive) == 0; };
+    if (is("p"_L1) || is("div"_L1))
+        return true;
+    return !closing && (is("br"_L1) || is("li"_L1));
+}
+
+// The text between a tag's "<" and ">" as a breaking tag or not.
+bool tagBreaksText(QStringView tag)
+{
+    const bool closing = tag.startsWith(u'/');
+    const QStringView name = tag.sliced(closing ? 1 : 0);
+    const auto end = std::find_if_not(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    return breaksText(name.first(end - name.begin()), closing);
+}
+
+// What a dropped tag leaves: nothing in a title; in an item's body, a blank for a tag that breaks the text.
+enum class DroppedTags { LeaveNothing, BreakText };
+
+// HTML (escaped in the XML) as plain text: tags dropped ("<" and a letter, "/", "!" or "?" up to the next ">";
+// everything from an unclosed one on), then character references decoded. A "<" that opens no tag stays.
+QString htmlToText(QStringView html, DroppedTags dropped = DroppedTags::LeaveNothing)
 {
     QString plain;
     plain.reserve(html.size());
     for (qsizetype i = 0; i < html.size(); ++i) {
         const QChar next = i + 1 < html.size() ? html[i + 1] : QChar();
         if (html[i] == u'<' && (next.isLetter() || next == u'/' || next == u'!' || next == u'?')) {
-            i = html.indexOf(u'>', i + 1);
-            if (i < 0)
+            const qsizetype close = html.indexOf(u'>', i + 1);
+            if (close < 0)
                 break;
+            if (dropped == DroppedTags::BreakText && tagBreaksText(html.sliced(i + 1, close - i - 1)))
+                plain += u' ';
+            i = close;
         } else {
             plain += html[i];
         }
@@ -212,7 +240,8 @@ QString htmlToText(QStringView html)
     return text;
 }
 
-// Line breaks, indents and no-break spaces inside a title become single blanks (GBK has no no-break space).
+// Line breaks, indents and no-break spaces inside a title or a body become single blanks (GBK has no no-break
+// space).
 QString collapseSpaces(QStringView text)
 {
     QString collapsed;
@@ -241,6 +270,28 @@ std::optional<QString> resolvedLink(const QUrl& base, const QString& written)
     return url.isRelative() ? resolved.toString() : link;
 }
 
+// An RSS author is often written "mail (name)": the name is the part in parentheses.
+QString rssAuthorName(const QString& author)
+{
+    const qsizetype open = author.indexOf(u" ("_s);
+    if (open <= 0 || !author.endsWith(u')'))
+        return author;
+    const QStringView mail = QStringView(author).first(open);
+    if (!mail.contains(u'@') || mail.contains(u' '))
+        return author;
+    return Text::trimBlanks(QStringView(author).sliced(open + 2, author.size() - open - 3));
+}
+
+// The first of the texts that is not empty; empty when none is.
+QString firstText(std::initializer_list<const std::optional<QString>*> texts)
+{
+    for (const std::optional<QString>* text : texts) {
+        if (*text && !(*text)->isEmpty())
+            return **text;
+    }
+    return {};
+}
+
 // One reading of a feed's text, from its root element to its end or its first fault.
 class FeedWalk final {
 public:
@@ -259,19 +310,27 @@ public:
         if (!toRoot(m_xml))
             return;
         const QUrl base = withBase(QUrl(m_address));
+        QString feedAuthor;
         while (!m_done && m_xml.readNextStartElement()) {
             if (!isOwn()) {
                 m_xml.skipCurrentElement();
             } else if (m_xml.name() == u"channel" && isRss()) {
                 readChannel(base, feed);
             } else if (m_xml.name() == u"title" && !isRss() && !feed.title) {
-                feed.title = readText();
+                feed.title = Text::throughGbk(readText());
+            } else if (m_xml.name() == u"author" && !isRss() && feedAuthor.isEmpty()) {
+                feedAuthor = readPerson();
             } else if ((m_xml.name() == u"entry" && !isRss()) ||
                        (m_xml.name() == u"item" && m_root.kind == Kind::Rdf)) {
                 readItem(base, feed);
             } else {
                 m_xml.skipCurrentElement();
             }
+        }
+        // An Atom feed may name its author after its entries.
+        for (FeedReader::Item& item : feed.items) {
+            if (item.author.isEmpty())
+                item.author = feedAuthor;
         }
         if (m_stopped)
             feed.items.clear();
@@ -296,7 +355,7 @@ private:
         const QUrl base = withBase(parentBase);
         while (!m_done && m_xml.readNextStartElement()) {
             if (isOwn() && m_xml.name() == u"title" && !feed.title)
-                feed.title = readText();
+                feed.title = Text::throughGbk(readText());
             else if (isOwn() && m_xml.name() == u"item" && m_root.kind == Kind::Rss)
                 readItem(base, feed);
             else
@@ -318,22 +377,69 @@ private:
         }
         const QUrl base = withBase(parentBase);
         const QString about = m_xml.attributes().value(rdfNamespace, "about"_L1).toString();
-        std::optional<QString> title;
+        ItemParts parts;
+        while (m_xml.readNextStartElement())
+            readItemPart(base, parts);
+        if (m_xml.hasError()) // cut off: its link may be cut too
+            return;
+        if (!parts.link && !about.isEmpty())
+            parts.link = resolvedLink(base, about);
+        if (!parts.link)
+            return;
+        QString author = firstText({&parts.author, &parts.creator});
+        feed.items.push_back({Text::throughGbk(parts.title.value_or(QString())), *parts.link,
+                              firstText({&parts.body, &parts.summary, &parts.title}),
+                              author.isEmpty() ? author : Text::throughGbk(author)});
+    }
+
+    // What an item's elements said, each the first of its kind.
+    struct ItemParts {
+        std::optional<QString> title; // not yet through GBK
         std::optional<QString> link;
+        std::optional<QString> body;    // content:encoded, Atom content
+        std::optional<QString> summary; // description, Atom summary
+        std::optional<QString> author;  // RSS author, Atom author/name
+        std::optional<QString> creator; // dc:creator
+    };
+
+    void readItemPart(const QUrl& base, ItemParts& parts)
+    {
+        const QStringView name = m_xml.name();
+        const QStringView space = m_xml.namespaceUri();
+        const auto wanted = [](const std::optional<QString>& part) { return !part.has_value(); };
+        if (isOwn() && name == u"title" && wanted(parts.title))
+            parts.title = readText();
+        else if (isOwn() && name == u"link" && wanted(parts.link))
+            parts.link = readLink(base);
+        else if (isOwn() && isRss() && name == u"description" && wanted(parts.summary))
+            parts.summary = readText(DroppedTags::BreakText);
+        else if (space == contentNamespace && name == u"encoded" && wanted(parts.body))
+            parts.body = Text::trimBlanks(collapseSpaces(htmlToText(readElementText(), DroppedTags::BreakText)));
+        else if (isOwn() && !isRss() && name == u"content" && wanted(parts.body))
+            parts.body = readText(DroppedTags::BreakText);
+        else if (isOwn() && !isRss() && name == u"summary" && wanted(parts.summary))
+            parts.summary = readText(DroppedTags::BreakText);
+        else if (isOwn() && m_root.kind == Kind::Rss && name == u"author" && wanted(parts.author))
+            parts.author = rssAuthorName(readText());
+        else if (isOwn() && !isRss() && name == u"author" && wanted(parts.author))
+            parts.author = readPerson();
+        else if (space == dublinCoreNamespace && name == u"creator" && wanted(parts.creator))
+            parts.creator = readText();
+        else
+            m_xml.skipCurrentElement();
+    }
+
+    // An Atom person construct: the text of its name.
+    QString readPerson()
+    {
+        QString name;
         while (m_xml.readNextStartElement()) {
-            if (isOwn() && m_xml.name() == u"title" && !title)
-                title = readText();
-            else if (isOwn() && m_xml.name() == u"link" && !link)
-                link = readLink(base);
+            if (isOwn() && m_xml.name() == u"name" && name.isEmpty())
+                name = readText();
             else
                 m_xml.skipCurrentElement();
         }
-        if (m_xml.hasError()) // cut off: its link may be cut too
-            return;
-        if (!link && !about.isEmpty())
-            link = resolvedLink(base, about);
-        if (link)
-            feed.items.push_back({title.value_or(QString()), *link});
+        return name;
     }
 
     // RSS: the element's text. Atom: the href of a link whose rel is "alternate" or missing.
@@ -350,7 +456,40 @@ private:
         return resolvedLink(base, href);
     }
 
-    // RSS titles may carry escaped HTML, Atom's say so by their type (0.3: an escaped mode).
+    QString readElementText() { return m_xml.readElementText(QXmlStreamReader::IncludeChildElements); }
+
+    // Atom says by the type that a text is XHTML, markup the XML itself carries (0.3: by the XML mode).
+    bool holdsXhtml() const
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        if (m_root.kind == Kind::Atom)
+            return attributes.value("type"_L1) == u"xhtml";
+        return m_root.kind == Kind::Atom03 && attributes.value("mode"_L1) == u"xml";
+    }
+
+    // The characters of an XHTML text, each breaking element leaving a blank.
+    QString readXhtmlText()
+    {
+        QString text;
+        for (int depth = 0; !m_xml.atEnd();) {
+            m_xml.readNext();
+            if (m_xml.isStartElement()) {
+                ++depth;
+                if (breaksText(m_xml.name(), false))
+                    text += u' ';
+            } else if (m_xml.isEndElement()) {
+                if (depth-- == 0)
+                    break;
+                if (breaksText(m_xml.name(), true))
+                    text += u' ';
+            } else if (m_xml.isCharacters()) {
+                text += m_xml.text();
+            }
+        }
+        return text;
+    }
+
+    // RSS texts may carry escaped HTML, Atom's say so by their type (0.3: an escaped mode).
     bool holdsEscapedHtml() const
     {
         const QXmlStreamAttributes attributes = m_xml.attributes();
@@ -366,11 +505,15 @@ private:
         return false;
     }
 
-    QString readText()
+    // The element's text, markup-free, its blanks made one and trimmed; not yet through GBK. Titles keep their
+    // words together across dropped tags, bodies do not.
+    QString readText(DroppedTags dropped = DroppedTags::LeaveNothing)
     {
+        if (dropped == DroppedTags::BreakText && holdsXhtml())
+            return Text::trimBlanks(collapseSpaces(readXhtmlText()));
         const bool html = holdsEscapedHtml();
-        const QString text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        return Text::throughGbk(Text::trimBlanks(collapseSpaces(html ? htmlToText(text) : text)));
+        const QString text = readElementText();
+        return Text::trimBlanks(collapseSpaces(html ? htmlToText(text, dropped) : text));
     }
 
     QXmlStreamReader m_xml;
