@@ -92,7 +92,8 @@ FeedText decode(QByteArrayView page)
         QStringDecoder decoder(encoding.constData());
         if (decoder.isValid())
             return {decoder.decode(page), u"0"_s, {}};
-        return {Text::fromUtf8(page), u"1"_s, encoding};
+        // Read as UTF-8 for want of better, but not declared so: its posts are not flagged as UTF-8.
+        return {Text::fromUtf8(page), u"0"_s, encoding};
     }
     return {Text::fromUtf8(page), u"1"_s, {}};
 }

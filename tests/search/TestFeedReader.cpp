@@ -196,7 +196,7 @@ void TestFeedReader::unknownEncodingIsReadAsUtf8()
     const std::optional<FeedReader::Feed> feed = FeedReader::read(page, feedAddress);
     QVERIFY(feed);
     QCOMPARE(titles(*feed), QStringList{u"城管执法通报"_s});
-    QCOMPARE(feed->charset, u"1"_s);
+    QCOMPARE(feed->charset, u"0"_s);
 }
 
 void TestFeedReader::otherPagesAreNoFeeds_data()
