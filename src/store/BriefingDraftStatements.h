@@ -6,8 +6,8 @@
 
 class ResultsDatabase;
 
-// A post of the period's title and content hits, with what makes it hot: the keywords its stored rows name (the
-// most any one row names) and the sites it was found on. A post is its link.
+// A post of the period's title and content hits, with what makes it hot: the keywords its stored rows name and the
+// sites it was found on. A post is its link: its title hit and its content hit are the same post.
 struct PeriodPost {
     QString title; // as stored, trimmed
     QString link;

@@ -107,16 +107,18 @@ void TestBriefingDraft::draftReadBackByTheProgram()
     const QStringList posts = section(lines, headings[1]);
     QCOMPARE(posts.mid(0, 8),
              (QStringList{u"1. 拆迁户强拆后上访"_s, u"网站：凯迪社区　日期：2024/5/17"_s,
-                          u"链接：http://bbs.example.cn/e"_s, QString(), u"2. 市区强拆引发上访"_s,
-                          u"网站：天涯论坛　日期：2024/5/14"_s, u"链接：http://bbs.example.cn/a"_s, QString()}));
-    QCOMPARE(posts.size(), 6 * 4);
+                          u"链接：http://bbs.example.cn/e"_s, QString(), u"2. 强拆之后又上访"_s,
+                          u"网站：天涯论坛　日期：2024/5/15"_s, u"链接：http://bbs.example.cn/k"_s, QString()}));
+    QCOMPARE(posts.size(), 7 * 4);
+    QCOMPARE(posts[8], u"3. 市区强拆引发上访"_s); // without the "**" of a multi-term title hit
     QCOMPARE(section(lines, headings[2]), QStringList{QString()});
     QCOMPARE(section(lines, headings[3]).mid(0, 2),
              (QStringList{u"1. 今天又停水了，什么时候来水"_s,
                           u"页面：http://weibo.example.cn/u/1　日期：2024/5/18 10:00:00"_s}));
-    QCOMPARE(section(lines, headings[4]),
-             (QStringList{u"网站\t关键字(次数)\t合计"_s, u"天涯论坛\t停电(2)、城管(2)、强拆,上访(1)\t5"_s,
-                          u"凯迪社区\t停水(1)、城管(1)、拆迁,强拆,上访(1)\t3"_s, u"新浪微博\t停水(3)\t3"_s}));
+    QCOMPARE(
+        section(lines, headings[4]),
+        (QStringList{u"网站\t关键字(次数)\t合计"_s, u"天涯论坛\t停电(2)、城管(2)、上访(1)、强拆(1)、强拆,上访(1)\t7"_s,
+                     u"凯迪社区\t停水(1)、城管(1)、拆迁,强拆,上访(1)\t3"_s, u"新浪微博\t停水(3)\t3"_s}));
 }
 
 void TestBriefingDraft::emptyWeekSaysSoUnderEachHeading()

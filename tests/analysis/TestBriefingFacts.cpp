@@ -124,9 +124,10 @@ void TestBriefingFacts::rankingOfTheWeek()
     const BriefingFacts facts = week();
     // Equal counts come in the store's order.
     QCOMPARE(sortedFrom(keywordLines(facts.topKeywords), 3),
-             (QStringList{u"停水 4"_s, u"城管 3"_s, u"停电 2"_s, u"强拆,上访 1"_s, u"拆迁,强拆,上访 1"_s}));
+             (QStringList{u"停水 4"_s, u"城管 3"_s, u"停电 2"_s, u"上访 1"_s, u"强拆 1"_s, u"强拆,上访 1"_s,
+                          u"拆迁,强拆,上访 1"_s}));
     QCOMPARE(facts.ranking.title, u"Vestrel 关键字排行 TOP10 (2024/5/13-2024/5/19)"_s);
-    QCOMPARE(facts.ranking.bars.size(), 5);
+    QCOMPARE(facts.ranking.bars.size(), 7);
     QCOMPARE(facts.ranking.bars[0], (ChartBar{u"停水(4)"_s, 4}));
 }
 
@@ -136,12 +137,16 @@ void TestBriefingFacts::hotPostsInTheirOrder()
     QStringList links;
     for (const PeriodPost& post : facts.hotPosts)
         links << post.link.section(u'/', -1);
-    QCOMPARE(links, (QStringList{u"e"_s, u"a"_s, u"b"_s, u"d"_s, u"h"_s, u"c"_s}));
+    QCOMPARE(links, (QStringList{u"e"_s, u"k"_s, u"a"_s, u"b"_s, u"d"_s, u"h"_s, u"c"_s}));
     QCOMPARE(facts.hotPosts[0], (PeriodPost{u"拆迁户强拆后上访"_s, u"http://bbs.example.cn/e"_s, u"凯迪社区"_s,
                                             QDate(2024, 5, 17), 3, 1, 1}));
-    QCOMPARE(facts.hotPosts[2].sites, 2);
-    QCOMPARE(facts.hotPosts[2].firstDay, QDate(2024, 5, 15));
-    QCOMPARE(facts.hotPosts[3].hits, 2);
+    // A title hit and a content hit of one post with other keywords make two.
+    QCOMPARE(facts.hotPosts[1].keywords, 2);
+    QCOMPARE(facts.hotPosts[1].hits, 2);
+    QCOMPARE(facts.hotPosts[3].sites, 2);
+    QCOMPARE(facts.hotPosts[3].firstDay, QDate(2024, 5, 15));
+    QCOMPARE(facts.hotPosts[4].keywords, 1);
+    QCOMPARE(facts.hotPosts[4].hits, 2);
 }
 
 void TestBriefingFacts::microblogTextsNewestFirst()
@@ -160,11 +165,13 @@ void TestBriefingFacts::microblogTextsNewestFirst()
 void TestBriefingFacts::sitesWithTheirKeywords()
 {
     const BriefingFacts facts = week();
-    QCOMPARE(facts.sites, (QList<SiteKeywords>{
-                              {u"天涯论坛"_s, 5, {{u"停电"_s, 2}, {u"城管"_s, 2}, {u"强拆,上访"_s, 1}}},
-                              {u"凯迪社区"_s, 3, {{u"停水"_s, 1}, {u"城管"_s, 1}, {u"拆迁,强拆,上访"_s, 1}}},
-                              {u"新浪微博"_s, 3, {{u"停水"_s, 3}}},
-                          }));
+    QCOMPARE(
+        facts.sites,
+        (QList<SiteKeywords>{
+            {u"天涯论坛"_s, 7, {{u"停电"_s, 2}, {u"城管"_s, 2}, {u"上访"_s, 1}, {u"强拆"_s, 1}, {u"强拆,上访"_s, 1}}},
+            {u"凯迪社区"_s, 3, {{u"停水"_s, 1}, {u"城管"_s, 1}, {u"拆迁,强拆,上访"_s, 1}}},
+            {u"新浪微博"_s, 3, {{u"停水"_s, 3}}},
+        }));
 }
 
 void TestBriefingFacts::emptyWeekHasNothing()

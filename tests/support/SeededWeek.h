@@ -8,10 +8,11 @@
 
 // The hits of the week from Monday 2024-05-13 to Sunday 2024-05-19, read on Wednesday 2024-05-22, with a hit on
 // each side of the week that it must leave out. Rows share a link where a post was found again.
-//   posts: e (three keywords), a (two keywords), b (on two sites), then d (two rows, 05-19), h (05-16), c (05-13)
+//   posts: e (three keywords), k (two keywords in two rows), a (two keywords in one row), b (on two sites), then
+//          d (two rows, 05-19), h (05-16), c (05-13)
 //   microblog texts: m1 (05-18 10:00), m2 (05-18 09:00), m3 (05-13)
-//   keywords: 停水 4, 城管 3, 停电 2, "强拆,上访" 1, "拆迁,强拆,上访" 1
-//   sites: 天涯论坛 5 (停电 2, 城管 2, "强拆,上访" 1), 凯迪社区 3, 新浪微博 3 (停水 3)
+//   keywords: 停水 4, 城管 3, 停电 2, then 强拆, 上访, "强拆,上访" and "拆迁,强拆,上访" 1 each
+//   sites: 天涯论坛 7 (停电 2, 城管 2, 上访 1, 强拆 1, "强拆,上访" 1), 凯迪社区 3, 新浪微博 3 (停水 3)
 namespace SeededWeek {
 
 inline const QDate monday(2024, 5, 13);
@@ -32,10 +33,12 @@ inline const Row rows[] = {
     {u"**市区强拆引发上访", u"http://bbs.example.cn/a", u"天涯论坛", QDate(2024, 5, 14), u"09:00:00", u"0",
      u"强拆,上访"},
     {u"城管执法起冲突", u"http://bbs.example.cn/b", u"天涯论坛", QDate(2024, 5, 15), u"10:00:00", u"0", u"城管"},
-    {u"城管执法起冲突", u"http://bbs.example.cn/b", u"凯迪社区", QDate(2024, 5, 16), u"11:00:00", u"0", u"城管"},
+    {u"城管执法起冲突", u"http://bbs.example.cn/b", u"凯迪社区", QDate(2024, 5, 16), u"11:00:00", u"1", u"城管"},
     {u"小区停水三天", u"http://bbs.example.cn/c", u"凯迪社区", QDate(2024, 5, 13), u"08:00:00", u"1", u"停水"},
     {u"全城停电", u"http://bbs.example.cn/d", u"天涯论坛", QDate(2024, 5, 19), u"20:00:00", u"0", u"停电"},
-    {u"全城停电", u"http://bbs.example.cn/d", u"天涯论坛", QDate(2024, 5, 19), u"21:00:00", u"0", u"停电"},
+    {u"全城停电", u"http://bbs.example.cn/d", u"天涯论坛", QDate(2024, 5, 19), u"21:00:00", u"1", u"停电"},
+    {u"强拆之后又上访", u"http://bbs.example.cn/k", u"天涯论坛", QDate(2024, 5, 15), u"08:00:00", u"0", u"强拆"},
+    {u"强拆之后又上访", u"http://bbs.example.cn/k", u"天涯论坛", QDate(2024, 5, 15), u"08:30:00", u"1", u"上访"},
     {u"拆迁户强拆后上访", u"http://bbs.example.cn/e", u"凯迪社区", QDate(2024, 5, 17), u"12:00:00", u"1",
      u"拆迁,强拆,上访"},
     {u"城管又来了", u"http://bbs.example.cn/h", u"天涯论坛", QDate(2024, 5, 16), u"12:00:00", u"0", u"城管"},
