@@ -13,13 +13,13 @@ namespace {
 // A multi-term rule stores its terms joined by ",": their number is the commas plus one. A post has a row of each
 // kind at most (a title and a content hit), so its keywords are the terms of its row with the most, and one more when
 // its other row names another keyword text. The grouping and the order run in the store, so that a week of a large
-// file never comes over the connection row by row.
+// file never comes over the connection row by row. Ordered by keywords, then sites, a post with several of either
+// comes before those with one of each.
 const QString hotPostsStatement =
     u"select * from (select 帖子链接 as link,min(帖子标题) as title,min(所在网站) as site,min(发现日期) as first_day,"
     u"count(distinct 所在网站) as sites,max(length(关键字)-length(replace(关键字,',',''))+1)+count(distinct 关键字)-1 "
     u"as terms,count(*) as hits from data where (发现日期>=:pk1) and (发现日期<=:pk2) and (标志='0' or 标志='1') "
-    u"group by 帖子链接) as posts order by case when sites>1 or terms>1 then 0 else 1 end,terms desc,sites desc,"
-    u"hits desc,first_day desc,link limit "_s;
+    u"group by 帖子链接) as posts order by terms desc,sites desc,hits desc,first_day desc,link limit "_s;
 const QString microblogStatement =
     u"select 帖子标题,帖子链接,所在网站,发现日期,发现时间 from data where (发现日期>=:pk1) and (发现日期<=:pk2) "
     u"and 标志='2' order by 发现日期 desc,发现时间 desc,ID desc limit "_s;

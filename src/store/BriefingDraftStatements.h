@@ -11,7 +11,7 @@ class ResultsDatabase;
 struct PeriodPost {
     QString title; // as stored, trimmed
     QString link;
-    QString site;   // of its first row
+    QString site;   // the first of its sites by name
     QDate firstDay; // the first day it was found in the period
     int keywords = 0;
     int sites = 0;
