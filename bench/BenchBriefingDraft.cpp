@@ -2,6 +2,7 @@
 // counts, the hot posts, the microblog texts and the table by site read from the store, the chart drawn and the
 // document written as RTF. Measured against reading the week's hits once, row by row, through the program's own
 // statement of the records browser, on the same file in the same run. The run ends with both times and their ratio.
+#include "PairRatio.h"
 #include "analysis/BriefingDraft.h"
 #include "analysis/BriefingFacts.h"
 #include "base/platform/DateFormats.h"
@@ -16,9 +17,6 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
-#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -104,28 +102,6 @@ void weekScan(benchmark::State& state)
 BENCHMARK(draftWeek)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(weekScan)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& run : reports) {
-            if (!run.error_occurred)
-                m_milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_milliseconds.contains("draftWeek") && m_milliseconds.contains("weekScan"))
-            std::printf("draft of a week: %.0f ms; reading the week's hits: %.0f ms; draft / reading = %.2f\n",
-                        m_milliseconds.at("draftWeek"), m_milliseconds.at("weekScan"),
-                        m_milliseconds.at("draftWeek") / m_milliseconds.at("weekScan"));
-    }
-
-private:
-    std::map<std::string, double> m_milliseconds;
-};
 } // namespace
 
 // The chart is drawn with fonts: a GUI application, offscreen.
@@ -135,7 +111,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    PairRatio reporter({{"draftWeek", "weekScan", "draft of a week (draftWeek)"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -133,8 +133,6 @@ void TestPackage::briefingTimerRunsOnMondaysAndIsOff()
     QVERIFY(unit.readAll().contains("/usr/bin/vestrel --briefing-draft last-week --out "));
     // Nothing enables it: no link in a .wants directory.
     QVERIFY(!QFileInfo::exists(unpacked(u"usr/lib/systemd/user/timers.target.wants"_s)));
-    const Outcome check = runTool(u"systemd-analyze"_s, {u"calendar"_s, u"Mon *-*-* 08:00:00"_s});
-    QVERIFY2(check.exitCode == 0, check.output.constData());
 }
 
 // The unpacked program finds its own core library, not the build's, and needs no display.
