@@ -3,6 +3,7 @@
 // and a tick of today's ranking bar. Each goes through the program's database and is measured against the sqlite3
 // shell running the very same statements on the same file (a process started for each run, as a plain client of
 // the file). The run ends with each pair's times and their ratio.
+#include "PairRatio.h"
 #include "analysis/HitRecords.h"
 #include "analysis/KeywordStatistics.h"
 #include "analysis/TodayRanking.h"
@@ -22,8 +23,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -233,33 +232,6 @@ void rankingTickShell(benchmark::State& state)
     runShell(state, {{u":pk1 "_s + dateText(today)}, {AnalysisStatements::byKeywordOnDay}, keywordsOfLastDay()});
 }
 
-// The console output, then each pair's times and their ratio.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& run : reports) {
-            if (!run.error_occurred)
-                m_milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const char* name : {"browserOpening", "yearTitleSearch", "keywordMonths", "rankingTick"}) {
-            const std::string program = name;
-            const std::string shell = program + "Shell";
-            if (m_milliseconds.contains(program) && m_milliseconds.contains(shell))
-                std::printf("%s: program %.0f ms, sqlite3 shell %.0f ms; program / shell = %.2f\n", name,
-                            m_milliseconds.at(program), m_milliseconds.at(shell),
-                            m_milliseconds.at(program) / m_milliseconds.at(shell));
-        }
-    }
-
-private:
-    std::map<std::string, double> m_milliseconds;
-};
 } // namespace
 
 // The shell works in a process of its own: every time is the wall clock's.
@@ -276,7 +248,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    std::vector<PairRatio::Pair> pairs;
+    for (const char* name : {"browserOpening", "yearTitleSearch", "keywordMonths", "rankingTick"})
+        pairs.push_back({name, std::string(name) + "Shell", std::string(name) + " in the program"});
+    PairRatio reporter(std::move(pairs));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

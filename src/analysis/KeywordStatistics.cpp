@@ -50,9 +50,14 @@ KeywordMonths keywordByMonth(ResultsDatabase& db, const QString& keyword)
 
 BarChart ranking(ResultsDatabase& db, QDate first, QDate last)
 {
+    return ranking(db.hitCountsByKeywordBetween(first, last), first, last);
+}
+
+BarChart ranking(const QList<KeywordCount>& counts, QDate first, QDate last)
+{
     return {u"Vestrel 关键字排行 TOP10 ("_s + DateFormats::shortDate(first) + u'-' + DateFormats::shortDate(last) +
                 u')',
-            topBars(db.hitCountsByKeywordBetween(first, last))};
+            topBars(counts)};
 }
 
 } // namespace KeywordStatistics

@@ -7,6 +7,7 @@
 #include <optional>
 
 class ResultsDatabase;
+struct KeywordCount;
 
 // The counts behind the keyword statistics window and the sensitive-word ranking: the keywords with the most hits
 // of table data (over all sites, on one site, or found in a range of days), and one keyword's hits by month.
@@ -32,5 +33,7 @@ KeywordMonths keywordByMonth(ResultsDatabase& db, const QString& keyword);
 
 // The ten keywords with the most hits found from first to last, both days included; empty when first is later.
 BarChart ranking(ResultsDatabase& db, QDate first, QDate last);
+// The same chart of counts read already.
+BarChart ranking(const QList<KeywordCount>& counts, QDate first, QDate last);
 
 } // namespace KeywordStatistics

@@ -16,17 +16,30 @@
 
 namespace {
 const char* const headlessOption = "headless";
+const char* const briefingDraftOption = "briefing-draft";
+
+bool optionGiven(int argc, const char* const argv[], const char* option)
+{
+    const std::size_t length = std::strlen(option);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strncmp(argv[i], "--", 2) == 0 && std::strncmp(argv[i] + 2, option, length) == 0 &&
+            (argv[i][2 + length] == '\0' || argv[i][2 + length] == '='))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool ProgramStart::headlessRequested(int argc, const char* const argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            return false;
-        if (std::strncmp(argv[i], "--", 2) == 0 && std::strcmp(argv[i] + 2, headlessOption) == 0)
-            return true;
-    }
-    return false;
+    return optionGiven(argc, argv, headlessOption);
+}
+
+bool ProgramStart::briefingDraftRequested(int argc, const char* const argv[])
+{
+    return optionGiven(argc, argv, briefingDraftOption);
 }
 
 bool ProgramStart::displayGiven(int argc, const char* const argv[])
@@ -74,10 +87,24 @@ ProgramStart::ProgramStart(const QCoreApplication& app)
         QStringLiteral(
             "Scan only share K of N of the boards, microblog pages and searches, for N watchers on one store."),
         QStringLiteral("K/N"));
-    parser.addOptions({dataDir, headless, database, shard});
+    const QCommandLineOption briefingDraft(
+        QLatin1String(briefingDraftOption),
+        QStringLiteral("Write the draft of the briefing of PERIOD (this-week, last-week, 7d or YYYY-MM-DD..YYYY-MM-DD) "
+                       "to the file of --out, without a window, and end."),
+        QStringLiteral("PERIOD"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The RTF file of --briefing-draft."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption mail(QStringLiteral("mail"),
+                                  QStringLiteral("Also mail the draft of --briefing-draft to push/mailTo."));
+    parser.addOptions({dataDir, headless, database, shard, briefingDraft, out, mail});
     parser.process(app);
     m_dataDir = DataDirectory::resolve(parser.value(dataDir));
     m_databaseUrl = parser.value(database);
+    m_briefingDraft = {parser.value(briefingDraft), parser.value(out), parser.isSet(mail)};
+    if (!parser.isSet(briefingDraft) && (parser.isSet(out) || parser.isSet(mail))) {
+        std::fputs("vestrel: --out and --mail go with --briefing-draft\n", stderr);
+        std::exit(2);
+    }
     if (parser.isSet(shard)) {
         m_shard = Shard::parse(parser.value(shard));
         if (!m_shard) {

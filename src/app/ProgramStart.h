@@ -12,6 +12,14 @@ class QCoreApplication;
 // one-copy lock, and the log in it.
 class ProgramStart final {
 public:
+    // --briefing-draft: the draft of a briefing written to a file without a window, then the program ends.
+    struct BriefingDraftRequest {
+        QString period; // as given; empty when no draft is asked for
+        QString out;
+        bool mail = false;
+    };
+    static bool briefingDraftRequested(int argc, const char* const argv[]);
+
     // --headless decides which kind of application is made, so it is looked for before there is one.
     static bool headlessRequested(int argc, const char* const argv[]);
     // Whether the windows have a display to go to: $DISPLAY, $WAYLAND_DISPLAY, $QT_QPA_PLATFORM or Qt's -platform.
@@ -25,6 +33,7 @@ public:
     explicit ProgramStart(const QCoreApplication& app);
 
     const QString& dataDir() const { return m_dataDir; }
+    const BriefingDraftRequest& briefingDraft() const { return m_briefingDraft; }
 
     // The data directory's vestrel.ini with what the command line sets over it (--db, --shard).
     BuiltinSettings builtinSettings() const;
@@ -42,5 +51,6 @@ private:
     QString m_dataDir;
     QString m_databaseUrl;
     std::optional<Shard> m_shard;
+    BriefingDraftRequest m_briefingDraft;
     std::optional<SingleInstance> m_instance;
 };

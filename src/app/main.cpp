@@ -1,3 +1,4 @@
+#include "app/BriefingDraftRun.h"
 #include "app/HeadlessRun.h"
 #include "app/Monitor.h"
 #include "app/ProgramStart.h"
@@ -26,6 +27,13 @@ void preferChineseFont(QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    // The briefing's draft draws its chart offscreen: no window, nor a display.
+    if (ProgramStart::briefingDraftRequested(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QGuiApplication app(argc, argv);
+        return BriefingDraftRun::exec(app);
+    }
     // Without a window no display is needed, nor any widget code.
     if (ProgramStart::headlessRequested(argc, argv)) {
         QCoreApplication app(argc, argv);

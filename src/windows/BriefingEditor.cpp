@@ -1,5 +1,7 @@
 #include "windows/BriefingEditor.h"
 
+#include "analysis/BriefingDraft.h"
+#include "analysis/BriefingFacts.h"
 #include "base/log/LogCategories.h"
 #include "base/platform/Clock.h"
 #include "base/platform/Dialogs.h"
@@ -7,6 +9,7 @@
 #include "briefing/RtfWriter.h"
 #include "config/BuiltinSettings.h"
 #include "store/ResultsDatabase.h"
+#include "windows/BriefingPeriodDialog.h"
 #include "windows/BriefingTextEdit.h"
 #include "windows/SourcePageView.h"
 
@@ -39,6 +42,7 @@ const QString rtfFilter = u"*.rtf"_s;
 const QString saveQuestion = u" 是否保存当前编辑的内容？"_s;
 const QString savedText = u"编辑的内容已保存。"_s;
 const QString chooseFirst = u"请先选择!"_s;
+const QString draftText = u"生成本周草稿"_s;
 
 // The ranking window opens a little above and left of the pointer, but not past the screen's top or left edge.
 QPoint rankingCorner(QPoint pointer)
@@ -116,6 +120,7 @@ void BriefingEditor::buildButtonBar()
         layout->addWidget(button);
     };
     addButton("button2", u"新建"_s, &BriefingEditor::newBriefing);
+    addButton("draftButton", draftText, &BriefingEditor::draftBriefing);
     addButton("Button3", u"保存"_s, &BriefingEditor::saveBriefing);
     addButton("Button4", u"另存为"_s, &BriefingEditor::saveBriefingAs);
     addButton("Button7", u"打开"_s, &BriefingEditor::openBriefing);
@@ -142,6 +147,7 @@ void BriefingEditor::buildEditorMenu()
     m_editorMenu->addAction(u"删除"_s, this, [this] { m_editor->textCursor().removeSelectedText(); });
     m_editorMenu->addSeparator();
     m_editorMenu->addAction(u"插入图片"_s, this, &BriefingEditor::insertPicture);
+    m_editorMenu->addAction(draftText, this, &BriefingEditor::draftBriefing);
     m_editorMenu->addSeparator();
     m_editorMenu->addAction(u"全选"_s, m_editor, &QTextEdit::selectAll);
     m_undoAction = m_editorMenu->addAction(u"撤销"_s, m_editor, &QTextEdit::undo);
@@ -220,6 +226,25 @@ void BriefingEditor::newBriefing()
     if (!m_dialogs.confirm(u" 新建简报将清除当前内容，继续吗？"_s))
         return;
     m_templateFile.renew(*m_editor->document());
+    m_editor->moveCursor(QTextCursor::Start);
+}
+
+void BriefingEditor::draftBriefing()
+{
+    BriefingPeriodDialog dialog(Clock::today(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::optional<BriefingPeriod> period = dialog.period();
+    if (!period) {
+        m_dialogs.fail(u"起始日期晚于结束日期"_s);
+        return;
+    }
+    try {
+        BriefingDraft::write(*m_editor->document(), BriefingFacts::read(m_database, *period));
+    } catch (const DatabaseError& error) {
+        m_dialogs.fail(QString::fromUtf8(error.what()));
+        return;
+    }
     m_editor->moveCursor(QTextCursor::Start);
 }
 

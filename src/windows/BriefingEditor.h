@@ -47,6 +47,8 @@ private:
     void layOut();
 
     void newBriefing();
+    // "生成本周草稿": asks for the days and replaces the document by their draft.
+    void draftBriefing();
     void saveBriefing();
     void saveBriefingAs();
     void openBriefing();

@@ -38,6 +38,7 @@ private slots:
     void desktopEntryIsValid();
     void metainfoIsValid();
     void userUnitRunsTheProgramHeadless();
+    void briefingTimerRunsOnMondaysAndIsOff();
     void unpackedProgramRunsHeadless();
 
 private:
@@ -80,6 +81,8 @@ void TestPackage::holdsTheProgramAndItsDesktopFiles_data()
     QTest::newRow("desktop entry") << u"usr/share/applications/cn.vestrel.Vestrel.desktop"_s;
     QTest::newRow("metainfo") << u"usr/share/metainfo/cn.vestrel.Vestrel.metainfo.xml"_s;
     QTest::newRow("user unit") << u"usr/lib/systemd/user/vestrel.service"_s;
+    QTest::newRow("briefing unit") << u"usr/lib/systemd/user/vestrel-briefing.service"_s;
+    QTest::newRow("briefing timer") << u"usr/lib/systemd/user/vestrel-briefing.timer"_s;
     QTest::newRow("scalable icon") << u"usr/share/icons/hicolor/scalable/apps/vestrel.svg"_s;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         const QString path = u"usr/share/icons/hicolor/%1x%1/apps/vestrel.png"_s.arg(size);
@@ -116,6 +119,20 @@ void TestPackage::userUnitRunsTheProgramHeadless()
     for (const QByteArray line : {"ExecStart=/usr/bin/vestrel --headless", "Restart=on-failure", "KillSignal=SIGTERM",
                                   "WantedBy=default.target"})
         QVERIFY2(lines.contains(line), line.constData());
+}
+
+void TestPackage::briefingTimerRunsOnMondaysAndIsOff()
+{
+    QFile timer(unpacked(u"usr/lib/systemd/user/vestrel-briefing.timer"_s));
+    QVERIFY(timer.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = timer.readAll().split('\n');
+    for (const QByteArray line : {"OnCalendar=Mon *-*-* 08:00:00", "WantedBy=timers.target"})
+        QVERIFY2(lines.contains(line), line.constData());
+    QFile unit(unpacked(u"usr/lib/systemd/user/vestrel-briefing.service"_s));
+    QVERIFY(unit.open(QIODevice::ReadOnly));
+    QVERIFY(unit.readAll().contains("/usr/bin/vestrel --briefing-draft last-week --out "));
+    // Nothing enables it: no link in a .wants directory.
+    QVERIFY(!QFileInfo::exists(unpacked(u"usr/lib/systemd/user/timers.target.wants"_s)));
 }
 
 // The unpacked program finds its own core library, not the build's, and needs no display.

@@ -6,13 +6,16 @@
 #include "support/RecordingClipboard.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SeededHits.h"
+#include "support/SeededWeek.h"
 #include "windows/BriefingEditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QChartView>
 #include <QClipboard>
 #include <QCursor>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -128,6 +132,8 @@ private slots:
     void rankingItemsOpenTheRankingWindow();
     // Last: the program's end leaves the application quitting.
     void programEndClosesWithoutAsking();
+    void draftFillsTheDocumentWithTheChosenDays_data();
+    void draftFillsTheDocumentWithTheChosenDays();
 };
 
 void TestBriefingEditor::firstOpeningMakesTheTemplateAndTheNextLoadsIt()
@@ -460,6 +466,55 @@ void TestBriefingEditor::programEndClosesWithoutAsking()
     QTextDocument stored;
     QVERIFY(BriefingFiles::load(stored, rig.builtin.briefingTemplate, rig.dialogs));
     QCOMPARE(stored.firstBlock().text(), heading);
+}
+
+void TestBriefingEditor::draftFillsTheDocumentWithTheChosenDays_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("dateLine");
+    QTest::addColumn<QString>("firstPost");
+    QTest::newRow("button, last week") << false << u"lastWeek"_s
+                                       << u"中共XX市委宣传部    第(   )期 总  期  2024年5月13日至2024年5月19日"_s
+                                       << u"1. 拆迁户强拆后上访"_s;
+    QTest::newRow("menu, this week") << true << u"thisWeek"_s
+                                     << u"中共XX市委宣传部    第(   )期 总  期  2024年5月20日至2024年5月22日"_s
+                                     << u"本期无数据"_s;
+    QTest::newRow("cancelled") << false << QString() << u"中共XX市委宣传部    第(   )期 总  期  20  年  月  日"_s
+                               << QString();
+}
+
+void TestBriefingEditor::draftFillsTheDocumentWithTheChosenDays()
+{
+    QFETCH(bool, fromMenu);
+    QFETCH(QString, choice);
+    QFETCH(QString, dateLine);
+    QFETCH(QString, firstPost);
+    Clock::setFixedNow(SeededWeek::readOn);
+    EditorRig rig;
+    SeededWeek::seed(rig.database);
+    rig.open();
+
+    // The period dialog is modal: it is answered once it shows.
+    QTimer::singleShot(0, &rig.editor, [&choice] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (choice.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QRadioButton*>(choice)->setChecked(true);
+        dialog->accept();
+    });
+    if (fromMenu)
+        menuItem(rig.child<QMenu>("richEditContextMenu"), u"生成本周草稿"_s)->trigger();
+    else
+        rig.click("draftButton");
+
+    QCOMPARE(rig.document()->findBlockByNumber(2).text(), dateLine);
+    const QStringList lines = rig.document()->toPlainText().split(u'\n');
+    const qsizetype posts = lines.indexOf(u"★舆情热点评述"_s);
+    QCOMPARE(lines.value(posts + 1), firstPost);
 }
 
 QTEST_MAIN(TestBriefingEditor)

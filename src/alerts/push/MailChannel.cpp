@@ -57,6 +57,15 @@ QByteArray base64Lines(const QByteArray& bytes)
     return lines;
 }
 
+// A text part: its content fields, an empty line and the text in Base64 with CR LF line ends.
+QByteArray textPart(const QString& plain)
+{
+    QString text = plain;
+    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
+    return "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+           base64Lines(text.toUtf8());
+}
+
 // The domain a Message-ID names: the sender's.
 QString senderDomain(const QString& from)
 {
@@ -119,27 +128,51 @@ qsizetype MailChannel::fitting(const QList<PushHit>& hits) const
     return std::min(hits.size(), hitsPerMail);
 }
 
+QByteArray MailChannel::header(const QString& subject) const
+{
+    const QByteArray messageId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+    return "Date: " + Clock::now().toString(Qt::RFC2822Date).toLatin1() + "\r\nFrom: " + m_from.toUtf8() +
+           "\r\nTo: " + m_to.join(u", "_s).toUtf8() + "\r\nSubject: " + encodedSubject(subject) + "\r\nMessage-ID: <" +
+           messageId + '@' + senderDomain(m_from).toUtf8() + ">\r\nMIME-Version: 1.0\r\n";
+}
+
 QByteArray MailChannel::mail(const QList<PushHit>& hits) const
 {
     QStringList texts;
     for (const PushHit& hit : hits)
         texts.append(hit.text);
-    QString text = texts.join(u"\n\n"_s);
-    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
-    const QString subject = u"监控提醒：%1 条新信息"_s.arg(hits.size());
-    const QByteArray messageId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
-    return "Date: " + Clock::now().toString(Qt::RFC2822Date).toLatin1() + "\r\nFrom: " + m_from.toUtf8() +
-           "\r\nTo: " + m_to.join(u", "_s).toUtf8() + "\r\nSubject: " + encodedSubject(subject) + "\r\nMessage-ID: <" +
-           messageId + '@' + senderDomain(m_from).toUtf8() +
-           ">\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n"
-           "Content-Transfer-Encoding: base64\r\n\r\n" +
-           base64Lines(text.toUtf8());
+    return header(u"监控提醒：%1 条新信息"_s.arg(hits.size())) + textPart(texts.join(u"\n\n"_s));
+}
+
+QByteArray MailChannel::mailWithFile(const QString& subject, const QString& text, const QString& fileName,
+                                     const QByteArray& content) const
+{
+    const QByteArray boundary = "=_vestrel_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    const QByteArray name = oneLine(fileName).toUtf8();
+    // RFC 2231 for the clients that read it, an encoded word for the others.
+    const QByteArray disposition = "attachment; filename*=UTF-8''" + name.toPercentEncoding() + "; filename=\"" +
+                                   encodedSubject(QString::fromUtf8(name)).replace("\r\n ", "") + '"';
+    return header(subject) + "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n--" + boundary +
+           "\r\n" + textPart(text) + "--" + boundary + "\r\nContent-Type: application/octet-stream\r\n" +
+           "Content-Disposition: " + disposition + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+           base64Lines(content) + "--" + boundary + "--\r\n";
 }
 
 PushAttempt MailChannel::send(const QList<PushHit>& hits, const std::atomic<bool>& stop)
 {
+    return transmit(mail(hits), stop);
+}
+
+PushAttempt MailChannel::sendFile(const QString& subject, const QString& text, const QString& fileName,
+                                  const QByteArray& content, const std::atomic<bool>& stop)
+{
+    return transmit(mailWithFile(subject, text, fileName, content), stop);
+}
+
+PushAttempt MailChannel::transmit(const QByteArray& wholeMail, const std::atomic<bool>& stop)
+{
     PageFetcher::globalInit();
-    Upload upload{mail(hits)};
+    Upload upload{wholeMail};
     std::array<char, CURL_ERROR_SIZE> errorText{};
     QString reason;
     try {

@@ -20,7 +20,17 @@ public:
     // CR LF.
     QByteArray mail(const QList<PushHit>& hits) const;
 
+    // A mail of its own beside the hits: the text with one file attached, in Base64 under its name.
+    QByteArray mailWithFile(const QString& subject, const QString& text, const QString& fileName,
+                            const QByteArray& content) const;
+    PushAttempt sendFile(const QString& subject, const QString& text, const QString& fileName,
+                         const QByteArray& content, const std::atomic<bool>& stop);
+
 private:
+    // The header lines up to the content fields, each ending in CR LF.
+    QByteArray header(const QString& subject) const;
+    PushAttempt transmit(const QByteArray& wholeMail, const std::atomic<bool>& stop);
+
     QString m_server;
     QString m_user;
     QString m_password;

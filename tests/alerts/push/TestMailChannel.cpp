@@ -72,6 +72,7 @@ private slots:
     void deliversUtf8Mail();
     void refused_data();
     void refused();
+    void fileGoesAsAttachment();
 
 private:
     PushSettings settingsFor(const SmtpServer& server) const;
@@ -179,6 +180,38 @@ void TestMailChannel::refused()
     QVERIFY2(lines[0].contains(u"mail to 127.0.0.1"_s), qPrintable(lines[0]));
     for (const QString& text : lines + QStringList{attempt.reason})
         QVERIFY2(!text.contains(password) && !text.contains(u"秘密"_s), qPrintable(text));
+}
+
+// A file of any bytes under a Chinese name, beside a text part, both in Base64.
+void TestMailChannel::fileGoesAsAttachment()
+{
+    PushSettings settings;
+    settings.mailFrom = u"watcher@example.com"_s;
+    settings.mailTo = {u"desk@example.com"_s};
+    const MailChannel channel(settings, FetchSettings());
+    const QByteArray content("{\\rtf1 \r\n.\r\n\0\xff}", 15);
+
+    const QByteArray mail = channel.mailWithFile(u"舆情简报草稿"_s, u"附件是草稿。"_s, u"简报.rtf"_s, content);
+
+    const ParsedMail parsed(mail);
+    QCOMPARE(decodedHeader(parsed.fields.value("subject")), u"舆情简报草稿"_s);
+    const QByteArray type = parsed.fields.value("content-type");
+    QVERIFY2(type.startsWith("multipart/mixed; boundary=\""), type.constData());
+    const QByteArray boundary = "--" + type.sliced(type.indexOf('"') + 1).chopped(1);
+    const QList<QByteArray> parts = parsed.body.split('\n');
+    QCOMPARE(parts.count(boundary + '\r'), 2);
+    QVERIFY(parsed.body.endsWith(QByteArray(boundary + "--\r\n")));
+    const qsizetype attachment = parsed.body.indexOf("Content-Disposition: attachment");
+    QVERIFY(attachment > 0);
+    QVERIFY(parsed.body.indexOf("filename*=UTF-8''%E7%AE%80%E6%8A%A5.rtf") > attachment);
+    const qsizetype start = parsed.body.indexOf("\r\n\r\n", attachment) + 4;
+    QCOMPARE(QByteArray::fromBase64(parsed.body.sliced(start, parsed.body.indexOf(boundary, start) - start)), content);
+    const qsizetype text = parsed.body.indexOf("Content-Type: text/plain; charset=UTF-8");
+    QVERIFY(text > 0 && text < attachment);
+    const qsizetype textStart = parsed.body.indexOf("\r\n\r\n", text) + 4;
+    QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(
+                 parsed.body.sliced(textStart, parsed.body.indexOf(boundary, textStart) - textStart))),
+             u"附件是草稿。"_s);
 }
 
 QTEST_GUILESS_MAIN(TestMailChannel)
