@@ -10,8 +10,8 @@
 #include "model/Records.h"
 #include "model/UploadQueue.h"
 #include "search/title/TitleMatcher.h"
-#include "store/ResultsDatabase.h"
 #include "store/StoredDayLabel.h"
+#include "store/StoredHits.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +50,7 @@ QString smsText(const QString& foundTime, const QString& site, const QString& ti
            Text::trimBlanks(link);
 }
 
-bool storeNew(ResultsDatabase& database, PushQueue& push, UploadQueue& uploads, const AppSettings& settings,
+bool storeNew(StoredHits store, PushQueue& push, UploadQueue& uploads, const AppSettings& settings,
               const NewPostHit& hit, QTime foundAt)
 {
     const QString title = Text::trimBlanks(hit.title);
@@ -62,14 +62,14 @@ bool storeNew(ResultsDatabase& database, PushQueue& push, UploadQueue& uploads, 
     const bool stored = push.storeWith(
         kind,
         [&] {
-            return database.insertHit({.title = title,
-                                       .link = link,
-                                       .site = site,
-                                       .foundTime = DateFormats::storedTime(foundAt),
-                                       .foundDate = today,
-                                       .kind = hit.kind,
-                                       .keywords = keywords,
-                                       .readMark = QStringLiteral("0")});
+            return store.insertHit({.title = title,
+                                    .link = link,
+                                    .site = site,
+                                    .foundTime = DateFormats::storedTime(foundAt),
+                                    .foundDate = today,
+                                    .kind = hit.kind,
+                                    .keywords = keywords,
+                                    .readMark = QStringLiteral("0")});
         },
         [&] {
             return PushHit{.kind = kind,
@@ -88,8 +88,8 @@ bool storeNew(ResultsDatabase& database, PushQueue& push, UploadQueue& uploads, 
     return true;
 }
 
-PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, PushQueue& push,
-                             UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit, QTime foundAt)
+PostAlertInput lookUpOrStore(HitGridModel& grid, int row, StoredHits store, PushQueue& push, UploadQueue& uploads,
+                             const AppSettings& settings, const NewPostHit& hit, QTime foundAt)
 {
     PostAlertInput alert{.title = hit.title,
                          .keywords = hit.keywords,
@@ -97,8 +97,8 @@ PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& datab
                          .link = hit.link,
                          .listEntries = grid.hitCount()};
     const QString link = Text::trimBlanks(hit.link);
-    std::optional<FoundPost> stored = database.findHitByLink(link);
-    if (!stored && !storeNew(database, push, uploads, settings,
+    std::optional<FoundPost> stored = store.findHitByLink(link);
+    if (!stored && !storeNew(store, push, uploads, settings,
                              {.title = hit.title,
                               .link = hit.link,
                               .site = hit.site,
@@ -107,7 +107,7 @@ PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& datab
                               .charset = hit.charset,
                               .alertText = hit.alertText},
                              foundAt))
-        stored = database.findHitByLink(link);
+        stored = store.findHitByLink(link);
     if (stored)
         markStoredBefore(grid, row, *stored, alert);
     return alert;

@@ -16,6 +16,7 @@
 #include "search/title/TitleIntake.h"
 #include "search/title/TitleSearch.h"
 #include "search/watchedusers/WatchedUserSearch.h"
+#include "store/StoredWatchedUsers.h"
 #include "ui/AlertPopups.h"
 #include "ui/AppIcon.h"
 #include "ui/ClickableLabel.h"
@@ -338,8 +339,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 // The watched-user grid has no menu: a click opens the post of the current row.
 void MainWindow::openCurrentWatchedUserPost()
 {
-    openWatchedUserPost(m_monitor.watchedUsers().grid(), m_tabs[3].grid->currentIndex().row(), m_monitor.database(),
-                        m_linkOpener);
+    openWatchedUserPost(m_monitor.watchedUsers().grid(), m_tabs[3].grid->currentIndex().row(),
+                        StoredWatchedUsers(m_monitor.database()), m_linkOpener);
 }
 
 void MainWindow::openResultMenu(const ResultTab& tab, const QPoint& position)
@@ -667,10 +668,11 @@ void MainWindow::openKeywordEditor()
 
 void MainWindow::buildSiteEditor()
 {
-    m_siteEditor = std::make_unique<SiteEditor>(
-        m_monitor.config(), m_monitor.siteEditingPause(), m_monitor.builtin(),
-        SiteEditor::Directory{m_monitor.database(), m_monitor.serviceClient(), m_monitor.forumDirectory()}, m_dialogs,
-        m_linkOpener);
+    m_siteEditor =
+        std::make_unique<SiteEditor>(m_monitor.config(), m_monitor.siteEditingPause(), m_monitor.builtin(),
+                                     SiteEditor::Directory{StoredForumDirectory(m_monitor.database()),
+                                                           m_monitor.serviceClient(), m_monitor.forumDirectory()},
+                                     m_dialogs, m_linkOpener);
     m_sideMenu->setEntryEnabled(SideMenu::Sites, true);
     connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
         if (entry == SideMenu::Sites)
@@ -727,7 +729,7 @@ void MainWindow::buildRestartCountdown()
 void MainWindow::buildParametersWindow()
 {
     m_parametersWindow = std::make_unique<ParametersWindow>(
-        ParametersWindow::Sources{m_monitor.runSettings(), m_monitor.sms(), m_monitor.database(),
+        ParametersWindow::Sources{m_monitor.runSettings(), m_monitor.sms(), StoredParameters(m_monitor.database()),
                                   m_monitor.unattendedRestart(), ConfigFiles(m_monitor.dataDir()), m_monitor.builtin()},
         m_dialogs, m_linkOpener);
     m_sideMenu->setEntryEnabled(SideMenu::Parameters, true);
@@ -776,7 +778,8 @@ void MainWindow::buildRecordsBrowser()
     connect(m_recordsBrowser.get(), &RecordsBrowser::programEndRequested, this, &MainWindow::quitConfirmed);
 
     // "显示统计数据": the browser waits while the statistics are open.
-    m_statisticsWindow = std::make_unique<KeywordStatisticsWindow>(m_monitor.database(), m_dialogs, m_clipboard);
+    m_statisticsWindow =
+        std::make_unique<KeywordStatisticsWindow>(StoreStatistics(m_monitor.database()), m_dialogs, m_clipboard);
     connect(m_recordsBrowser.get(), &RecordsBrowser::statisticsRequested, this, [this] {
         m_recordsBrowser->setEnabled(false);
         m_statisticsWindow->open();

@@ -65,7 +65,7 @@ void ContentIntake::takeHit(const ContentHit& hit)
     const QString alertText =
         PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子内容含关键字:"_s, hit.terms, hit.link);
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(
-        m_context.grid, row, m_context.database, m_context.push, m_context.uploads, m_context.config.get()->settings,
+        m_context.grid, row, m_context.store, m_context.push, m_context.uploads, m_context.config.get()->settings,
         {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset, alertText}, now);
     queueSms(hit, alertText, !alert.storedBefore);
     emit alertRequested(alert);

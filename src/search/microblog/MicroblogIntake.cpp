@@ -64,12 +64,11 @@ bool MicroblogIntake::storeIfNew(const MicroblogHit& hit, const QString& alertTe
 {
     const QString text = Text::trimBlanks(hit.text);
     const QString link = Text::trimBlanks(hit.link);
-    if (m_context.database.findHit({link, text}))
+    if (m_context.store.findHit({link, text}))
         return false;
     emit storingStatusChanged(
         Text::shortenGbk(QString(u"正在加入《"_s + text + u"》的微博内容"_s), statusMaxBytes, statusKeptBytes));
-    return PostHitSteps::storeNew(m_context.database, m_context.push, m_context.uploads,
-                                  m_context.config.get()->settings,
+    return PostHitSteps::storeNew(m_context.store, m_context.push, m_context.uploads, m_context.config.get()->settings,
                                   {text, link, hit.site, hit.keywords, u"2"_s, hit.charset, alertText}, now);
 }
 

@@ -6,12 +6,12 @@
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
 #include "search/ShownRows.h"
+#include "store/StoredHits.h"
 
 #include <QObject>
 #include <QTime>
 
 class PushQueue;
-class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
 struct Configuration;
@@ -29,7 +29,7 @@ public:
         std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
         const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
-        ResultsDatabase& database;
+        StoredHits store;
         PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<MicroblogHit>& grid;
         SmsQueue& sms;

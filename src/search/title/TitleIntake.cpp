@@ -91,7 +91,7 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
     const QString alertText =
         PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子 标题含关键字:"_s, hit.keywords, hit.link);
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(
-        m_context.grid, row, m_context.database, m_context.push, m_context.uploads, m_context.config.get()->settings,
+        m_context.grid, row, m_context.store, m_context.push, m_context.uploads, m_context.config.get()->settings,
         {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset, alertText}, foundAt);
     queueSms(hit, alertText, !alert.storedBefore);
     emit alertRequested(alert);

@@ -58,10 +58,10 @@ void WatchedUserIntake::lookUpOrStore(const WatchedUserHit& hit, int row, QTime 
 {
     const QString user = Text::trimBlanks(hit.user);
     const QString link = Text::trimBlanks(hit.link);
-    std::optional<WatchedUserPost> stored = m_context.database.findWatchedUserPost(user, link);
+    std::optional<WatchedUserPost> stored = m_context.store.findWatchedUserPost(user, link);
     // Another watcher sharing the store may have stored the post since the lookup: it then counts as stored before.
     if (!stored && !storeNew(hit, now))
-        stored = m_context.database.findWatchedUserPost(user, link);
+        stored = m_context.store.findWatchedUserPost(user, link);
     if (stored)
         showStoredBefore(row, *stored);
 }
@@ -78,7 +78,7 @@ bool WatchedUserIntake::storeNew(const WatchedUserHit& hit, QTime now)
                                .readMark = u"0"_s,
                                .key = Text::trimBlanks(hit.keyFlag)};
     return m_context.push.storeWith(
-        u"user"_s, [&] { return m_context.database.insertWatchedUserPost(post); },
+        u"user"_s, [&] { return m_context.store.insertWatchedUserPost(post); },
         [&] {
             return PushHit{.kind = u"user"_s,
                            .site = post.site,

@@ -5,12 +5,12 @@
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
 #include "search/ShownRows.h"
+#include "store/StoredWatchedUsers.h"
 
 #include <QObject>
 #include <QTime>
 
 class PushQueue;
-class ResultsDatabase;
 struct SearchSwitches;
 struct WatchedUserPost;
 
@@ -25,7 +25,7 @@ public:
         const HitQueue<WatchedUserHit>& hits;
         std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
         const SearchSwitches& switches;
-        ResultsDatabase& database;
+        StoredWatchedUsers store;
         PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<WatchedUserHit>& grid;
     };
