@@ -4,7 +4,6 @@
 #include "alerts/push/PushQueue.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
-#include "base/text/Text.h"
 #include "model/AppSettings.h"
 #include "model/HitGridModel.h"
 #include "model/Records.h"
@@ -39,24 +38,23 @@ void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, Post
 QString storedKeywords(const QString& site, const QString& keywords)
 {
     const QString spokesperson = TitleMatcher::spokespersonKeyword();
-    return Text::trimBlanks(site).contains(spokesperson) ? spokesperson : keywords;
+    return site.contains(spokesperson) ? spokesperson : keywords;
 }
 
 QString smsText(const QString& foundTime, const QString& site, const QString& title, const QString& finding,
                 const QString& keywords, const QString& link)
 {
-    return DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + Text::trimBlanks(site) +
-           u"》发现【"_s + Text::trimBlanks(title) + u"】"_s + finding + Text::trimBlanks(keywords) + u" 网址:"_s +
-           Text::trimBlanks(link);
+    return DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + site + u"》发现【"_s + title +
+           u"】"_s + finding + keywords + u" 网址:"_s + link;
 }
 
 bool storeNew(StoredHits store, PushQueue& push, UploadQueue& uploads, const AppSettings& settings,
               const NewPostHit& hit, QTime foundAt)
 {
-    const QString title = Text::trimBlanks(hit.title);
-    const QString link = Text::trimBlanks(hit.link);
-    const QString site = Text::trimBlanks(hit.site);
-    const QString keywords = Text::trimBlanks(hit.keywords);
+    const QString& title = hit.title;
+    const QString& link = hit.link;
+    const QString& site = hit.site;
+    const QString& keywords = hit.keywords;
     const QDate today = Clock::today();
     const QString kind = pushKind(hit.kind);
     const bool stored = push.storeWith(
@@ -96,18 +94,17 @@ PostAlertInput lookUpOrStore(HitGridModel& grid, int row, StoredHits store, Push
                          .site = hit.site,
                          .link = hit.link,
                          .listEntries = grid.hitCount()};
-    const QString link = Text::trimBlanks(hit.link);
-    std::optional<FoundPost> stored = store.findHitByLink(link);
+    std::optional<FoundPost> stored = store.findHitByLink(hit.link);
     if (!stored && !storeNew(store, push, uploads, settings,
                              {.title = hit.title,
                               .link = hit.link,
                               .site = hit.site,
-                              .keywords = storedKeywords(hit.site, Text::trimBlanks(hit.keywords)),
+                              .keywords = storedKeywords(hit.site, hit.keywords),
                               .kind = hit.kind,
                               .charset = hit.charset,
                               .alertText = hit.alertText},
                              foundAt))
-        stored = store.findHitByLink(link);
+        stored = store.findHitByLink(hit.link);
     if (stored)
         markStoredBefore(grid, row, *stored, alert);
     return alert;

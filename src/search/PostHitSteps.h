@@ -8,6 +8,7 @@
 
 class HitGridModel;
 class PushQueue;
+
 class UploadQueue;
 struct AppSettings;
 struct FoundPost;
@@ -24,7 +25,7 @@ void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, Post
 // What 关键字 keeps of a new hit: posts of spokesperson sites are filed under that name, not their keywords.
 QString storedKeywords(const QString& site, const QString& keywords);
 
-// A post hit seen for the first time.
+// A post hit seen for the first time, its texts clean (trimmed as the program trims) but for the alert text.
 struct NewPostHit {
     QString title;
     QString link;
@@ -47,7 +48,7 @@ bool storeNew(StoredHits store, PushQueue& push, UploadQueue& uploads, const App
 PostAlertInput lookUpOrStore(HitGridModel& grid, int row, StoredHits store, PushQueue& push, UploadQueue& uploads,
                              const AppSettings& settings, const NewPostHit& hit, QTime foundAt);
 
-// "<date> <time>在《<site>》发现【<title>】<finding><keywords> 网址:<link>" (all trimmed but the finding).
+// "<date> <time>在《<site>》发现【<title>】<finding><keywords> 网址:<link>", of a hit's clean texts.
 QString smsText(const QString& foundTime, const QString& site, const QString& title, const QString& finding,
                 const QString& keywords, const QString& link);
 

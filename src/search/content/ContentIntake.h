@@ -52,7 +52,7 @@ signals:
 private:
     void showStatus();
     void takeHit(const ContentHit& hit);
-    void queueSms(const ContentHit& hit, const QString& text, bool storedHere);
+    void queueSms(const ContentHit& clean, const QString& text, bool storedHere); // of the hit's clean texts
 
     Context m_context;
     ShownByOtherWatchers<ContentHit> m_shownByOthers;

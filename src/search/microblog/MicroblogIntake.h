@@ -48,9 +48,10 @@ signals:
 
 private:
     void takeHit(const MicroblogHit& hit);
-    bool storeIfNew(const MicroblogHit& hit, const QString& alertText, QTime now);
-    void queueSms(const MicroblogHit& hit, const QString& text, bool storedHere);
-    void showRow(const MicroblogHit& hit, const QString& foundTime);
+    // The steps of a hit take its clean texts (CleanHits); the row keeps the hit as it came.
+    bool storeIfNew(const MicroblogHit& clean, const QString& alertText, QTime now);
+    void queueSms(const MicroblogHit& clean, const QString& text, bool storedHere);
+    void showRow(const MicroblogHit& hit, const MicroblogHit& clean, const QString& foundTime);
 
     Context m_context;
     ShownByOtherWatchers<MicroblogHit> m_shownByOthers;

@@ -40,8 +40,9 @@ signals:
 
 private:
     void takeHit(const WatchedUserHit& hit);
-    void lookUpOrStore(const WatchedUserHit& hit, int row, QTime now);
-    bool storeNew(const WatchedUserHit& hit, QTime now);
+    // Of the hit's clean texts (CleanHits); the row keeps the hit as it came.
+    void lookUpOrStore(const WatchedUserHit& clean, int row, QTime now);
+    bool storeNew(const WatchedUserHit& clean, QTime now);
     void showStoredBefore(int row, const WatchedUserPost& stored);
 
     Context m_context;
