@@ -13,6 +13,8 @@
 #include "store/AnalysisStatements.h"
 #include "store/ResultsDatabase.h"
 #include "store/ScopedTransaction.h"
+#include "store/StoreStatistics.h"
+#include "store/StoredHits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,9 +176,9 @@ void browserOpening(benchmark::State& state)
 {
     const int weekHits = hitsSince(7, false);
     runProgram(state, [weekHits](ResultsDatabase& db) {
-        const QStringList lines = HitRecords::siteCountLines(db.hitCountsBySite());
+        const QStringList lines = HitRecords::siteCountLines(StoreStatistics(db).hitCountsBySite());
         StoredHitsModel model;
-        model.setHits(HitRecords::lastWeek(db), CategoryWording::RecordsBrowser);
+        model.setHits(HitRecords::lastWeek(StoredHits(db)), CategoryWording::RecordsBrowser);
         return lines.size() == siteCount + 1 && model.hitCount() == weekHits;
     });
 }
@@ -194,7 +196,7 @@ void yearTitleSearch(benchmark::State& state)
     const int found = hitsSince(365, true);
     runProgram(state, [&search, found](ResultsDatabase& db) {
         StoredHitsModel model;
-        model.setHits(HitRecords::search(db, search), CategoryWording::RecordsBrowser);
+        model.setHits(HitRecords::search(StoredHits(db), search), CategoryWording::RecordsBrowser);
         return model.hitCount() == found;
     });
 }
@@ -210,7 +212,7 @@ void yearTitleSearchShell(benchmark::State& state)
 void keywordMonths(benchmark::State& state)
 {
     runProgram(state, [](ResultsDatabase& db) {
-        const KeywordStatistics::KeywordMonths months = KeywordStatistics::keywordByMonth(db, keyword);
+        const KeywordStatistics::KeywordMonths months = KeywordStatistics::keywordByMonth(StoreStatistics(db), keyword);
         return months.chart.bars.size() == 12 && months.summary.contains(QString::number(hitCount / keywordShare));
     });
 }
@@ -224,7 +226,7 @@ void keywordMonthsShell(benchmark::State& state)
 
 void rankingTick(benchmark::State& state)
 {
-    runProgram(state, [](ResultsDatabase& db) { return TodayRanking::read(db).total > 0; });
+    runProgram(state, [](ResultsDatabase& db) { return TodayRanking::read(StoreStatistics(db)).total > 0; });
 }
 
 void rankingTickShell(benchmark::State& state)

@@ -9,6 +9,7 @@
 #include "briefing/RtfWriter.h"
 #include "store/ResultsDatabase.h"
 #include "store/ScopedTransaction.h"
+#include "store/StoredHits.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -92,7 +93,7 @@ void weekScan(benchmark::State& state)
     ResultsDatabase db(u"bench-scan"_s);
     db.openOrCreate(databasePath());
     for (auto _ : state) {
-        const QList<StoredHit> hits = db.hitsBetween(week.first, week.last);
+        const QList<StoredHit> hits = StoredHits(db).hitsBetween(week.first, week.last);
         if (hits.size() < 10000)
             state.SkipWithError("the week has too few hits");
         benchmark::DoNotOptimize(hits.data());

@@ -7,6 +7,7 @@
 #include "store/ResultsDatabase.h"
 #include "store/ScopedTransaction.h"
 #include "store/StartupLoad.h"
+#include "store/StoredHits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,14 +30,14 @@ void storeHits(ResultsDatabase& db, int count)
     for (int i = 0; i < count; ++i) {
         const int tenth = i % 10;
         const QString kind = tenth < 7 ? u"0"_s : (tenth < 9 ? u"1"_s : u"2"_s);
-        db.insertHit({.title = u"城管执法现场第%1帖"_s.arg(i),
-                      .link = u"http://bbs.a.cn/thread-%1-1-1.html"_s.arg(i),
-                      .site = u"天涯社区"_s,
-                      .foundTime = DateFormats::storedTime(QTime(0, 0).addSecs(i % 86400)),
-                      .foundDate = today,
-                      .kind = kind,
-                      .keywords = i % 3 == 0 ? u"城管,拆迁"_s : u"城管"_s,
-                      .readMark = i % 4 == 0 ? u"1"_s : u"0"_s});
+        StoredHits(db).insertHit({.title = u"城管执法现场第%1帖"_s.arg(i),
+                                  .link = u"http://bbs.a.cn/thread-%1-1-1.html"_s.arg(i),
+                                  .site = u"天涯社区"_s,
+                                  .foundTime = DateFormats::storedTime(QTime(0, 0).addSecs(i % 86400)),
+                                  .foundDate = today,
+                                  .kind = kind,
+                                  .keywords = i % 3 == 0 ? u"城管,拆迁"_s : u"城管"_s,
+                                  .readMark = i % 4 == 0 ? u"1"_s : u"0"_s});
     }
     transaction.commit();
 }

@@ -4,6 +4,7 @@
 // default synchronous mode, PostgreSQL's fsync and synchronous_commit), so the rates compare like with like.
 #include "base/platform/DateFormats.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
 #include "support/PrivateCluster.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ void insertHits(benchmark::State& state, const QString& location)
     db.openOrCreate(location);
     qint64 serial = 0;
     for (auto _ : state) {
-        if (!db.insertHit(newHit(serial++))) {
+        if (!StoredHits(db).insertHit(newHit(serial++))) {
             state.SkipWithError("a new hit was not stored");
             break;
         }

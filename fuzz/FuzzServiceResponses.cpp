@@ -58,11 +58,11 @@ void checkTree(const ForumDirectory& directory)
     if (directory == ForumDirectory() || directory.cities.size() * directory.categories.size() > maxTreeNodes)
         return;
     ForumDirectory downloaded;
-    storeForumDirectory(scratch->database, directory, downloaded);
-    ForumDirectoryTree afterDownload(scratch->database, scratch->service, downloaded);
+    storeForumDirectory(StoredForumDirectory(scratch->database), directory, downloaded);
+    ForumDirectoryTree afterDownload(StoredForumDirectory(scratch->database), scratch->service, downloaded);
     afterDownload.buildOnce();
     ForumDirectory nothingDownloaded;
-    ForumDirectoryTree atNextStart(scratch->database, scratch->service, nothingDownloaded);
+    ForumDirectoryTree atNextStart(StoredForumDirectory(scratch->database), scratch->service, nothingDownloaded);
     atNextStart.buildOnce();
     require(afterDownload.tree() == groupedTree(directory), "the tree groups the downloaded forums");
     require(atNextStart.tree() == afterDownload.tree(), "the next start shows the tree of the download");

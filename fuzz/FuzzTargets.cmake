@@ -22,7 +22,8 @@ vestrel_fuzz_target(authorposts FuzzAuthorPosts.cpp "watched user's board page: 
     SEEDS fuzz/seeds/authorposts DICT fuzz/html.dict MAX_LEN 4096)
 vestrel_fuzz_target(serviceresponses FuzzServiceResponses.cpp "service pages: directory and its tree, cookies, SMS"
     CODE service/ServiceResponses.cpp service/ForumDirectoryTree.cpp service/ServiceClient.cpp
-         store/ResultsDatabase.cpp store/Dialect.cpp store/ScopedTransaction.cpp config/BuiltinSettings.cpp
+         store/ResultsDatabase.cpp store/StoredForumDirectory.cpp store/Dialect.cpp store/ScopedTransaction.cpp
+         config/BuiltinSettings.cpp
          base/net/PageFetcher.cpp base/net/CookieEngine.cpp base/net/CookieFile.cpp base/text/Text.cpp
          base/log/LogCategories.cpp
     SEEDS fuzz/seeds/serviceresponses DICT fuzz/service.dict)

@@ -48,10 +48,10 @@ std::optional<QByteArray> fetchPage(PageFetcher& pageClient, const QString& link
 }
 } // namespace
 
-void sendtoyq(ResultsDatabase& database, Dialogs& dialogs, const FoundPost& record)
+void sendtoyq(BriefingMaterial material, Dialogs& dialogs, const FoundPost& record)
 {
     try {
-        database.insertBriefingItem({.title = Text::trimBlanks(record.title),
+        material.insertBriefingItem({.title = Text::trimBlanks(record.title),
                                      .site = Text::trimBlanks(record.site),
                                      .link = Text::trimBlanks(record.link),
                                      .foundTime = record.foundTime,
@@ -140,7 +140,7 @@ void ResultActions::openPost(Grid grid, int row)
 void ResultActions::markRead(const HitKey& key)
 {
     try {
-        m_services.database.markHitRead(key);
+        StoredHits(m_services.database).markHitRead(key);
     } catch (const DatabaseError& error) {
         // The row shows read for this run; the browser opens the post all the same.
         qCWarning(lcStore) << "read mark not stored:" << error.what();
@@ -153,7 +153,7 @@ std::optional<FoundPost> ResultActions::storedRecord(Grid grid, int row, const Q
     if (!post)
         return std::nullopt;
     try {
-        return m_services.database.findHit(post->key);
+        return StoredHits(m_services.database).findHit(post->key);
     } catch (const DatabaseError& error) {
         qCWarning(lcStore) << "stored hit not read:" << error.what();
         m_services.dialogs.inform(failureText);
@@ -164,7 +164,7 @@ std::optional<FoundPost> ResultActions::storedRecord(Grid grid, int row, const Q
 void ResultActions::sendToBriefing(Grid grid, int row)
 {
     if (const std::optional<FoundPost> record = storedRecord(grid, row, u"发送到舆情简报失败。"_s))
-        sendtoyq(m_services.database, m_services.dialogs, *record);
+        sendtoyq(BriefingMaterial(m_services.database), m_services.dialogs, *record);
 }
 
 void ResultActions::sendToServer(Grid grid, int row)

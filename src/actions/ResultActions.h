@@ -4,7 +4,9 @@
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
 #include "model/Records.h"
+#include "store/BriefingMaterial.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
 
 #include <optional>
 
@@ -17,7 +19,7 @@ struct BuiltinSettings;
 
 // sendtoyq: appends a stored post to the briefing material (table jbzl). A failure shows
 // "发送到舆情简报失败。". No duplicate check: sending a post twice gives two items.
-void sendtoyq(ResultsDatabase& database, Dialogs& dialogs, const FoundPost& record);
+void sendtoyq(BriefingMaterial material, Dialogs& dialogs, const FoundPost& record);
 // senddata of a stored post to the collection server of the current configuration, from a pool thread with a copy
 // of the client, so the window never waits for the server; failures are logged only.
 void senddataInBackground(const ServiceClient& service, const Snapshot<Configuration>& config, const FoundPost& record);
@@ -36,7 +38,7 @@ public:
         HitGrid<MicroblogHit>& microblogs;
     };
     struct Services {
-        ResultsDatabase& database;
+        ResultsDatabase& database; // its stored hits, their statistics and the briefing material
         const ServiceClient& service;
         const Snapshot<Configuration>& config; // the collection server address
         const BuiltinSettings& builtin;

@@ -44,7 +44,7 @@ std::optional<FoundPost> StoredHitActions::storedRecord(int row, const QString& 
     if (!hit)
         return std::nullopt;
     try {
-        return m_services.database.findHitById(hit->id);
+        return StoredHits(m_services.database).findHitById(hit->id);
     } catch (const DatabaseError& error) {
         qCWarning(lcStore) << "stored hit not read:" << error.what();
         m_services.dialogs.inform(failureText);
@@ -59,7 +59,7 @@ void StoredHitActions::openPost(int row)
         return;
     const QString link = Text::trimBlanks(hit->post.link);
     try {
-        if (m_services.database.markHitReadById(hit->id))
+        if (StoredHits(m_services.database).markHitReadById(hit->id))
             m_rows.markRead(row);
     } catch (const DatabaseError& error) {
         // The browser opens the post all the same.
@@ -73,7 +73,7 @@ void StoredHitActions::openPost(int row)
 void StoredHitActions::sendToBriefing(int row)
 {
     if (const std::optional<FoundPost> record = storedRecord(row, u"发送到舆情简报失败。"_s))
-        sendtoyq(m_services.database, m_services.dialogs, *record);
+        sendtoyq(BriefingMaterial(m_services.database), m_services.dialogs, *record);
 }
 
 void StoredHitActions::sendToServer(int row)
@@ -94,7 +94,7 @@ void StoredHitActions::deletePost(int row)
     if (!hit || !m_services.dialogs.confirm(u" 确实要删除当前数据吗？"_s))
         return;
     try {
-        if (m_services.database.deleteHitById(hit->id))
+        if (StoredHits(m_services.database).deleteHitById(hit->id))
             m_services.dialogs.inform(u"删除数据成功！"_s);
         else
             m_services.dialogs.inform(u"此数据已删除，下次启动不再显示此数据！"_s);

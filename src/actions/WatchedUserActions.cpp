@@ -3,9 +3,9 @@
 #include "base/log/LogCategories.h"
 #include "base/platform/LinkOpener.h"
 #include "base/text/Text.h"
-#include "store/ResultsDatabase.h"
+#include "store/StoredWatchedUsers.h"
 
-void openWatchedUserPost(HitGrid<WatchedUserHit>& grid, int row, ResultsDatabase& database, LinkOpener& links)
+void openWatchedUserPost(HitGrid<WatchedUserHit>& grid, int row, StoredWatchedUsers store, LinkOpener& links)
 {
     const WatchedUserHit* hit = grid.record(row);
     if (!hit)
@@ -13,7 +13,7 @@ void openWatchedUserPost(HitGrid<WatchedUserHit>& grid, int row, ResultsDatabase
     grid.setRowState(row, RowState::Read);
     const QString link = Text::trimBlanks(hit->link);
     try {
-        database.markWatchedUserPostRead(link);
+        store.markWatchedUserPostRead(link);
     } catch (const DatabaseError& error) {
         // The row shows read for this run; the browser opens the post all the same.
         qCWarning(lcStore) << "read mark of a watched user's post not stored:" << error.what();

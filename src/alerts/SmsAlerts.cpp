@@ -16,11 +16,11 @@ QString yesOrNo(const QString& status, qsizetype at)
 }
 } // namespace
 
-SmsAlerts::SmsAlerts(SmsQueue& state, ServiceClient service, ResultsDatabase& database, Dialogs& dialogs,
+SmsAlerts::SmsAlerts(SmsQueue& state, ServiceClient service, StoredParameters parameters, Dialogs& dialogs,
                      BackgroundCalls& calls, QString supportContact, QObject* parent)
     : QObject(parent)
     , m_state(state)
-    , m_database(database)
+    , m_parameters(parameters)
     , m_dialogs(dialogs)
     , m_calls(calls)
     , m_service(std::move(service))
@@ -89,7 +89,7 @@ bool SmsAlerts::apply(const QString& phone)
         return false;
     }
     try {
-        m_database.storeSmsPhone(phone);
+        m_parameters.storeSmsPhone(phone);
     } catch (const DatabaseError& error) {
         qCWarning(lcStore) << "the SMS number was not stored:" << error.what();
         m_dialogs.fail(u"发生错误，请联系作者"_s);

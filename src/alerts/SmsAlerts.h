@@ -2,6 +2,7 @@
 
 #include "alerts/SmsQueue.h"
 #include "service/ServiceClient.h"
+#include "store/StoredParameters.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +10,6 @@
 
 class BackgroundCalls;
 class Dialogs;
-class ResultsDatabase;
 
 // What the phone window shows of a number: 是/否 for approval and sending, and the date of application.
 struct SmsStatusView {
@@ -30,7 +30,7 @@ class SmsAlerts final : public QObject {
 
 public:
     // A copy of the service client runs each request.
-    SmsAlerts(SmsQueue& state, ServiceClient service, ResultsDatabase& database, Dialogs& dialogs,
+    SmsAlerts(SmsQueue& state, ServiceClient service, StoredParameters parameters, Dialogs& dialogs,
               BackgroundCalls& calls, QString supportContact, QObject* parent = nullptr);
 
     // Start without a stored number.
@@ -77,7 +77,7 @@ private:
     void tellSending();
 
     SmsQueue& m_state;
-    ResultsDatabase& m_database;
+    StoredParameters m_parameters;
     Dialogs& m_dialogs;
     BackgroundCalls& m_calls;
     ServiceClient m_service;

@@ -1,6 +1,7 @@
 #include "analysis/BriefingFacts.h"
 
 #include "analysis/KeywordStatistics.h"
+#include "store/ResultsDatabase.h"
 
 #include <QMap>
 #include <algorithm>
@@ -9,7 +10,7 @@ BriefingFacts BriefingFacts::read(ResultsDatabase& db, const BriefingPeriod& per
 {
     BriefingFacts facts;
     facts.period = period;
-    const QList<KeywordCount> counts = db.hitCountsByKeywordBetween(period.first, period.last);
+    const QList<KeywordCount> counts = StoreStatistics(db).hitCountsByKeywordBetween(period.first, period.last);
     facts.ranking = KeywordStatistics::ranking(counts, period.first, period.last);
     facts.topKeywords = counts.first(std::min<qsizetype>(rankedKeywords, counts.size()));
     BriefingDraftStatements statements(db);

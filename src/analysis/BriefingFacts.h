@@ -3,7 +3,7 @@
 #include "analysis/BarChart.h"
 #include "analysis/BriefingPeriod.h"
 #include "store/BriefingDraftStatements.h"
-#include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
 
 #include <QList>
 

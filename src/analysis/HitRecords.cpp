@@ -2,7 +2,7 @@
 
 #include "base/platform/Clock.h"
 #include "base/text/Text.h"
-#include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,17 +27,17 @@ QStringList siteCountLines(const QList<SiteHitCount>& counts)
     return lines;
 }
 
-QList<StoredHit> search(ResultsDatabase& db, const Search& search)
+QList<StoredHit> search(StoredHits hits, const Search& search)
 {
     if (search.text.isEmpty())
-        return db.hitsBetween(search.from, search.to);
-    return db.hitsWithTitleLike(u'%' + Text::trimBlanks(search.text) + u'%', search.from, search.to);
+        return hits.hitsBetween(search.from, search.to);
+    return hits.hitsWithTitleLike(u'%' + Text::trimBlanks(search.text) + u'%', search.from, search.to);
 }
 
-QList<StoredHit> lastWeek(ResultsDatabase& db)
+QList<StoredHit> lastWeek(StoredHits hits)
 {
     const QDate today = Clock::today();
-    return db.hitsBetween(today.addDays(-7), today);
+    return hits.hitsBetween(today.addDays(-7), today);
 }
 
 QString keywordOfEntry(const QString& entry)
@@ -46,17 +46,17 @@ QString keywordOfEntry(const QString& entry)
     return bracket < 0 ? entry : entry.left(bracket);
 }
 
-QList<StoredHit> keywordHits(ResultsDatabase& db, const QString& keyword, KeywordDay day)
+QList<StoredHit> keywordHits(StoredHits hits, const QString& keyword, KeywordDay day)
 {
     switch (day) {
     case KeywordDay::Today:
-        return db.hitsOfKeywordOn(keyword, Clock::today());
+        return hits.hitsOfKeywordOn(keyword, Clock::today());
     case KeywordDay::Yesterday:
-        return db.hitsOfKeywordOn(keyword, Clock::today().addDays(-1));
+        return hits.hitsOfKeywordOn(keyword, Clock::today().addDays(-1));
     case KeywordDay::All:
         break;
     }
-    return db.hitsOfKeyword(keyword);
+    return hits.hitsOfKeyword(keyword);
 }
 
 QString openingSummary(const QString& keyword, qsizetype count)

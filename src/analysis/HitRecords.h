@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/Records.h"
+#include "store/StoredHits.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class ResultsDatabase;
 struct SiteHitCount;
 
 // What the records browser and the keyword view read from table data, and the texts they make of it. Today is the
@@ -25,15 +25,15 @@ struct Search {
 };
 // Hits of the days whose title holds the trimmed text; a text of blanks only still goes through the title match,
 // which then takes every title. Without text, every hit of the days.
-QList<StoredHit> search(ResultsDatabase& db, const Search& search);
+QList<StoredHit> search(StoredHits hits, const Search& search);
 // What the browser lists as it opens: the last seven days and today.
-QList<StoredHit> lastWeek(ResultsDatabase& db);
+QList<StoredHit> lastWeek(StoredHits hits);
 
 enum class KeywordDay { Today, Yesterday, All };
 // The keyword text of a ranking entry: cut before its first "(", the count that follows it.
 QString keywordOfEntry(const QString& entry);
 // Hits whose keyword text is exactly the keyword, never one joined with others.
-QList<StoredHit> keywordHits(ResultsDatabase& db, const QString& keyword, KeywordDay day);
+QList<StoredHit> keywordHits(StoredHits hits, const QString& keyword, KeywordDay day);
 // Label1 of the keyword view: as it opens, and after a choice of the day.
 QString openingSummary(const QString& keyword, qsizetype count);
 QString choiceSummary(KeywordDay day, const QString& keyword, qsizetype count);

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-class ResultsDatabase;
+class StoreStatistics;
 struct KeywordCount;
 
 // The counts behind the keyword statistics window and the sensitive-word ranking: the keywords with the most hits
@@ -22,17 +22,17 @@ struct TopTen {
 };
 
 // Over all sites when site is empty.
-TopTen topTen(ResultsDatabase& db, const std::optional<QString>& site);
+TopTen topTen(StoreStatistics statistics, const std::optional<QString>& site);
 
 struct KeywordMonths {
     BarChart chart;  // a bar for each month with hits ("1月" ... "12月"), months of different years together
     QString summary; // the line under the chart, with the keyword's number of hits
 };
 
-KeywordMonths keywordByMonth(ResultsDatabase& db, const QString& keyword);
+KeywordMonths keywordByMonth(StoreStatistics statistics, const QString& keyword);
 
 // The ten keywords with the most hits found from first to last, both days included; empty when first is later.
-BarChart ranking(ResultsDatabase& db, QDate first, QDate last);
+BarChart ranking(StoreStatistics statistics, QDate first, QDate last);
 // The same chart of counts read already.
 BarChart ranking(const QList<KeywordCount>& counts, QDate first, QDate last);
 

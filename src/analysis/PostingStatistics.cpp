@@ -2,27 +2,28 @@
 
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
-#include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
+#include "store/StoredWatchedUsers.h"
 
 using namespace Qt::StringLiterals;
 
 namespace PostingStatistics {
 
 namespace {
-QList<UserPostCount> postCounts(ResultsDatabase& db, Period period, ChosenDays chosen)
+QList<UserPostCount> postCounts(StoreStatistics statistics, Period period, ChosenDays chosen)
 {
     const QDate today = Clock::today();
     switch (period) {
     case Period::All:
-        return db.postCountsByUser();
+        return statistics.postCountsByUser();
     case Period::ThisMonth:
-        return db.postCountsByUserInMonth(today.month(), today.year());
+        return statistics.postCountsByUserInMonth(today.month(), today.year());
     case Period::ThisWeek:
-        return db.postCountsByUserBetween(mondayOf(today), today);
+        return statistics.postCountsByUserBetween(mondayOf(today), today);
     case Period::Today:
-        return db.postCountsByUserOn(today);
+        return statistics.postCountsByUserOn(today);
     case Period::Chosen:
-        return db.postCountsByUserBetween(chosen.first, chosen.second);
+        return statistics.postCountsByUserBetween(chosen.first, chosen.second);
     }
     return {};
 }
@@ -41,28 +42,28 @@ QDate mondayOf(QDate day)
     return day.addDays(1 - day.dayOfWeek());
 }
 
-QList<UserRank> rankUsers(ResultsDatabase& db, Period period, ChosenDays chosen)
+QList<UserRank> rankUsers(StoreStatistics statistics, Period period, ChosenDays chosen)
 {
     QList<UserRank> ranking;
-    for (const UserPostCount& count : postCounts(db, period, chosen))
+    for (const UserPostCount& count : postCounts(statistics, period, chosen))
         ranking.append({int(ranking.size() + 1), count.user, count.count});
     return ranking;
 }
 
-BarChart postsByMonth(ResultsDatabase& db, const QString& user)
+BarChart postsByMonth(StoreStatistics statistics, const QString& user)
 {
-    return barChart(user + u"-月发帖/回帖分布图"_s, db.userPostCountsByMonth(user), u"月"_s);
+    return barChart(user + u"-月发帖/回帖分布图"_s, statistics.userPostCountsByMonth(user), u"月"_s);
 }
 
-BarChart postsByDay(ResultsDatabase& db, const QString& user)
+BarChart postsByDay(StoreStatistics statistics, const QString& user)
 {
-    return barChart(user + u"-日发帖/回帖分布图"_s, db.userPostCountsByDay(user), u"日"_s);
+    return barChart(user + u"-日发帖/回帖分布图"_s, statistics.userPostCountsByDay(user), u"日"_s);
 }
 
-QList<UserPostRow> userPosts(ResultsDatabase& db, const QString& user)
+QList<UserPostRow> userPosts(StoredWatchedUsers watchedUsers, const QString& user)
 {
     QList<UserPostRow> rows;
-    for (const WatchedUserPost& post : db.postsOfUser(user)) {
+    for (const WatchedUserPost& post : watchedUsers.postsOfUser(user)) {
         const QString number = QString::number(rows.size() + 1);
         rows.append(
             {{number, u" "_s + post.title, post.user, DateFormats::shortDate(post.foundDate), post.site}, post.link});

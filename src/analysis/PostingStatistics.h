@@ -7,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-class ResultsDatabase;
+class StoreStatistics;
+class StoredWatchedUsers;
 
 // The counts behind the watched-users window: users ranked by their posts found (table personr) over a period,
 // one user's posts per month and per day, and the list of one user's posts. Today is the clock's.
@@ -33,15 +34,15 @@ struct UserRank {
 QDate mondayOf(QDate day);
 
 // Every user with posts in the period, most first; users no longer watched count too.
-QList<UserRank> rankUsers(ResultsDatabase& db, Period period, ChosenDays chosen = {});
+QList<UserRank> rankUsers(StoreStatistics statistics, Period period, ChosenDays chosen = {});
 
 using ::BarChart;
 using ::ChartBar;
 
 // One user's posts per month of the year, months of different years in one bar ("1月" ...).
-BarChart postsByMonth(ResultsDatabase& db, const QString& user);
+BarChart postsByMonth(StoreStatistics statistics, const QString& user);
 // One user's posts per day of the month, across all months ("1日" ...).
-BarChart postsByDay(ResultsDatabase& db, const QString& user);
+BarChart postsByDay(StoreStatistics statistics, const QString& user);
 
 // One row of the list of a user's posts: number, a blank and the title, user, day found, site; and its link.
 struct UserPostRow {
@@ -52,7 +53,7 @@ struct UserPostRow {
 };
 
 // The user's posts, newest first.
-QList<UserPostRow> userPosts(ResultsDatabase& db, const QString& user);
+QList<UserPostRow> userPosts(StoredWatchedUsers watchedUsers, const QString& user);
 // The heading over the list: 网民ID: "user" 共有：n条记录
 QString userPostsHeading(const QString& user, qsizetype count);
 

@@ -3,7 +3,7 @@
 #include "analysis/HitRecords.h"
 #include "base/platform/Clock.h"
 #include "base/text/Text.h"
-#include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,9 +33,9 @@ QString shortened(const QString& keyword)
 }
 } // namespace
 
-TodayRanking TodayRanking::read(ResultsDatabase& db)
+TodayRanking TodayRanking::read(StoreStatistics statistics)
 {
-    return of(db.keywordCountsOn(Clock::today()));
+    return of(statistics.keywordCountsOn(Clock::today()));
 }
 
 TodayRanking TodayRanking::of(const QList<KeywordCount>& counts)

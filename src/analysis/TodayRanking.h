@@ -1,12 +1,11 @@
 #pragma once
 
+#include "store/StoreStatistics.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
-
-class ResultsDatabase;
-struct KeywordCount;
 
 // One ranked label: the keyword text it opens and what it shows.
 struct RankedKeyword {
@@ -26,7 +25,7 @@ struct TodayRanking {
     QStringList moreCaptions; // ranks 7 on: the keyword text uncut, then "(" + hits + ")"
 
     // The ranking of the clock's today.
-    static TodayRanking read(ResultsDatabase& db);
+    static TodayRanking read(StoreStatistics statistics);
     static TodayRanking of(const QList<KeywordCount>& counts);
     // The keyword a menu caption opens: the caption cut before its first "(" and trimmed, so a keyword text that
     // holds "(" is looked up cut.

@@ -19,6 +19,7 @@
 #include "store/PushOutbox.h"
 #include "store/ResultsFile.h"
 #include "store/StoreEngine.h"
+#include "store/StoreStatistics.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +48,7 @@ Monitor::Monitor(QString dataDir, BuiltinSettings builtin, Dialogs& dialogs, QOb
     , m_builtin(std::move(builtin))
     , m_dialogs(dialogs)
     , m_config(m_dataDir)
-    , m_unattendedRestart(m_restartCountdown, m_dialogs, m_database, autostartEntry(m_dataDir),
+    , m_unattendedRestart(m_restartCountdown, m_dialogs, StoredParameters(m_database), autostartEntry(m_dataDir),
                           m_builtin.restartCommand)
 {
     for (QObject* timer : std::initializer_list<QObject*>{&m_restartCountdown, &m_ranking, &m_smsSending, &m_newsTicker,
@@ -162,7 +163,7 @@ void Monitor::downloadDirectoryAtCreation()
         [this](const std::optional<ForumDirectory>& directory) {
             try {
                 if (directory)
-                    storeForumDirectory(m_database, *directory, m_forumDirectory);
+                    storeForumDirectory(StoredForumDirectory(m_database), *directory, m_forumDirectory);
             } catch (const DatabaseError& error) {
                 qCWarning(lcStore) << "the forum directory of the new database was not stored:" << error.what();
             }
@@ -233,7 +234,7 @@ void Monitor::connectConfigurationChanges()
 void Monitor::refreshRanking()
 {
     try {
-        emit rankingRefreshed(TodayRanking::read(m_database));
+        emit rankingRefreshed(TodayRanking::read(StoreStatistics(m_database)));
     } catch (const DatabaseError& error) {
         qCWarning(lcStore) << "today's keyword ranking was not read:" << error.what();
     }

@@ -180,7 +180,7 @@ private:
 
     std::atomic<bool> m_stopping{false}; // ends the start-up requests in flight
     BackgroundCalls m_serviceCalls;      // the start-up service requests and the SMS requests
-    SmsAlerts m_sms{m_smsQueue, stoppableServiceClient(), m_database,
+    SmsAlerts m_sms{m_smsQueue, stoppableServiceClient(), StoredParameters(m_database),
                     m_dialogs,  m_serviceCalls,           m_builtin.smsSupportContact};
     SmsSender m_smsSender{m_smsQueue, stoppableServiceClient(), m_serviceCalls};
     NewsTicker m_ticker{m_newsTicker, m_tickerScrolling,

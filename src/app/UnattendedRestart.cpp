@@ -26,12 +26,12 @@ QString remainingText(int seconds)
 }
 } // namespace
 
-UnattendedRestart::UnattendedRestart(QTimer& countdownTimer, Dialogs& dialogs, ResultsDatabase& database,
+UnattendedRestart::UnattendedRestart(QTimer& countdownTimer, Dialogs& dialogs, StoredParameters parameters,
                                      AutostartEntry autostart, QString restartCommand, QObject* parent)
     : QObject(parent)
     , m_timer(countdownTimer)
     , m_dialogs(dialogs)
-    , m_database(database)
+    , m_parameters(parameters)
     , m_autostart(std::move(autostart))
     , m_restartCommand(std::move(restartCommand))
 {
@@ -113,7 +113,7 @@ void UnattendedRestart::startSchedule()
 void UnattendedRestart::storeSetting(const QString& parameter)
 {
     try {
-        m_database.storeRunParameter(parameter);
+        m_parameters.storeRunParameter(parameter);
     } catch (const DatabaseError& error) {
         qCWarning(lcApp) << "cannot store the unattended-restart setting:" << error.what();
     }

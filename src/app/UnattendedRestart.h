@@ -2,13 +2,13 @@
 
 #include "base/platform/AutostartEntry.h"
 #include "store/StartupLoad.h"
+#include "store/StoredParameters.h"
 
 #include <QObject>
 #include <QString>
 
 class Dialogs;
 class QTimer;
-class ResultsDatabase;
 
 // The unattended mode: restarting the computer every few hours and starting again with the session. It keeps the
 // setting in the table run, the autostart entry while the mode is on, and the countdown that Timer5 ticks once a
@@ -21,7 +21,7 @@ public:
     // The countdown window is shown this many seconds before the restart.
     static constexpr int warningSeconds = 180;
 
-    UnattendedRestart(QTimer& countdownTimer, Dialogs& dialogs, ResultsDatabase& database, AutostartEntry autostart,
+    UnattendedRestart(QTimer& countdownTimer, Dialogs& dialogs, StoredParameters parameters, AutostartEntry autostart,
                       QString restartCommand, QObject* parent = nullptr);
 
     // The setting the start-up load found; a running schedule starts from it.
@@ -62,7 +62,7 @@ private:
 
     QTimer& m_timer;
     Dialogs& m_dialogs;
-    ResultsDatabase& m_database;
+    StoredParameters m_parameters;
     AutostartEntry m_autostart;
     QString m_restartCommand;
     RestartSetting m_setting;

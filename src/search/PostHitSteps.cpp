@@ -4,14 +4,13 @@
 #include "alerts/push/PushQueue.h"
 #include "base/platform/Clock.h"
 #include "base/platform/DateFormats.h"
-#include "base/text/Text.h"
 #include "model/AppSettings.h"
 #include "model/HitGridModel.h"
 #include "model/Records.h"
 #include "model/UploadQueue.h"
 #include "search/title/TitleMatcher.h"
-#include "store/ResultsDatabase.h"
 #include "store/StoredDayLabel.h"
+#include "store/StoredHits.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,37 +38,36 @@ void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, Post
 QString storedKeywords(const QString& site, const QString& keywords)
 {
     const QString spokesperson = TitleMatcher::spokespersonKeyword();
-    return Text::trimBlanks(site).contains(spokesperson) ? spokesperson : keywords;
+    return site.contains(spokesperson) ? spokesperson : keywords;
 }
 
 QString smsText(const QString& foundTime, const QString& site, const QString& title, const QString& finding,
                 const QString& keywords, const QString& link)
 {
-    return DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + Text::trimBlanks(site) +
-           u"》发现【"_s + Text::trimBlanks(title) + u"】"_s + finding + Text::trimBlanks(keywords) + u" 网址:"_s +
-           Text::trimBlanks(link);
+    return DateFormats::shortDate(Clock::today()) + u" "_s + foundTime + u"在《"_s + site + u"》发现【"_s + title +
+           u"】"_s + finding + keywords + u" 网址:"_s + link;
 }
 
-bool storeNew(ResultsDatabase& database, PushQueue& push, UploadQueue& uploads, const AppSettings& settings,
+bool storeNew(StoredHits store, PushQueue& push, UploadQueue& uploads, const AppSettings& settings,
               const NewPostHit& hit, QTime foundAt)
 {
-    const QString title = Text::trimBlanks(hit.title);
-    const QString link = Text::trimBlanks(hit.link);
-    const QString site = Text::trimBlanks(hit.site);
-    const QString keywords = Text::trimBlanks(hit.keywords);
+    const QString& title = hit.title;
+    const QString& link = hit.link;
+    const QString& site = hit.site;
+    const QString& keywords = hit.keywords;
     const QDate today = Clock::today();
     const QString kind = pushKind(hit.kind);
     const bool stored = push.storeWith(
         kind,
         [&] {
-            return database.insertHit({.title = title,
-                                       .link = link,
-                                       .site = site,
-                                       .foundTime = DateFormats::storedTime(foundAt),
-                                       .foundDate = today,
-                                       .kind = hit.kind,
-                                       .keywords = keywords,
-                                       .readMark = QStringLiteral("0")});
+            return store.insertHit({.title = title,
+                                    .link = link,
+                                    .site = site,
+                                    .foundTime = DateFormats::storedTime(foundAt),
+                                    .foundDate = today,
+                                    .kind = hit.kind,
+                                    .keywords = keywords,
+                                    .readMark = QStringLiteral("0")});
         },
         [&] {
             return PushHit{.kind = kind,
@@ -88,26 +86,25 @@ bool storeNew(ResultsDatabase& database, PushQueue& push, UploadQueue& uploads, 
     return true;
 }
 
-PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, PushQueue& push,
-                             UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit, QTime foundAt)
+PostAlertInput lookUpOrStore(HitGridModel& grid, int row, StoredHits store, PushQueue& push, UploadQueue& uploads,
+                             const AppSettings& settings, const NewPostHit& hit, QTime foundAt)
 {
     PostAlertInput alert{.title = hit.title,
                          .keywords = hit.keywords,
                          .site = hit.site,
                          .link = hit.link,
                          .listEntries = grid.hitCount()};
-    const QString link = Text::trimBlanks(hit.link);
-    std::optional<FoundPost> stored = database.findHitByLink(link);
-    if (!stored && !storeNew(database, push, uploads, settings,
+    std::optional<FoundPost> stored = store.findHitByLink(hit.link);
+    if (!stored && !storeNew(store, push, uploads, settings,
                              {.title = hit.title,
                               .link = hit.link,
                               .site = hit.site,
-                              .keywords = storedKeywords(hit.site, Text::trimBlanks(hit.keywords)),
+                              .keywords = storedKeywords(hit.site, hit.keywords),
                               .kind = hit.kind,
                               .charset = hit.charset,
                               .alertText = hit.alertText},
                              foundAt))
-        stored = database.findHitByLink(link);
+        stored = store.findHitByLink(hit.link);
     if (stored)
         markStoredBefore(grid, row, *stored, alert);
     return alert;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "model/RowState.h"
+#include "store/StoredHits.h"
 
 #include <QString>
 #include <QTime>
 
 class HitGridModel;
 class PushQueue;
-class ResultsDatabase;
+
 class UploadQueue;
 struct AppSettings;
 struct FoundPost;
@@ -24,7 +25,7 @@ void markStoredBefore(HitGridModel& grid, int row, const FoundPost& stored, Post
 // What 关键字 keeps of a new hit: posts of spokesperson sites are filed under that name, not their keywords.
 QString storedKeywords(const QString& site, const QString& keywords);
 
-// A post hit seen for the first time.
+// A post hit seen for the first time, its texts clean (trimmed as the program trims) but for the alert text.
 struct NewPostHit {
     QString title;
     QString link;
@@ -38,16 +39,16 @@ struct NewPostHit {
 // Stores the hit as unread, its keywords as they are, with its alert for the push channels in the same
 // transaction, and, with direct sending on, queues it for the collection server. False, with nothing stored or queued,
 // when its post is stored already: another watcher sharing the store may have stored it since the lookup.
-bool storeNew(ResultsDatabase& database, PushQueue& push, UploadQueue& uploads, const AppSettings& settings,
+bool storeNew(StoredHits store, PushQueue& push, UploadQueue& uploads, const AppSettings& settings,
               const NewPostHit& hit, QTime foundAt);
 
 // Looks the hit, already shown in row, up by its link: a post stored before marks its row, a new one is
 // stored; one that another watcher stored since the lookup counts as stored before. Gives what the post pop-up is told;
 // its return row is the row below the hit.
-PostAlertInput lookUpOrStore(HitGridModel& grid, int row, ResultsDatabase& database, PushQueue& push,
-                             UploadQueue& uploads, const AppSettings& settings, const NewPostHit& hit, QTime foundAt);
+PostAlertInput lookUpOrStore(HitGridModel& grid, int row, StoredHits store, PushQueue& push, UploadQueue& uploads,
+                             const AppSettings& settings, const NewPostHit& hit, QTime foundAt);
 
-// "<date> <time>在《<site>》发现【<title>】<finding><keywords> 网址:<link>" (all trimmed but the finding).
+// "<date> <time>在《<site>》发现【<title>】<finding><keywords> 网址:<link>", of a hit's clean texts.
 QString smsText(const QString& foundTime, const QString& site, const QString& title, const QString& finding,
                 const QString& keywords, const QString& link);
 

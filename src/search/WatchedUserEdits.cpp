@@ -3,7 +3,7 @@
 #include "base/log/LogCategories.h"
 #include "base/text/Text.h"
 #include "model/WatchedUserSummary.h"
-#include "store/ResultsDatabase.h"
+#include "store/StoredWatchedUsers.h"
 
 #include <algorithm>
 
@@ -34,14 +34,14 @@ std::optional<WatchedUserRefusal> refusalOfNewWatchedUser(const WatchedUser& use
     return std::nullopt;
 }
 
-WatchedUserEdits::WatchedUserEdits(ResultsDatabase& database, Snapshot<QList<WatchedUser>>& users)
-    : m_database(database)
+WatchedUserEdits::WatchedUserEdits(StoredWatchedUsers store, Snapshot<QList<WatchedUser>>& users)
+    : m_store(store)
     , m_users(users)
 {}
 
 void WatchedUserEdits::add(const WatchedUser& user)
 {
-    m_database.insertWatchedUser(user);
+    m_store.insertWatchedUser(user);
     QList<WatchedUser> next = users();
     next.append(user);
     publish(std::move(next));
@@ -49,7 +49,7 @@ void WatchedUserEdits::add(const WatchedUser& user)
 
 void WatchedUserEdits::remove(const QString& user, const QString& site)
 {
-    if (!m_database.deleteWatchedUser(user, site))
+    if (!m_store.deleteWatchedUser(user, site))
         qCWarning(lcStore) << "table person held no row of the watched user being deleted";
     QList<WatchedUser> next = users();
     const auto entry = std::ranges::find_if(

@@ -3,12 +3,11 @@
 #include "base/platform/Dialogs.h"
 #include "base/work/Snapshot.h"
 #include "model/Records.h"
+#include "store/StoredWatchedUsers.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
-
-class ResultsDatabase;
 
 // The box a refused new watched user sends the user back to.
 enum class WatchedUserField { User, Site };
@@ -27,7 +26,7 @@ std::optional<WatchedUserRefusal> refusalOfNewWatchedUser(const WatchedUser& use
 // together, the list by a new version that the finder takes at its next pass.
 class WatchedUserEdits final {
 public:
-    WatchedUserEdits(ResultsDatabase& database, Snapshot<QList<WatchedUser>>& users);
+    WatchedUserEdits(StoredWatchedUsers store, Snapshot<QList<WatchedUser>>& users);
 
     QList<WatchedUser> users() const { return *m_users.get(); }
     // Appends the user to person, then to the list. Throws DatabaseError, leaving both as they were.
@@ -41,6 +40,6 @@ public:
 private:
     void publish(QList<WatchedUser> users);
 
-    ResultsDatabase& m_database;
+    StoredWatchedUsers m_store;
     Snapshot<QList<WatchedUser>>& m_users;
 };

@@ -5,10 +5,10 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-ForumDirectoryTree::ForumDirectoryTree(ResultsDatabase& database, const ServiceClient& service, ForumDirectory& lists,
+ForumDirectoryTree::ForumDirectoryTree(StoredForumDirectory tables, const ServiceClient& service, ForumDirectory& lists,
                                        QObject* parent)
     : QObject(parent)
-    , m_database(database)
+    , m_tables(tables)
     , m_service(service)
     , m_lists(lists)
 {}
@@ -18,8 +18,8 @@ bool ForumDirectoryTree::buildOnce()
     if (m_built)
         return false;
     if (m_lists.cities.isEmpty()) {
-        m_lists.cities = m_database.cities();
-        m_lists.categories = m_database.forumCategories();
+        m_lists.cities = m_tables.cities();
+        m_lists.categories = m_tables.forumCategories();
     }
     drawtree();
     m_built = true;
@@ -58,7 +58,7 @@ bool ForumDirectoryTree::storeDownload(const std::optional<ForumDirectory>& dire
     try {
         if (!directory)
             return false;
-        storeForumDirectory(m_database, *directory, m_lists);
+        storeForumDirectory(m_tables, *directory, m_lists);
         drawtree();
     } catch (const DatabaseError&) {
         return false;
@@ -68,7 +68,7 @@ bool ForumDirectoryTree::storeDownload(const std::optional<ForumDirectory>& dire
 
 std::optional<DirectoryForum> ForumDirectoryTree::forum(const QString& name)
 {
-    return m_database.findDirectoryForum(name);
+    return m_tables.findDirectoryForum(name);
 }
 
 void ForumDirectoryTree::drawtree()
@@ -77,7 +77,7 @@ void ForumDirectoryTree::drawtree()
     for (const QString& city : std::as_const(m_lists.cities)) {
         DirectoryTree::City cityNode{city, {}};
         for (const QString& category : std::as_const(m_lists.categories))
-            cityNode.categories.append({category, m_database.directoryForumNames(city, category)});
+            cityNode.categories.append({category, m_tables.directoryForumNames(city, category)});
         tree.cities.append(cityNode);
     }
     m_tree = std::move(tree);

@@ -2,6 +2,7 @@
 
 #include "model/Records.h"
 #include "service/ServiceResponses.h"
+#include "store/StoredForumDirectory.h"
 
 #include <QFutureWatcher>
 #include <QList>
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <optional>
 
-class ResultsDatabase;
 class ServiceClient;
 
 // The forum directory as a tree: every city, under each city every category, under each of those the forums of
@@ -38,7 +38,7 @@ class ForumDirectoryTree final : public QObject {
     Q_DISABLE_COPY_MOVE(ForumDirectoryTree)
 
 public:
-    ForumDirectoryTree(ResultsDatabase& database, const ServiceClient& service, ForumDirectory& lists,
+    ForumDirectoryTree(StoredForumDirectory tables, const ServiceClient& service, ForumDirectory& lists,
                        QObject* parent = nullptr);
 
     // True when this call built the tree. Throws DatabaseError; the next call then tries again.
@@ -64,7 +64,7 @@ private:
     // drawtree: the forums come from the table; the lists are emptied once the tree stands.
     void drawtree();
 
-    ResultsDatabase& m_database;
+    StoredForumDirectory m_tables;
     const ServiceClient& m_service;
     ForumDirectory& m_lists;
     DirectoryTree m_tree;

@@ -152,15 +152,15 @@ void ServiceClient::addsj(const QString& phone, const QString& text) const
     postSmsForm(u"addsj.asp?sb="_s + queryValue(m_smsClientCode), {u"sjno="_s + phone, u"txt="_s + text});
 }
 
-void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists)
+void storeForumDirectory(StoredForumDirectory tables, const ForumDirectory& directory, ForumDirectory& lists)
 {
     // The download is whole before the tables are touched, so the transaction never waits on the network.
-    database.replaceForumDirectory(directory.cities, directory.categories, directory.forums);
+    tables.replaceForumDirectory(directory.cities, directory.categories, directory.forums);
     lists = directory;
 }
 
-void getcityadress(const ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists)
+void getcityadress(const ServiceClient& service, StoredForumDirectory tables, ForumDirectory& lists)
 {
     lists = {};
-    storeForumDirectory(database, service.yqgetadress(), lists);
+    storeForumDirectory(tables, service.yqgetadress(), lists);
 }

@@ -3,13 +3,13 @@
 #include "base/net/PageFetcher.h"
 #include "model/UploadQueue.h"
 #include "service/ServiceResponses.h"
+#include "store/StoredForumDirectory.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-class ResultsDatabase;
 struct BuiltinSettings;
 struct FoundPost;
 
@@ -67,6 +67,6 @@ private:
 // The database part of getcityadress: a downloaded directory takes the place of the rows of the tables city,
 // cityleibie and citybase in one transaction, and the lists, which mirror the tables, are set to it. Throws
 // DatabaseError: the tables then keep their old rows and the lists are left as they were.
-void storeForumDirectory(ResultsDatabase& database, const ForumDirectory& directory, ForumDirectory& lists);
+void storeForumDirectory(StoredForumDirectory tables, const ForumDirectory& directory, ForumDirectory& lists);
 // Empties the lists, downloads the directory and stores it. Throws FetchError or DatabaseError.
-void getcityadress(const ServiceClient& service, ResultsDatabase& database, ForumDirectory& lists);
+void getcityadress(const ServiceClient& service, StoredForumDirectory tables, ForumDirectory& lists);

@@ -6,6 +6,9 @@
 #include "model/WatchedUserSummary.h"
 #include "store/DatabaseAddress.h"
 #include "store/StoredDayLabel.h"
+#include "store/StoredHits.h"
+#include "store/StoredParameters.h"
+#include "store/StoredWatchedUsers.h"
 
 #include <algorithm>
 
@@ -162,20 +165,23 @@ void load(StartupContent& content, ResultsDatabase& db, const QString& path, con
 
     const DateWindow window = displayWindow(settings.displayWindow, today);
     RowMaking making{settings, today};
-    content.lastIds = {db.lastHitId(), db.lastWatchedUserPostId()};
+    StoredHits hits(db);
+    StoredWatchedUsers watchedUsers(db);
+    StoredParameters parameters(db);
+    content.lastIds = {hits.lastHitId(), watchedUsers.lastWatchedUserPostId()};
     // A new file holds no restart setting, no watched users and none of their posts.
     if (!opened.created) {
-        content.restart = restartSetting(db.firstRunParameter());
-        content.watchedUsers = db.watchedUsers();
+        content.restart = restartSetting(parameters.firstRunParameter());
+        content.watchedUsers = watchedUsers.watchedUsers();
         content.watchedUserSummary = watchedUserSummary(content.watchedUsers);
-        for (const WatchedUserPost& post : db.watchedUserPosts(window))
+        for (const WatchedUserPost& post : watchedUsers.watchedUserPosts(window))
             content.watchedUserRows.append(watchedUserRow(post, making));
     }
 
-    db.ensureReadMarkColumn();
-    db.forEachHit(window, [&](const FoundPost& post) { appendHit(content, post, making); });
+    hits.ensureReadMarkColumn();
+    hits.forEachHit(window, [&](const FoundPost& post) { appendHit(content, post, making); });
 
-    content.smsPhone = db.smsPhone();
+    content.smsPhone = parameters.smsPhone();
     content.smsTableRead = true;
 }
 } // namespace
@@ -186,11 +192,11 @@ StoredHitRows rowsStoredAfter(ResultsDatabase& db, StoredIds after, StoredIds& n
     StoredHitRows rows;
     RowMaking making{settings, today};
     newest = after;
-    for (const StoredWatchedUserPost& post : db.watchedUserPostsAfter(after.watchedUserPost)) {
+    for (const StoredWatchedUserPost& post : StoredWatchedUsers(db).watchedUserPostsAfter(after.watchedUserPost)) {
         rows.watchedUserRows.append(watchedUserRow(post.post, making));
         newest.watchedUserPost = std::max(newest.watchedUserPost, post.id);
     }
-    for (const StoredHit& hit : db.hitsAfter(after.hit)) {
+    for (const StoredHit& hit : StoredHits(db).hitsAfter(after.hit)) {
         appendHit(rows, hit.post, making);
         newest.hit = std::max(newest.hit, hit.id);
     }

@@ -16,17 +16,19 @@
 #include "search/title/TitleIntake.h"
 #include "search/title/TitleSearch.h"
 #include "search/watchedusers/WatchedUserSearch.h"
+#include "store/StoredWatchedUsers.h"
 #include "ui/AlertPopups.h"
 #include "ui/AppIcon.h"
-#include "ui/ClickableLabel.h"
 #include "ui/ImagePreviewWindow.h"
+#include "ui/LegendStrip.h"
+#include "ui/MainWindowLook.h"
 #include "ui/MicroblogPopup.h"
-#include "ui/NewsTickerLabels.h"
 #include "ui/PostPopup.h"
-#include "ui/RankingBar.h"
 #include "ui/ResultMenus.h"
-#include "ui/RowStateDelegate.h"
+#include "ui/ResultTabPage.h"
 #include "ui/SideMenu.h"
+#include "ui/StatusLines.h"
+#include "ui/TabStrip.h"
 #include "ui/TrayIcon.h"
 #include "ui/WatchedUserPopup.h"
 #include "windows/BriefingEditor.h"
@@ -42,9 +44,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFrame>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -55,120 +55,6 @@
 
 namespace {
 constexpr QSize windowSize(888, 691);
-constexpr QRect panelBounds(102, 164, 786, 455);
-constexpr QRect gridBounds(1, 28, 783, 420);
-
-struct TabSpec {
-    const char* captionName;
-    int captionLeft;
-    const char* caption;
-    const char* panelName;
-    const char* headerName;
-    const char* statusName;
-    const char* gridName;
-    const char* secondColumn;
-    std::array<int, 5> columnWidths;
-};
-
-const std::array<TabSpec, MainWindow::TabCount> tabSpecs{{
-    {"Label7",
-     8,
-     "监控帖子标题结果",
-     "Panel16",
-     "Image14",
-     "Label11",
-     "StringGrid1",
-     "关键字内容",
-     {19, 393, 165, 67, 174}},
-    {"Label8",
-     128,
-     "监控帖子内容结果",
-     "Panel17",
-     "Image19",
-     "Label22",
-     "StringGrid2",
-     "关键字内容",
-     {18, 394, 165, 67, 174}},
-    {"Label9",
-     264,
-     "监控帖子微博结果",
-     "Panel18",
-     "Image178",
-     "Label40",
-     "StringGrid3",
-     "关键字内容",
-     {18, 394, 165, 67, 174}},
-    {"Label10",
-     376,
-     "论 坛 找 人",
-     "Panel19",
-     "Image180",
-     "Label49",
-     "StringGrid4",
-     "发帖回复",
-     {18, 394, 165, 67, 174}},
-}};
-
-const QString navy = QStringLiteral("#000080");
-const QString red = QStringLiteral("#FF0000");
-
-// What a tab header says of its search switched off, in the tabs' order.
-const std::array<QString, MainWindow::TabCount> pausedTexts{
-    QStringLiteral("帖子“标题”搜索暂停，进入《参数设置》恢复"),
-    QStringLiteral("帖子“内容”搜索暂停，进入《参数设置》恢复"),
-    QStringLiteral("当前搜素微博内容被您暂停，请进入《参数设置》恢复搜索"),
-    QStringLiteral("当前论坛找人功能被您暂停，请进入《参数设置》恢复搜索")};
-// At start the microblog tab words it a little differently.
-const QString microblogPausedAtStart = QStringLiteral("当前搜素微博内容被您暂停，进入《参数设置》恢复");
-const QString forumUserSearchOn = QStringLiteral("论坛找人功能正常启用中");
-
-void showStatus(QLabel* label, const QString& text, const QString& colour)
-{
-    label->setText(text);
-    label->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;").arg(colour));
-}
-
-template <typename Label = QLabel>
-Label* placeLabel(QWidget* parent, const char* name, const QRect& bounds, const QString& text = {})
-{
-    auto* label = new Label(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(bounds);
-    // Status lines carry crawled titles: shown as they are, never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void setTextColour(QLabel* label, const QString& colour)
-{
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-}
-
-QTableView* makeGrid(QWidget* parent, const TabSpec& spec, HitGridModel& model)
-{
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(spec.gridName));
-    grid->setModel(&model);
-    grid->setGeometry(gridBounds);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setFrameShape(QFrame::NoFrame);
-    grid->setShowGrid(true);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const bool titleGrid = QLatin1String(spec.gridName) == QLatin1String("StringGrid1");
-    grid->setSelectionMode(titleGrid ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-    grid->viewport()->setCursor(Qt::PointingHandCursor);
-    grid->setStyleSheet(QStringLiteral("QTableView { background: white; color: black; gridline-color: #D8D8D8; }"));
-    for (int column = 0; column < 5; ++column)
-        grid->setColumnWidth(column, spec.columnWidths[static_cast<size_t>(column)]);
-    grid->setItemDelegate(new RowStateDelegate(grid));
-    return grid;
-}
 
 // What the windows' row actions reach: the database, the collection server, the page client's settings, the boxes
 // and the browser.
@@ -204,10 +90,13 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
 
     buildBanner();
     buildSideMenu();
-    buildTabStrip();
-    buildResultPanels();
-    buildStatusBar();
-    buildLegend();
+    m_tabStrip = new TabStrip(m_monitor.newsTicker(), m_linkOpener, this);
+    connect(m_tabStrip, &TabStrip::tabClicked, this, &MainWindow::showTab);
+    buildResultPages();
+    m_statusLines = new StatusLines(windowSize.width(), this);
+    auto* legend = new LegendStrip(this);
+    connect(&m_monitor, &Monitor::rankingRefreshed, legend, &LegendStrip::showRanking);
+    connect(legend, &LegendStrip::categoryViewRequested, this, &MainWindow::categoryViewRequested);
     buildAlertPopups();
     buildKeywordEditor();
     buildSiteEditor();
@@ -228,7 +117,7 @@ MainWindow::MainWindow(Monitor& monitor, Dialogs& dialogs, QWidget* parent)
     showTab(0);
 
     connect(&m_monitor, &Monitor::workersStarted, this, &MainWindow::showPausedSearches);
-    connect(&m_monitor, &Monitor::startStatusTextChanged, m_startLabel, &QLabel::setText);
+    connect(&m_monitor, &Monitor::startStatusTextChanged, m_statusLines, &StatusLines::showStart);
     connect(m_tray, &TrayIcon::showMainWindowRequested, this, &MainWindow::showFromTray);
     connect(m_tray, &TrayIcon::quitRequested, this, &MainWindow::requestQuit);
 }
@@ -237,8 +126,8 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildBanner()
 {
-    auto* banner = placeLabel(this, "WebBrowser1", QRect(0, 0, windowSize.width(), 130),
-                              Product::title() + QStringLiteral("  网络舆情监控"));
+    auto* banner = MainWindowLook::placeLabel(this, "WebBrowser1", QRect(0, 0, windowSize.width(), 130),
+                                              Product::title() + QStringLiteral("  网络舆情监控"));
     banner->setAlignment(Qt::AlignCenter);
     banner->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2F80D0, "
                                          "stop:1 #1B5FA8); color: white; font-size: 30px; font-weight: bold;"));
@@ -252,84 +141,51 @@ void MainWindow::buildSideMenu()
         m_sideMenu->setEntryEnabled(SideMenu::Entry(entry), false);
 }
 
-void MainWindow::buildLegend()
-{
-    auto* legend = new QFrame(this);
-    legend->setObjectName(QStringLiteral("Panel1"));
-    legend->setGeometry(6, 629, 881, 21);
-    legend->setStyleSheet(QStringLiteral("#Panel1 { background: white; }"));
-    const std::array<std::tuple<int, const char*, QString>, 4> entries{{
-        {708, "#FF0600", QStringLiteral("多关键字")},
-        {766, "#FFE1DF", QStringLiteral("历史")},
-        {802, "#FFFF99", QStringLiteral("已读")},
-        {837, "#FFFFFF", QStringLiteral("今天")},
-    }};
-    for (const auto& [left, fill, caption] : entries) {
-        auto* square = new QFrame(legend);
-        square->setGeometry(left, 6, 9, 9);
-        square->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #B0B0B0;").arg(QLatin1String(fill)));
-        // The captions fit between the squares only in a slightly smaller face than the grids'.
-        auto* text = new QLabel(caption, legend);
-        text->setGeometry(left + 11, 2, 46, 16);
-        text->setStyleSheet(QStringLiteral("color: #8F99F3; font-size: 11px;"));
-    }
-    buildRankingBar(legend);
-}
-
-// The left part of the legend strip: today's ranking, read again by Timer6.
-void MainWindow::buildRankingBar(QFrame* legend)
-{
-    auto* bar = new RankingBar(legend);
-    connect(&m_monitor, &Monitor::rankingRefreshed, bar, &RankingBar::showRanking);
-    connect(bar, &RankingBar::categoryViewRequested, this, &MainWindow::categoryViewRequested);
-}
-
 void MainWindow::connectTitleIntake()
 {
     TitleIntake& intake = m_monitor.titles().intake();
-    connect(&intake, &TitleIntake::siteStatusChanged, m_tabs[0].status, &QLabel::setText);
-    connect(&intake, &TitleIntake::scanStatusChanged, m_titleStatusLabel, &QLabel::setText);
+    connect(&intake, &TitleIntake::siteStatusChanged, m_pages[0]->status(), &QLabel::setText);
+    connect(&intake, &TitleIntake::scanStatusChanged, m_statusLines, &StatusLines::showTitleScan);
     // The empty row below the newest hit becomes the current row, so the hit shows its own colour.
-    connect(&intake, &TitleIntake::hitRowAdded, this, [this](int row) { m_tabs[0].grid->selectRow(row + 1); });
+    connect(&intake, &TitleIntake::hitRowAdded, this, [this](int row) { grid(0)->selectRow(row + 1); });
 }
 
 void MainWindow::connectContentIntake()
 {
     ContentIntake& intake = m_monitor.contents().intake();
-    connect(&intake, &ContentIntake::readingStatusChanged, m_tabs[1].status, &QLabel::setText);
-    connect(&intake, &ContentIntake::readCountChanged, m_contentStatusLabel, &QLabel::setText);
-    connect(&intake, &ContentIntake::hitRowAdded, this, [this](int row) { m_tabs[1].grid->selectRow(row + 1); });
+    connect(&intake, &ContentIntake::readingStatusChanged, m_pages[1]->status(), &QLabel::setText);
+    connect(&intake, &ContentIntake::readCountChanged, m_statusLines, &StatusLines::showContentReading);
+    connect(&intake, &ContentIntake::hitRowAdded, this, [this](int row) { grid(1)->selectRow(row + 1); });
 }
 
 void MainWindow::connectMicroblogIntake()
 {
     MicroblogIntake& intake = m_monitor.microblogs().intake();
-    connect(&intake, &MicroblogIntake::storingStatusChanged, m_tabs[2].status, &QLabel::setText);
-    connect(&intake, &MicroblogIntake::hitRowAdded, this, [this](int row) { m_tabs[2].grid->selectRow(row + 1); });
+    connect(&intake, &MicroblogIntake::storingStatusChanged, m_pages[2]->status(), &QLabel::setText);
+    connect(&intake, &MicroblogIntake::hitRowAdded, this, [this](int row) { grid(2)->selectRow(row + 1); });
 }
 
 void MainWindow::buildResultMenus()
 {
-    for (int grid = 0; grid < 3; ++grid) {
-        ResultTab& tab = m_tabs[static_cast<size_t>(grid)];
-        tab.menu = makeResultMenu(grid, this);
-        tab.grid->viewport()->installEventFilter(this);
-        tab.grid->viewport()->setMouseTracking(true);
+    for (int tab = 0; tab < 3; ++tab) {
+        m_menus[static_cast<size_t>(tab)] = makeResultMenu(tab, this);
+        grid(tab)->viewport()->installEventFilter(this);
+        grid(tab)->viewport()->setMouseTracking(true);
     }
-    m_tabs[3].grid->viewport()->installEventFilter(this);
-    m_tabs[3].grid->viewport()->setMouseTracking(true);
+    grid(3)->viewport()->installEventFilter(this);
+    grid(3)->viewport()->setMouseTracking(true);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    for (const ResultTab& tab : m_tabs) {
-        if (!tab.grid || watched != tab.grid->viewport())
+    for (int tab = 0; tab < TabCount; ++tab) {
+        if (!m_pages[static_cast<size_t>(tab)] || watched != grid(tab)->viewport())
             continue;
         if (event->type() == QEvent::MouseMove)
             m_sideMenu->restoreAll();
-        else if (event->type() == QEvent::MouseButtonRelease && tab.menu)
+        else if (event->type() == QEvent::MouseButtonRelease && m_menus[static_cast<size_t>(tab)])
             openResultMenu(tab, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        else if (event->type() == QEvent::MouseButtonRelease && tab.grid == m_tabs[3].grid)
+        else if (event->type() == QEvent::MouseButtonRelease && tab == 3)
             openCurrentWatchedUserPost();
     }
     return QWidget::eventFilter(watched, event);
@@ -338,166 +194,71 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 // The watched-user grid has no menu: a click opens the post of the current row.
 void MainWindow::openCurrentWatchedUserPost()
 {
-    openWatchedUserPost(m_monitor.watchedUsers().grid(), m_tabs[3].grid->currentIndex().row(), m_monitor.database(),
-                        m_linkOpener);
+    openWatchedUserPost(m_monitor.watchedUsers().grid(), grid(3)->currentIndex().row(),
+                        StoredWatchedUsers(m_monitor.database()), m_linkOpener);
 }
 
-void MainWindow::openResultMenu(const ResultTab& tab, const QPoint& position)
+void MainWindow::openResultMenu(int tab, const QPoint& position)
 {
     if (m_selectionByProgram)
         return;
     previewCurrentRow(tab);
     // The microblog grid has no menu for its empty rows.
-    const bool microblogGrid = tab.grid == m_tabs[2].grid;
-    const int row = tab.grid->currentIndex().row();
-    if (microblogGrid && tab.grid->model()->index(row, 1).data().toString().isEmpty())
+    const int row = grid(tab)->currentIndex().row();
+    if (tab == 2 && grid(tab)->model()->index(row, 1).data().toString().isEmpty())
         return;
-    tab.menu->popup(position);
+    m_menus[static_cast<size_t>(tab)]->popup(position);
 }
 
 // Releasing the mouse over the title or the content grid previews the pictures of the current row's post.
-void MainWindow::previewCurrentRow(const ResultTab& tab)
+void MainWindow::previewCurrentRow(int tab)
 {
-    const int row = tab.grid->currentIndex().row();
+    const int row = grid(tab)->currentIndex().row();
     const auto preview = [this](const auto* hit) {
         if (hit)
             m_monitor.imagePreview().start(hit->link, hit->title, sitePrefix(*m_monitor.config().current(), hit->site));
     };
-    if (tab.grid == m_tabs[0].grid)
+    if (tab == 0)
         preview(m_monitor.titles().grid().record(row));
-    else if (tab.grid == m_tabs[1].grid)
+    else if (tab == 1)
         preview(m_monitor.contents().grid().record(row));
 }
 
-void MainWindow::buildTabStrip()
-{
-    auto* strip = new QFrame(this);
-    strip->setObjectName(QStringLiteral("Panel15"));
-    strip->setGeometry(102, 136, 785, 31);
-    for (int tab = 0; tab < TabCount; ++tab) {
-        const TabSpec& spec = tabSpecs[static_cast<size_t>(tab)];
-        auto* caption = new ClickableLabel(QString::fromUtf8(spec.caption), strip);
-        caption->setObjectName(QLatin1String(spec.captionName));
-        caption->setGeometry(spec.captionLeft, 3, 97 + (tab < 2 ? 18 : 8), 25);
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setCursor(Qt::PointingHandCursor);
-        connect(caption, &ClickableLabel::clicked, this, [this, tab] { showTab(tab); });
-        m_tabs[static_cast<size_t>(tab)].caption = caption;
-    }
-    buildNewsTicker(strip);
-}
-
-// The headlines at the right end of the tab strip; the labels live as long as the strip.
-void MainWindow::buildNewsTicker(QFrame* strip)
-{
-    new NewsTickerLabels(m_monitor.newsTicker(), m_linkOpener, strip);
-}
-
-void MainWindow::buildResultPanels()
+void MainWindow::buildResultPages()
 {
     HitGridModel* models[TabCount] = {&m_monitor.titles().grid(), &m_monitor.contents().grid(),
                                       &m_monitor.microblogs().grid(), &m_monitor.watchedUsers().grid()};
-    for (int tab = 0; tab < TabCount; ++tab) {
-        const ResultTab built = buildResultPanel(tab, *models[tab]);
-        ResultTab& slot = m_tabs[static_cast<size_t>(tab)];
-        slot.panel = built.panel;
-        slot.status = built.status;
-        slot.grid = built.grid;
-    }
-    buildWatchedUserLine(m_tabs[3]);
+    for (int tab = 0; tab < TabCount; ++tab)
+        m_pages[static_cast<size_t>(tab)] = new ResultTabPage(tab, *models[tab], this);
+    connect(m_pages[3], &ResultTabPage::watchedUsersWindowRequested, this, &MainWindow::watchedUsersWindowRequested);
     buildResultMenus();
 }
 
-MainWindow::ResultTab MainWindow::buildResultPanel(int tab, HitGridModel& model)
+QTableView* MainWindow::grid(int tab) const
 {
-    const TabSpec& spec = tabSpecs[static_cast<size_t>(tab)];
-    ResultTab result;
-    result.panel = new QFrame(this);
-    result.panel->setObjectName(QLatin1String(spec.panelName));
-    result.panel->setGeometry(panelBounds);
-
-    auto* header = new QFrame(result.panel);
-    header->setObjectName(QLatin1String(spec.headerName));
-    header->setGeometry(0, 0, 785, 31);
-    header->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, "
-                                         "stop:1 #DCE8F4); border-bottom: 1px solid #A9C4E0;"));
-    const std::array<std::pair<int, QString>, 4> captions{{
-        {8, QStringLiteral("帖子标题：")},
-        {462, QString::fromUtf8(spec.secondColumn)},
-        {583, QStringLiteral("发现时间")},
-        {700, QStringLiteral("所在网站")},
-    }};
-    for (const auto& [left, text] : captions) {
-        auto* caption = new QLabel(text, header);
-        caption->setGeometry(left, 7, 90, 18);
-        caption->setStyleSheet(QStringLiteral("background: transparent; border: none; font-weight: bold;"));
-    }
-    result.status = placeLabel(header, spec.statusName, QRect(80, 7, 340, 18));
-    result.status->setStyleSheet(QStringLiteral("background: transparent; border: none; color: %1;").arg(navy));
-
-    result.grid = makeGrid(result.panel, spec, model);
-    return result;
-}
-
-// Both labels open the watched-users window.
-void MainWindow::buildWatchedUserLine(const ResultTab& tab)
-{
-    auto* caption =
-        placeLabel<ClickableLabel>(tab.panel, "Label12", QRect(5, 0, 130, 16), QStringLiteral("已关注人(点击修改)："));
-    const int gridHeight = gridBounds.height() - caption->height() - 27;
-    tab.grid->setGeometry(gridBounds.x(), gridBounds.y(), gridBounds.width(), gridHeight);
-    caption->move(5, tab.grid->geometry().bottom() + 1 + 20);
-    auto* users = placeLabel<ClickableLabel>(tab.panel, "Label47",
-                                             QRect(caption->geometry().right() + 1 + 5, caption->y(), 640, 16));
-    setTextColour(users, navy);
-    users->setUnderlinedOnHover(true);
-    for (ClickableLabel* label : {caption, users}) {
-        label->setCursor(Qt::PointingHandCursor);
-        connect(label, &ClickableLabel::clicked, this, &MainWindow::watchedUsersWindowRequested);
-    }
-    m_watchedUsersLabel = users;
-}
-
-void MainWindow::buildStatusBar()
-{
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setGeometry(0, 655, windowSize.width(), 36);
-    bar->setStyleSheet(QStringLiteral("#StatusBar { background: #E3ECF6; border-top: 1px solid #A9C4E0; }"));
-    m_productLabel = placeLabel(bar, "Label13", QRect(8, 2, 110, 16), Product::title());
-    m_startLabel = placeLabel(bar, "Label14", QRect(124, 2, 260, 16));
-    m_restartLabel = placeLabel(bar, "Label34", QRect(700, 2, 180, 16));
-    m_titleStatusLabel = placeLabel(bar, "Label32", QRect(8, 18, 430, 16));
-    m_contentStatusLabel = placeLabel(bar, "Label33", QRect(444, 18, 436, 16));
+    return m_pages[static_cast<size_t>(tab)]->grid();
 }
 
 void MainWindow::showStartupTexts()
 {
-    m_startLabel->setText(m_monitor.startStatusText());
-    m_watchedUsersLabel->setText(m_monitor.watchedUserSummary());
+    m_statusLines->showStart(m_monitor.startStatusText());
+    m_pages[3]->watchedUsers()->setText(m_monitor.watchedUserSummary());
     if (m_monitor.switches().forumUser)
-        m_tabs[3].status->setText(forumUserSearchOn);
+        m_pages[3]->showForumUserSearchOn();
 }
 
 void MainWindow::showPausedSearches()
 {
     for (int tab = 0; tab < TabCount; ++tab) {
-        const auto kind = SearchKind(tab);
-        if (!m_monitor.switches().of(kind))
-            showStatus(m_tabs[static_cast<size_t>(tab)].status,
-                       kind == SearchKind::Microblog ? microblogPausedAtStart : pausedTexts[static_cast<size_t>(tab)],
-                       red);
+        if (!m_monitor.switches().of(SearchKind(tab)))
+            m_pages[static_cast<size_t>(tab)]->showPausedAtStart();
     }
 }
 
 // A search switched in the parameters window: its tab header tells at once.
 void MainWindow::showSearchSwitched(SearchKind kind, bool on)
 {
-    const auto tab = static_cast<size_t>(kind);
-    if (!on)
-        showStatus(m_tabs[tab].status, pausedTexts[tab], red);
-    else
-        showStatus(m_tabs[tab].status, kind == SearchKind::ForumUser ? forumUserSearchOn : QString(), navy);
+    m_pages[static_cast<size_t>(kind)]->showSwitched(on);
 }
 
 void MainWindow::showTab(int tab)
@@ -505,15 +266,9 @@ void MainWindow::showTab(int tab)
     if (tab < 0 || tab >= TabCount)
         return;
     m_currentTab = tab;
-    for (int i = 0; i < TabCount; ++i) {
-        const ResultTab& entry = m_tabs[static_cast<size_t>(i)];
-        const bool active = i == tab;
-        entry.panel->setVisible(active);
-        entry.caption->setStyleSheet(active ? QStringLiteral("background: #3C9B3C; color: white; font-weight: bold; "
-                                                             "border: 1px solid #2E7D2E; border-bottom: none;")
-                                            : QStringLiteral("background: #E6EDF5; color: #404040; "
-                                                             "border: 1px solid #B8C8DA; border-bottom: none;"));
-    }
+    for (int i = 0; i < TabCount; ++i)
+        m_pages[static_cast<size_t>(i)]->setVisible(i == tab);
+    m_tabStrip->showCurrent(tab);
 }
 
 void MainWindow::centre()
@@ -535,8 +290,8 @@ void MainWindow::showEvent(QShowEvent* event)
     m_monitor.firstShow();
     m_monitor.showOtherWatchersHits();
     setWindowTitle(Product::title());
-    m_productLabel->setText(Product::title());
-    m_restartLabel->setText(m_monitor.restartStatusText());
+    m_statusLines->showProduct(Product::title());
+    m_statusLines->showRestart(m_monitor.restartStatusText());
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -644,8 +399,8 @@ void MainWindow::selectAlertRows(int titleRow, int contentRow)
         grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         grid->scrollTo(index);
     };
-    selectRow(m_tabs[0].grid, titleRow);
-    selectRow(m_tabs[1].grid, contentRow);
+    selectRow(grid(0), titleRow);
+    selectRow(grid(1), contentRow);
 }
 
 void MainWindow::buildKeywordEditor()
@@ -667,10 +422,11 @@ void MainWindow::openKeywordEditor()
 
 void MainWindow::buildSiteEditor()
 {
-    m_siteEditor = std::make_unique<SiteEditor>(
-        m_monitor.config(), m_monitor.siteEditingPause(), m_monitor.builtin(),
-        SiteEditor::Directory{m_monitor.database(), m_monitor.serviceClient(), m_monitor.forumDirectory()}, m_dialogs,
-        m_linkOpener);
+    m_siteEditor =
+        std::make_unique<SiteEditor>(m_monitor.config(), m_monitor.siteEditingPause(), m_monitor.builtin(),
+                                     SiteEditor::Directory{StoredForumDirectory(m_monitor.database()),
+                                                           m_monitor.serviceClient(), m_monitor.forumDirectory()},
+                                     m_dialogs, m_linkOpener);
     m_sideMenu->setEntryEnabled(SideMenu::Sites, true);
     connect(m_sideMenu, &SideMenu::entryClicked, this, [this](SideMenu::Entry entry) {
         if (entry == SideMenu::Sites)
@@ -710,7 +466,8 @@ void MainWindow::buildWatchedUsersWindow()
         WatchedUsersWindow::Sources{m_monitor.database(), m_monitor.watchedUsers().watchedUsers(),
                                     m_monitor.config().snapshot()},
         m_monitor.watchedUsersEditingPause(), m_dialogs, m_linkOpener);
-    connect(m_watchedUsersWindow.get(), &WatchedUsersWindow::summaryChanged, m_watchedUsersLabel, &QLabel::setText);
+    connect(m_watchedUsersWindow.get(), &WatchedUsersWindow::summaryChanged, m_pages[3]->watchedUsers(),
+            &QLabel::setText);
     connect(m_watchedUsersWindow.get(), &WatchedUsersWindow::closed, this, [this] { setEnabled(true); });
     connect(this, &MainWindow::watchedUsersWindowRequested, this, &MainWindow::openWatchedUsersWindow);
 }
@@ -720,14 +477,14 @@ void MainWindow::buildRestartCountdown()
 {
     UnattendedRestart& restart = m_monitor.unattendedRestart();
     m_restartCountdown = std::make_unique<RestartCountdownWindow>(restart);
-    connect(&restart, &UnattendedRestart::statusTextChanged, m_restartLabel, &QLabel::setText);
+    connect(&restart, &UnattendedRestart::statusTextChanged, m_statusLines, &StatusLines::showRestart);
     connect(&restart, &UnattendedRestart::applicationEndRequested, this, &MainWindow::quitConfirmed);
 }
 
 void MainWindow::buildParametersWindow()
 {
     m_parametersWindow = std::make_unique<ParametersWindow>(
-        ParametersWindow::Sources{m_monitor.runSettings(), m_monitor.sms(), m_monitor.database(),
+        ParametersWindow::Sources{m_monitor.runSettings(), m_monitor.sms(), StoredParameters(m_monitor.database()),
                                   m_monitor.unattendedRestart(), ConfigFiles(m_monitor.dataDir()), m_monitor.builtin()},
         m_dialogs, m_linkOpener);
     m_sideMenu->setEntryEnabled(SideMenu::Parameters, true);
@@ -776,7 +533,8 @@ void MainWindow::buildRecordsBrowser()
     connect(m_recordsBrowser.get(), &RecordsBrowser::programEndRequested, this, &MainWindow::quitConfirmed);
 
     // "显示统计数据": the browser waits while the statistics are open.
-    m_statisticsWindow = std::make_unique<KeywordStatisticsWindow>(m_monitor.database(), m_dialogs, m_clipboard);
+    m_statisticsWindow =
+        std::make_unique<KeywordStatisticsWindow>(StoreStatistics(m_monitor.database()), m_dialogs, m_clipboard);
     connect(m_recordsBrowser.get(), &RecordsBrowser::statisticsRequested, this, [this] {
         m_recordsBrowser->setEnabled(false);
         m_statisticsWindow->open();
@@ -832,15 +590,13 @@ void MainWindow::openWatchedUsersWindow()
 void MainWindow::waitForEditor()
 {
     setEnabled(false);
-    m_titleStatusLabel->setText(QStringLiteral("暂停搜索..."));
-    m_contentStatusLabel->setText(QStringLiteral("暂停搜索..."));
+    m_statusLines->showSearchPaused();
 }
 
 void MainWindow::editorClosed()
 {
     setEnabled(true);
-    m_titleStatusLabel->setText(QStringLiteral("开始搜索..."));
-    m_contentStatusLabel->setText(QStringLiteral("开始搜索..."));
+    m_statusLines->showSearchResumed();
 }
 
 void MainWindow::connectResultActions()
@@ -848,6 +604,5 @@ void MainWindow::connectResultActions()
     m_resultActions = std::make_unique<ResultActions>(
         ResultActions::Grids{m_monitor.titles().grid(), m_monitor.contents().grid(), m_monitor.microblogs().grid()},
         actionServices(m_monitor, m_dialogs, m_linkOpener));
-    connectResultMenus({m_tabs[0].menu, m_tabs[1].menu, m_tabs[2].menu},
-                       {m_tabs[0].grid, m_tabs[1].grid, m_tabs[2].grid}, *m_resultActions);
+    connectResultMenus({m_menus[0], m_menus[1], m_menus[2]}, {grid(0), grid(1), grid(2)}, *m_resultActions);
 }

@@ -11,23 +11,23 @@
 class AlertPopups;
 class BriefingEditor;
 class CategoryView;
-class ClickableLabel;
 class Dialogs;
-class HitGridModel;
 class ImagePreviewWindow;
 class KeywordEditor;
 class KeywordStatisticsWindow;
+class LegendStrip;
 class MicroblogSettings;
 class ParametersWindow;
 class Monitor;
-class QFrame;
-class QLabel;
 class QMenu;
 class SideMenu;
 class SiteEditor;
+class StatusLines;
+class TabStrip;
 class QTableView;
 class RecordsBrowser;
 class ResultActions;
+class ResultTabPage;
 class RestartCountdownWindow;
 class TrayIcon;
 class WatchedUsersWindow;
@@ -76,28 +76,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct ResultTab {
-        ClickableLabel* caption = nullptr;
-        QFrame* panel = nullptr;
-        QLabel* status = nullptr;
-        QTableView* grid = nullptr;
-        QMenu* menu = nullptr; // none for the watched-user grid
-    };
-
     void buildBanner();
     void buildSideMenu();
-    void buildTabStrip();
-    void buildNewsTicker(QFrame* strip);
-    void buildResultPanels();
-    ResultTab buildResultPanel(int tab, HitGridModel& model);
-    void buildWatchedUserLine(const ResultTab& tab);
-    void buildStatusBar();
-    void buildLegend();
-    void buildRankingBar(QFrame* legend);
+    void buildResultPages();
     void buildResultMenus();
     void connectResultActions();
-    void openResultMenu(const ResultTab& tab, const QPoint& position);
-    void previewCurrentRow(const ResultTab& tab);
+    void openResultMenu(int tab, const QPoint& position);
+    void previewCurrentRow(int tab);
+    QTableView* grid(int tab) const;
     void openCurrentWatchedUserPost();
     void connectTitleIntake();
     void connectContentIntake();
@@ -133,13 +119,10 @@ private:
     Dialogs& m_dialogs;
     TrayIcon* m_tray;
     SideMenu* m_sideMenu = nullptr;
-    std::array<ResultTab, TabCount> m_tabs{};
-    QLabel* m_productLabel = nullptr;       // Label13
-    QLabel* m_startLabel = nullptr;         // Label14
-    QLabel* m_titleStatusLabel = nullptr;   // Label32
-    QLabel* m_contentStatusLabel = nullptr; // Label33
-    QLabel* m_restartLabel = nullptr;       // Label34
-    QLabel* m_watchedUsersLabel = nullptr;  // Label47
+    TabStrip* m_tabStrip = nullptr;
+    std::array<ResultTabPage*, TabCount> m_pages{};
+    std::array<QMenu*, TabCount> m_menus{}; // none for the watched-user grid
+    StatusLines* m_statusLines = nullptr;
     int m_currentTab = 0;
     bool m_firstShowDone = false;
     bool m_quitting = false;

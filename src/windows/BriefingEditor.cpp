@@ -8,6 +8,7 @@
 #include "briefing/BriefingPicture.h"
 #include "briefing/RtfWriter.h"
 #include "config/BuiltinSettings.h"
+#include "store/BriefingMaterial.h"
 #include "store/ResultsDatabase.h"
 #include "windows/BriefingPeriodDialog.h"
 #include "windows/BriefingTextEdit.h"
@@ -68,7 +69,7 @@ BriefingEditor::BriefingEditor(ResultsDatabase& database, const BuiltinSettings&
     , m_database(database)
     , m_dialogs(dialogs)
     , m_templateFile(builtin.briefingTemplate, dialogs)
-    , m_rankingWindow(new RankingWindow(database, dialogs, clipboard, this))
+    , m_rankingWindow(new RankingWindow(StoreStatistics(database), dialogs, clipboard, this))
 {
     setObjectName(u"TForm19"_s);
     setWindowTitle(u"舆情简报"_s);
@@ -335,7 +336,7 @@ void BriefingEditor::loadMaterial()
     m_material.clear();
     m_materialList->clear();
     try {
-        m_material = m_database.briefingItems();
+        m_material = BriefingMaterial(m_database).briefingItems();
     } catch (const DatabaseError& error) {
         m_dialogs.fail(QString::fromUtf8(error.what()));
         return;
@@ -367,7 +368,7 @@ void BriefingEditor::deleteMaterialItem()
     if (!stored)
         return;
     try {
-        if (!m_database.deleteBriefingItemById(stored->id)) {
+        if (!BriefingMaterial(m_database).deleteBriefingItemById(stored->id)) {
             qCWarning(lcStore) << "briefing item already gone:" << stored->id;
             m_dialogs.fail(u"jbzl: no record with ID %1"_s.arg(stored->id));
             return;

@@ -28,7 +28,7 @@ constexpr std::array<ChoiceSpec, 3> choiceSpecs{{{"radiobutton1", 8}, {"RadioBut
 
 CategoryView::CategoryView(ResultActions::Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_database(services.database)
+    , m_hits(services.database)
     , m_dialogs(services.dialogs)
     , m_actions(m_rows, services)
 {
@@ -73,7 +73,7 @@ void CategoryView::gettoday(const QString& keyword)
     m_keyword = HitRecords::keywordOfEntry(keyword);
     QList<StoredHit> hits;
     try {
-        hits = HitRecords::keywordHits(m_database, m_keyword, KeywordDay::Today);
+        hits = HitRecords::keywordHits(m_hits, m_keyword, KeywordDay::Today);
     } catch (const DatabaseError& error) {
         qCWarning(lcStore) << "the keyword view could not read its hits:" << error.what();
         return;
@@ -102,7 +102,7 @@ void CategoryView::showChoices()
 void CategoryView::gets(KeywordDay day)
 {
     QList<StoredHit> hits;
-    if (!runDatabaseStep(m_dialogs, [&] { hits = HitRecords::keywordHits(m_database, m_keyword, day); }))
+    if (!runDatabaseStep(m_dialogs, [&] { hits = HitRecords::keywordHits(m_hits, m_keyword, day); }))
         return;
     m_summary->setText(HitRecords::choiceSummary(day, m_keyword, hits.size()));
     m_rows.setHits(std::move(hits), CategoryWording::KeywordViewChoice);

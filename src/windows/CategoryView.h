@@ -38,7 +38,7 @@ private:
     void buildChoices();
     void showChoices();
 
-    ResultsDatabase& m_database;
+    StoredHits m_hits;
     Dialogs& m_dialogs;
     StoredHitsModel m_rows;
     StoredHitActions m_actions;

@@ -50,11 +50,11 @@ QComboBox* placeChoice(QWidget* parent, const char* name, const QRect& bounds)
 }
 } // namespace
 
-KeywordStatisticsWindow::KeywordStatisticsWindow(ResultsDatabase& database, Dialogs& dialogs,
+KeywordStatisticsWindow::KeywordStatisticsWindow(StoreStatistics statistics, Dialogs& dialogs,
                                                  PictureClipboard& clipboard, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_database(database)
+    , m_statistics(statistics)
     , m_dialogs(dialogs)
     , m_clipboard(clipboard)
 {
@@ -104,8 +104,8 @@ void KeywordStatisticsWindow::fillChoices()
     QStringList keywords;
     QStringList sites;
     runDatabaseStep(m_dialogs, [&] {
-        keywords = m_database.hitKeywords();
-        sites = m_database.hitSites();
+        keywords = m_statistics.hitKeywords();
+        sites = m_statistics.hitSites();
     });
     m_keywordChoice->addItems(keywords);
     m_siteChoice->addItems(sites);
@@ -117,7 +117,7 @@ void KeywordStatisticsWindow::drawTopTen()
     const std::optional<QString> site =
         m_siteChoice->currentIndex() < 0 ? std::nullopt : std::optional(m_siteChoice->currentText());
     KeywordStatistics::TopTen top;
-    if (!runDatabaseStep(m_dialogs, [&] { top = KeywordStatistics::topTen(m_database, site); }))
+    if (!runDatabaseStep(m_dialogs, [&] { top = KeywordStatistics::topTen(m_statistics, site); }))
         return;
     ChartDrawing::drawBars(m_chart->chart(), top.chart, barRed, true);
     showText(m_topTenSummary, top.summary);
@@ -126,7 +126,7 @@ void KeywordStatisticsWindow::drawTopTen()
 void KeywordStatisticsWindow::drawMonths(const QString& keyword)
 {
     KeywordStatistics::KeywordMonths months;
-    if (!runDatabaseStep(m_dialogs, [&] { months = KeywordStatistics::keywordByMonth(m_database, keyword); }))
+    if (!runDatabaseStep(m_dialogs, [&] { months = KeywordStatistics::keywordByMonth(m_statistics, keyword); }))
         return;
     ChartDrawing::drawBars(m_chart->chart(), months.chart, barRed, false);
     showText(m_monthSummary, months.summary);

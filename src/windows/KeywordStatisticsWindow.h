@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreStatistics.h"
+
 #include <QWidget>
 
 class Dialogs;
@@ -7,7 +9,6 @@ class PictureClipboard;
 class QChartView;
 class QComboBox;
 class QLabel;
-class ResultsDatabase;
 
 // The statistics window TForm8: the ten keywords with the most stored hits, over all sites or on the chosen site,
 // and the hits of the chosen keyword by month, as a bar chart whose picture goes to the clipboard for the briefing.
@@ -17,7 +18,7 @@ class KeywordStatisticsWindow final : public QWidget {
     Q_DISABLE_COPY_MOVE(KeywordStatisticsWindow)
 
 public:
-    KeywordStatisticsWindow(ResultsDatabase& database, Dialogs& dialogs, PictureClipboard& clipboard,
+    KeywordStatisticsWindow(StoreStatistics statistics, Dialogs& dialogs, PictureClipboard& clipboard,
                             QWidget* parent = nullptr);
 
     // Refills the keyword and site choices, draws the top ten over all sites and shows the window centred.
@@ -36,7 +37,7 @@ private:
     void drawMonths(const QString& keyword);
     void copyChart();
 
-    ResultsDatabase& m_database;
+    StoreStatistics m_statistics;
     Dialogs& m_dialogs;
     PictureClipboard& m_clipboard;
     QChartView* m_chart = nullptr;        // Chart1

@@ -94,7 +94,7 @@ ParametersWindow::ParametersWindow(Sources sources, Dialogs& dialogs, LinkOpener
     , m_sources(std::move(sources))
     , m_dialogs(dialogs)
     , m_push(m_sources.files.dataDir())
-    , m_phoneWindow(std::make_unique<SmsPhoneWindow>(m_sources.sms, m_sources.database, dialogs))
+    , m_phoneWindow(std::make_unique<SmsPhoneWindow>(m_sources.sms, m_sources.parameters, dialogs))
 {
     setObjectName(u"TForm12"_s);
     setWindowTitle(u"参数设置"_s);

@@ -5,6 +5,7 @@
 #include "app/PushSetup.h"
 #include "config/ConfigFiles.h"
 #include "model/SearchSwitches.h"
+#include "store/StoredParameters.h"
 
 #include <QList>
 #include <QWidget>
@@ -18,7 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class ResultsDatabase;
+
 class RunSettings;
 class SmsAlerts;
 class SmsPhoneWindow;
@@ -38,7 +39,7 @@ public:
     struct Sources {
         RunSettings& settings;
         SmsAlerts& sms;
-        ResultsDatabase& database; // the stored SMS number
+        StoredParameters parameters; // the stored SMS number
         UnattendedRestart& restart;
         ConfigFiles files; // what the backup exports and imports
         const BuiltinSettings& builtin;

@@ -28,10 +28,10 @@ QDateEdit* placeDayEdit(QWidget* parent, const char* name, const QRect& bounds)
 }
 } // namespace
 
-RankingWindow::RankingWindow(ResultsDatabase& database, Dialogs& dialogs, PictureClipboard& clipboard, QWidget* parent)
+RankingWindow::RankingWindow(StoreStatistics statistics, Dialogs& dialogs, PictureClipboard& clipboard, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_database(database)
+    , m_statistics(statistics)
     , m_dialogs(dialogs)
     , m_clipboard(clipboard)
 {
@@ -71,7 +71,7 @@ void RankingWindow::fetchRanking()
 {
     BarChart ranking;
     if (!runDatabaseStep(m_dialogs, [&] {
-            ranking = KeywordStatistics::ranking(m_database, m_firstDay->date(), m_lastDay->date());
+            ranking = KeywordStatistics::ranking(m_statistics, m_firstDay->date(), m_lastDay->date());
         }))
         return;
     QChartView* view = m_kind == ChartKind::Bars ? m_barChart : m_pieChart;

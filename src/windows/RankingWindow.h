@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreStatistics.h"
+
 #include <QDate>
 #include <QPoint>
 #include <QWidget>
@@ -8,7 +10,6 @@ class Dialogs;
 class PictureClipboard;
 class QChartView;
 class QDateEdit;
-class ResultsDatabase;
 
 // The sensitive-word ranking TForm20: the ten keywords with the most hits found in a range of days, drawn as bars
 // or as a pie on a chart nobody sees, whose picture is left on the clipboard for pasting into the briefing.
@@ -19,7 +20,7 @@ class RankingWindow final : public QWidget {
 public:
     enum class ChartKind { Bars = 1, Pie = 2 }; // 柱状图, 饼线图
 
-    RankingWindow(ResultsDatabase& database, Dialogs& dialogs, PictureClipboard& clipboard, QWidget* parent = nullptr);
+    RankingWindow(StoreStatistics statistics, Dialogs& dialogs, PictureClipboard& clipboard, QWidget* parent = nullptr);
 
     // Shows the two days and remembers the kind of chart that "获取" draws; the window's corner goes to position.
     void open(ChartKind kind, QDate first, QDate last, QPoint position);
@@ -28,7 +29,7 @@ private:
     QChartView* placeHiddenChart(const char* name);
     void fetchRanking();
 
-    ResultsDatabase& m_database;
+    StoreStatistics m_statistics;
     Dialogs& m_dialogs;
     PictureClipboard& m_clipboard;
     QDateEdit* m_firstDay = nullptr;   // DxDateEdit1

@@ -4,6 +4,7 @@
 #include "base/platform/Clock.h"
 #include "base/platform/Dialogs.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
 #include "ui/ClickableLabel.h"
 #include "ui/FormPlacement.h"
 #include "windows/DatabaseSteps.h"
@@ -43,7 +44,7 @@ QDateEdit* placeDayPicker(QWidget* parent, const char* name, const QRect& bounds
 
 RecordsBrowser::RecordsBrowser(ResultActions::Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_database(services.database)
+    , m_hits(services.database)
     , m_dialogs(services.dialogs)
     , m_actions(m_rows, services)
 {
@@ -111,8 +112,8 @@ void RecordsBrowser::open()
     m_siteCounts->clear();
     m_rows.setHits({}, CategoryWording::RecordsBrowser);
     runDatabaseStep(m_dialogs, [this] {
-        m_siteCounts->addItems(HitRecords::siteCountLines(m_database.hitCountsBySite()));
-        m_rows.setHits(HitRecords::lastWeek(m_database), CategoryWording::RecordsBrowser);
+        m_siteCounts->addItems(HitRecords::siteCountLines(StoreStatistics(m_hits.database()).hitCountsBySite()));
+        m_rows.setHits(HitRecords::lastWeek(m_hits), CategoryWording::RecordsBrowser);
     });
     centreOnScreen(*this);
     show();
@@ -129,7 +130,7 @@ void RecordsBrowser::search()
     }
     QList<StoredHit> hits;
     if (!runDatabaseStep(m_dialogs, [&] {
-            hits = HitRecords::search(m_database, {m_searchText->text(), m_firstDay->date(), m_lastDay->date()});
+            hits = HitRecords::search(m_hits, {m_searchText->text(), m_firstDay->date(), m_lastDay->date()});
         }))
         return;
     if (hits.isEmpty()) {
@@ -142,7 +143,7 @@ void RecordsBrowser::search()
 void RecordsBrowser::wipe()
 {
     // The other watchers of a shared store keep their hits there too.
-    if (m_database.isShared()) {
+    if (m_hits.database().isShared()) {
         m_dialogs.inform(u"数据库为多台监测机共用，不能初始化数据！"_s);
         return;
     }
@@ -151,7 +152,7 @@ void RecordsBrowser::wipe()
     m_wipePanel->show();
     m_wipePanel->raise();
     m_wipePanel->repaint();
-    if (!runDatabaseStep(m_dialogs, [this] { m_database.wipeHits(); })) {
+    if (!runDatabaseStep(m_dialogs, [this] { m_hits.wipeHits(); })) {
         m_wipePanel->hide();
         return;
     }

@@ -40,7 +40,7 @@ private:
     void search();
     void wipe();
 
-    ResultsDatabase& m_database;
+    StoredHits m_hits;
     Dialogs& m_dialogs;
     StoredHitsModel m_rows;
     StoredHitActions m_actions;

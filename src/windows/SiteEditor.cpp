@@ -38,7 +38,7 @@ SiteEditor::SiteEditor(SiteStore& sites, EditingPause pause, const BuiltinSettin
     , m_sites(sites)
     , m_dialogs(dialogs)
     , m_pause(std::move(pause))
-    , m_directory(directory.database, directory.service, directory.lists)
+    , m_directory(directory.tables, directory.service, directory.lists)
 {
     setObjectName(u"TForm4"_s);
     setWindowTitle(u"设置要监控的网址"_s);

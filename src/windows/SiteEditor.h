@@ -11,7 +11,6 @@
 class Dialogs;
 class LinkOpener;
 class NewPageSteps;
-class ResultsDatabase;
 class ServiceClient;
 class SiteListGrid;
 class SiteStore;
@@ -33,7 +32,7 @@ class SiteEditor final : public QWidget {
 public:
     // What the forum directory is built from and kept in.
     struct Directory {
-        ResultsDatabase& database;
+        StoredForumDirectory tables;
         ServiceClient& service;
         ForumDirectory& lists;
     };

@@ -24,11 +24,11 @@ QLabel* placeValueLabel(QWidget* parent, const char* name, const QRect& bounds)
 }
 } // namespace
 
-SmsPhoneWindow::SmsPhoneWindow(SmsAlerts& sms, ResultsDatabase& database, Dialogs& dialogs, QWidget* parent)
+SmsPhoneWindow::SmsPhoneWindow(SmsAlerts& sms, StoredParameters parameters, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
     , m_sms(sms)
-    , m_database(database)
+    , m_parameters(parameters)
     , m_dialogs(dialogs)
 {
     setObjectName(u"TForm9"_s);
@@ -58,7 +58,7 @@ bool SmsPhoneWindow::open()
 {
     std::optional<QString> stored;
     try {
-        stored = m_database.smsPhone();
+        stored = m_parameters.smsPhone();
     } catch (const DatabaseError& error) {
         qCWarning(lcStore) << "the SMS number could not be read:" << error.what();
         m_dialogs.fail(u"发生错误，请联系作者"_s);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "store/StoredParameters.h"
+
 #include <QWidget>
 
 class Dialogs;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ResultsDatabase;
+
 class SmsAlerts;
 
 // The phone window TForm9: the stored number with its status, and "确定", which applies for the number typed in.
@@ -16,7 +18,7 @@ class SmsPhoneWindow final : public QWidget {
     Q_DISABLE_COPY_MOVE(SmsPhoneWindow)
 
 public:
-    SmsPhoneWindow(SmsAlerts& sms, ResultsDatabase& database, Dialogs& dialogs, QWidget* parent = nullptr);
+    SmsPhoneWindow(SmsAlerts& sms, StoredParameters parameters, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // "手机设置": the stored number and its status, the window centred on the screen. False, after the error box,
     // when the stored number cannot be read; the window then stays hidden.
@@ -33,7 +35,7 @@ private:
     void applicationEnded(bool accepted);
 
     SmsAlerts& m_sms;
-    ResultsDatabase& m_database;
+    StoredParameters m_parameters;
     Dialogs& m_dialogs;
     QLineEdit* m_phone = nullptr;     // Edit1
     QLabel* m_approved = nullptr;     // Label4

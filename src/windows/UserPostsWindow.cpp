@@ -4,7 +4,7 @@
 #include "base/platform/Dialogs.h"
 #include "base/platform/LinkOpener.h"
 #include "export/SpreadsheetExport.h"
-#include "store/ResultsDatabase.h"
+#include "store/StoredWatchedUsers.h"
 #include "ui/FormPlacement.h"
 
 #include <QHeaderView>
@@ -21,10 +21,10 @@ constexpr std::array<int, 5> columnWidths{18, 394, 165, 67, 174};
 const QStringList sheetHeader{u"序号"_s, u"帖子标题"_s, u"发帖人"_s, u"发现日期"_s, u"所在网站"_s, u"帖子链接"_s};
 } // namespace
 
-UserPostsWindow::UserPostsWindow(ResultsDatabase& database, Dialogs& dialogs, LinkOpener& links, QWidget* parent)
+UserPostsWindow::UserPostsWindow(StoredWatchedUsers watchedUsers, Dialogs& dialogs, LinkOpener& links, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
-    , m_database(database)
+    , m_watchedUsers(watchedUsers)
     , m_dialogs(dialogs)
     , m_links(links)
 {
@@ -81,7 +81,7 @@ void UserPostsWindow::buildGrid()
 
 void UserPostsWindow::showPosts(const QString& user)
 {
-    const QList<PostingStatistics::UserPostRow> posts = PostingStatistics::userPosts(m_database, user);
+    const QList<PostingStatistics::UserPostRow> posts = PostingStatistics::userPosts(m_watchedUsers, user);
     m_grid->clearContents();
     m_grid->setRowCount(int(posts.size()));
     m_postLinks.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoredWatchedUsers.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -7,7 +9,6 @@ class Dialogs;
 class LinkOpener;
 class QLabel;
 class QTableWidget;
-class ResultsDatabase;
 
 // The posts window TForm17: every stored post of one watched user, newest first; a cell opens the post in the
 // browser, and the list is exported to a spreadsheet with the posts' links.
@@ -16,7 +17,7 @@ class UserPostsWindow final : public QWidget {
     Q_DISABLE_COPY_MOVE(UserPostsWindow)
 
 public:
-    UserPostsWindow(ResultsDatabase& database, Dialogs& dialogs, LinkOpener& links, QWidget* parent = nullptr);
+    UserPostsWindow(StoredWatchedUsers watchedUsers, Dialogs& dialogs, LinkOpener& links, QWidget* parent = nullptr);
 
     // Lists the user's posts and shows the window in the middle of the screen.
     void showPosts(const QString& user);
@@ -27,7 +28,7 @@ private:
     void openPost(int row, int column);
     void exportPosts();
 
-    ResultsDatabase& m_database;
+    StoredWatchedUsers m_watchedUsers;
     Dialogs& m_dialogs;
     LinkOpener& m_links;
     QLabel* m_heading = nullptr;    // Label1

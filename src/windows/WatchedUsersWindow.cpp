@@ -4,6 +4,7 @@
 #include "base/platform/Dialogs.h"
 #include "base/text/Text.h"
 #include "config/ConfigFiles.h"
+#include "store/StoreStatistics.h"
 #include "ui/FormPlacement.h"
 #include "windows/ChartDrawing.h"
 #include "windows/DatabaseSteps.h"
@@ -87,7 +88,7 @@ WatchedUsersWindow::WatchedUsersWindow(Sources sources, WatchedUserEditingPause 
     , m_database(sources.database)
     , m_config(sources.config)
     , m_dialogs(dialogs)
-    , m_edits(sources.database, sources.watchedUsers)
+    , m_edits(StoredWatchedUsers(sources.database), sources.watchedUsers)
     , m_pause(std::move(pause))
 {
     setObjectName(u"TForm15"_s);
@@ -95,7 +96,7 @@ WatchedUsersWindow::WatchedUsersWindow(Sources sources, WatchedUserEditingPause 
     setFixedSize(782, 412);
     buildUserPane();
     buildStatisticsPane();
-    m_postsWindow = new UserPostsWindow(sources.database, dialogs, links, this);
+    m_postsWindow = new UserPostsWindow(StoredWatchedUsers(sources.database), dialogs, links, this);
 }
 
 void WatchedUsersWindow::buildUserPane()
@@ -288,7 +289,8 @@ void WatchedUsersWindow::rank(Period period)
 {
     QList<PostingStatistics::UserRank> ranking;
     if (!runDatabaseStep(m_dialogs, [&] {
-            ranking = PostingStatistics::rankUsers(m_database, period, {m_firstDay->date(), m_secondDay->date()});
+            ranking = PostingStatistics::rankUsers(StoreStatistics(m_database), period,
+                                                   {m_firstDay->date(), m_secondDay->date()});
         }))
         return;
     m_rankingGrid->setRowCount(int(1 + ranking.size()));
@@ -304,8 +306,8 @@ void WatchedUsersWindow::showChart(View view)
     const QString user = currentUser();
     PostingStatistics::BarChart bars;
     if (!runDatabaseStep(m_dialogs, [&] {
-            bars = view == View::Months ? PostingStatistics::postsByMonth(m_database, user)
-                                        : PostingStatistics::postsByDay(m_database, user);
+            bars = view == View::Months ? PostingStatistics::postsByMonth(StoreStatistics(m_database), user)
+                                        : PostingStatistics::postsByDay(StoreStatistics(m_database), user);
         }))
         return;
     ChartDrawing::drawBars((view == View::Months ? m_monthChart : m_dayChart)->chart(), bars, barColour, false);

@@ -8,6 +8,7 @@
 #include "model/AppSettings.h"
 #include "service/ServiceClient.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestConfiguration.h"
@@ -61,14 +62,14 @@ struct ActionBench {
     int addHit(Grid grid, const QString& title, const QString& link, RowState state = RowState::New)
     {
         const QString kind = QString::number(static_cast<int>(grid));
-        database.insertHit({.title = title,
-                            .link = link,
-                            .site = u"天涯"_s,
-                            .foundTime = u"09:30:05"_s,
-                            .foundDate = QDate(2024, 5, 9),
-                            .kind = kind,
-                            .keywords = u"城管"_s,
-                            .readMark = u"0"_s});
+        StoredHits(database).insertHit({.title = title,
+                                        .link = link,
+                                        .site = u"天涯"_s,
+                                        .foundTime = u"09:30:05"_s,
+                                        .foundDate = QDate(2024, 5, 9),
+                                        .kind = kind,
+                                        .keywords = u"城管"_s,
+                                        .readMark = u"0"_s});
         const HitCells cells{u" "_s + title, u"城管"_s, u"昨天"_s, u"天涯"_s};
         switch (grid) {
         case Grid::Titles:

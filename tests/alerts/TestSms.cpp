@@ -5,6 +5,7 @@
 #include "config/BuiltinSettings.h"
 #include "fakeweb/FakeWeb.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredParameters.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ struct SmsBench {
     BackgroundCalls calls;
     SmsQueue queue;
     BuiltinSettings builtin = served(web, dir.path());
-    SmsAlerts sms{queue, ServiceClient(builtin), database, dialogs, calls, builtin.smsSupportContact};
+    SmsAlerts sms{queue, ServiceClient(builtin), StoredParameters(database), dialogs, calls, builtin.smsSupportContact};
     SmsSender sender{queue, ServiceClient(builtin), calls};
     QSignalSpy ended{&sms, &SmsAlerts::requestEnded};
 
@@ -228,7 +229,7 @@ void TestSms::application()
     QCOMPARE(bench.sms.statusText(), label);
     QVERIFY(!bench.sms.isAvailable());
     // The number is stored whatever the answer; the next start asks about it.
-    QCOMPARE(bench.database.smsPhone(), std::optional<QString>(number));
+    QCOMPARE(StoredParameters(bench.database).smsPhone(), std::optional<QString>(number));
     const QList<FakeRequest> posts = bench.web.requestsTo(applicationPath);
     QCOMPARE(posts.size(), 1);
     QCOMPARE(posts.first().target, "/yq/zjsj.asp?sb=4101"_ba);

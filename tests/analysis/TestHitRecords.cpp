@@ -3,7 +3,11 @@
 #include "base/platform/Clock.h"
 #include "model/HitGridModel.h"
 #include "model/StoredHitsModel.h"
+#include "store/BriefingMaterial.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
+#include "store/StoredHits.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/SeededRecords.h"
 #include "support/TestStores.h"
 
@@ -117,7 +121,7 @@ void TestHitRecords::categoryTexts()
 void TestHitRecords::siteCountsAndTheirTotal()
 {
     SeededFile file(m_stores);
-    QCOMPARE(HitRecords::siteCountLines(file.db.hitCountsBySite()),
+    QCOMPARE(HitRecords::siteCountLines(StoreStatistics(file.db).hitCountsBySite()),
              (QStringList{u"凯迪社区记录数:2"_s, u"天涯论坛记录数:4"_s, u"西祠胡同记录数:1"_s, u"总记录数:7"_s}));
 }
 
@@ -125,7 +129,7 @@ void TestHitRecords::siteCountsOfAnEmptyFile()
 {
     SeededFile file(m_stores);
     file.db.exec(u"delete * from data"_s);
-    QCOMPARE(HitRecords::siteCountLines(file.db.hitCountsBySite()), QStringList{u"总记录数:0"_s});
+    QCOMPARE(HitRecords::siteCountLines(StoreStatistics(file.db).hitCountsBySite()), QStringList{u"总记录数:0"_s});
 }
 
 void TestHitRecords::search_data()
@@ -158,16 +162,16 @@ void TestHitRecords::search()
     QFETCH(QDate, to);
     QFETCH(QList<int>, expected);
     SeededFile file(m_stores);
-    QCOMPARE(SeededRecords::numbers(HitRecords::search(file.db, {text, from, to})), expected);
+    QCOMPARE(SeededRecords::numbers(HitRecords::search(StoredHits(file.db), {text, from, to})), expected);
 }
 
 void TestHitRecords::lastWeekReachesSevenDaysBack()
 {
     SeededFile file(m_stores);
-    QCOMPARE(SeededRecords::numbers(HitRecords::lastWeek(file.db)), (QList<int>{1, 2, 3, 4, 7, 5}));
+    QCOMPARE(SeededRecords::numbers(HitRecords::lastWeek(StoredHits(file.db))), (QList<int>{1, 2, 3, 4, 7, 5}));
     // A day earlier the week takes in the hit of 2024-05-02 and none of the day after.
     Clock::setFixedNow(QDateTime(QDate(2024, 5, 9), QTime(12, 0, 0)));
-    QCOMPARE(SeededRecords::numbers(HitRecords::lastWeek(file.db)), (QList<int>{4, 7, 5, 6}));
+    QCOMPARE(SeededRecords::numbers(HitRecords::lastWeek(StoredHits(file.db))), (QList<int>{4, 7, 5, 6}));
 }
 
 void TestHitRecords::keywordOfARankingEntry_data()
@@ -207,7 +211,7 @@ void TestHitRecords::keywordHitsMatchTheWholeKeywordText()
     QFETCH(KeywordDay, day);
     QFETCH(QList<int>, expected);
     SeededFile file(m_stores);
-    QCOMPARE(SeededRecords::numbers(HitRecords::keywordHits(file.db, keyword, day)), expected);
+    QCOMPARE(SeededRecords::numbers(HitRecords::keywordHits(StoredHits(file.db), keyword, day)), expected);
 }
 
 void TestHitRecords::keywordViewTexts_data()
@@ -238,7 +242,7 @@ void TestHitRecords::rowsShowTheirHitsAndReadState()
     SeededFile file(m_stores);
     StoredHitsModel model;
     QCOMPARE(model.rowCount(), 1);
-    model.setHits(HitRecords::lastWeek(file.db), CategoryWording::RecordsBrowser);
+    model.setHits(HitRecords::lastWeek(StoredHits(file.db)), CategoryWording::RecordsBrowser);
     QCOMPARE(model.rowCount(), 7); // six hits and the empty row that ends the list
     QCOMPARE(model.columnCount(), 7);
     QStringList header;
@@ -268,12 +272,12 @@ void TestHitRecords::markingARowReadReachesItsOwnRecordOnly()
     SeededFile file(m_stores);
     file.db.exec(u"update data set 读取否='0' where 帖子链接=:pk1"_s, {SeededRecords::link(base, 2)});
     const QList<StoredHit> sameTitle =
-        HitRecords::search(file.db, {u"同名帖子"_s, SeededRecords::today, SeededRecords::today});
+        HitRecords::search(StoredHits(file.db), {u"同名帖子"_s, SeededRecords::today, SeededRecords::today});
     QCOMPARE(SeededRecords::numbers(sameTitle), (QList<int>{2, 3}));
 
-    QVERIFY(file.db.markHitReadById(sameTitle[1].id));
-    QCOMPARE(file.db.findHitById(sameTitle[1].id)->readMark, u"1"_s);
-    QCOMPARE(file.db.findHitById(sameTitle[0].id)->readMark, u"0"_s);
+    QVERIFY(StoredHits(file.db).markHitReadById(sameTitle[1].id));
+    QCOMPARE(StoredHits(file.db).findHitById(sameTitle[1].id)->readMark, u"1"_s);
+    QCOMPARE(StoredHits(file.db).findHitById(sameTitle[0].id)->readMark, u"0"_s);
 
     StoredHitsModel model;
     model.setHits(sameTitle, CategoryWording::RecordsBrowser);
@@ -288,14 +292,14 @@ void TestHitRecords::deletingByIdTakesOneRecord()
 {
     SeededFile file(m_stores);
     const QList<StoredHit> sameTitle =
-        HitRecords::search(file.db, {u"同名帖子"_s, SeededRecords::today, SeededRecords::today});
-    QVERIFY(file.db.deleteHitById(sameTitle[1].id));
+        HitRecords::search(StoredHits(file.db), {u"同名帖子"_s, SeededRecords::today, SeededRecords::today});
+    QVERIFY(StoredHits(file.db).deleteHitById(sameTitle[1].id));
     QCOMPARE(SeededRecords::numbers(
-                 HitRecords::search(file.db, {u"同名帖子"_s, SeededRecords::today, SeededRecords::today})),
+                 HitRecords::search(StoredHits(file.db), {u"同名帖子"_s, SeededRecords::today, SeededRecords::today})),
              QList<int>{2});
-    QVERIFY(!file.db.deleteHitById(sameTitle[1].id));
-    QVERIFY(!file.db.markHitReadById(sameTitle[1].id));
-    QVERIFY(!file.db.findHitById(sameTitle[1].id));
+    QVERIFY(!StoredHits(file.db).deleteHitById(sameTitle[1].id));
+    QVERIFY(!StoredHits(file.db).markHitReadById(sameTitle[1].id));
+    QVERIFY(!StoredHits(file.db).findHitById(sameTitle[1].id));
     QCOMPARE(file.rowCount(u"data"_s), 6);
 }
 
@@ -304,23 +308,23 @@ void TestHitRecords::deletingByIdTakesOneRecord()
 void TestHitRecords::wipeEmptiesTheHitsOfAnOwnStoreOnly()
 {
     SeededFile file(m_stores);
-    file.db.insertWatchedUser({u"老张"_s, u"天涯论坛"_s, u"1"_s});
-    file.db.insertWatchedUserPost({.user = u"老张"_s,
-                                   .title = u"拆迁"_s,
-                                   .link = u"http://bbs.example.cn/p/1"_s,
-                                   .site = u"天涯论坛"_s,
-                                   .foundTime = u"08:00:00"_s,
-                                   .foundDate = SeededRecords::today,
-                                   .readMark = u"0"_s,
-                                   .key = u"1"_s});
-    file.db.insertBriefingItem(
+    StoredWatchedUsers(file.db).insertWatchedUser({u"老张"_s, u"天涯论坛"_s, u"1"_s});
+    StoredWatchedUsers(file.db).insertWatchedUserPost({.user = u"老张"_s,
+                                                       .title = u"拆迁"_s,
+                                                       .link = u"http://bbs.example.cn/p/1"_s,
+                                                       .site = u"天涯论坛"_s,
+                                                       .foundTime = u"08:00:00"_s,
+                                                       .foundDate = SeededRecords::today,
+                                                       .readMark = u"0"_s,
+                                                       .key = u"1"_s});
+    BriefingMaterial(file.db).insertBriefingItem(
         {u"城管执法"_s, u"天涯论坛"_s, u"http://bbs.example.cn/t/1"_s, u"09:00:00"_s, SeededRecords::today});
     const bool shared = TestStores::onPostgresql();
     QCOMPARE(file.db.isShared(), shared);
     if (shared)
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, file.db.wipeHits());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, StoredHits(file.db).wipeHits());
     else
-        file.db.wipeHits();
+        StoredHits(file.db).wipeHits();
     QCOMPARE(file.rowCount(u"data"_s), shared ? 7 : 0);
     QCOMPARE(file.rowCount(u"personr"_s), shared ? 1 : 0);
     QCOMPARE(file.rowCount(u"person"_s), 1);
@@ -333,7 +337,8 @@ void TestHitRecords::exportTableCarriesEachRowsOwnLink()
     SeededFile file(m_stores);
     file.db.exec(u"update data set 帖子标题='' where 帖子链接=:pk1"_s, {SeededRecords::link(base, 1)});
     StoredHitsModel model;
-    model.setHits(HitRecords::keywordHits(file.db, u"城管"_s, KeywordDay::Today), CategoryWording::RecordsBrowser);
+    model.setHits(HitRecords::keywordHits(StoredHits(file.db), u"城管"_s, KeywordDay::Today),
+                  CategoryWording::RecordsBrowser);
     const SpreadsheetTable table = storedHitsTable(model);
     QCOMPARE(table.header, (QStringList{QString(), u"帖子主题"_s, u"关键字"_s, u"所在网站"_s, u"发现时间"_s,
                                         u"发现日期"_s, u"类别"_s, u"帖子链接"_s}));

@@ -1,6 +1,8 @@
 #include "analysis/KeywordStatistics.h"
 #include "store/AnalysisStatements.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
+#include "store/StoredHits.h"
 #include "support/SeededHits.h"
 #include "support/TestStores.h"
 
@@ -92,7 +94,7 @@ void TestKeywordStatistics::topTen()
     QFETCH(QStringList, bars);
     QFETCH(QString, summary);
 
-    const KeywordStatistics::TopTen top = KeywordStatistics::topTen(m_db, site);
+    const KeywordStatistics::TopTen top = KeywordStatistics::topTen(StoreStatistics(m_db), site);
 
     QCOMPARE(top.chart.title, title);
     QCOMPARE(barLines(top.chart), bars);
@@ -101,9 +103,10 @@ void TestKeywordStatistics::topTen()
 
 void TestKeywordStatistics::keywordsAndSitesOnceEach()
 {
-    QCOMPARE(sorted(m_db.hitKeywords()), sorted({u"城管"_s, u"拆迁"_s, u"强拆"_s, u"上访"_s, u"停水"_s, u"停电"_s,
-                                                 u"物价"_s, u"房价"_s, u"车祸"_s, u"火灾"_s, u"污染"_s, u"罢工"_s}));
-    QCOMPARE(sorted(m_db.hitSites()), sorted({u"天涯论坛"_s, u"凯迪社区"_s}));
+    QCOMPARE(sorted(StoreStatistics(m_db).hitKeywords()),
+             sorted({u"城管"_s, u"拆迁"_s, u"强拆"_s, u"上访"_s, u"停水"_s, u"停电"_s, u"物价"_s, u"房价"_s, u"车祸"_s,
+                     u"火灾"_s, u"污染"_s, u"罢工"_s}));
+    QCOMPARE(sorted(StoreStatistics(m_db).hitSites()), sorted({u"天涯论坛"_s, u"凯迪社区"_s}));
 }
 
 void TestKeywordStatistics::paddedTextsAreTrimmed()
@@ -111,18 +114,18 @@ void TestKeywordStatistics::paddedTextsAreTrimmed()
     QTemporaryDir dir;
     ResultsDatabase db(u"padded"_s);
     db.openOrCreate(m_stores.freshLocation(dir));
-    db.insertHit({.title = u"帖子"_s,
-                  .link = u"http://bbs.example.cn/1"_s,
-                  .site = u" 新浪微博  "_s,
-                  .foundTime = u"12:00:00"_s,
-                  .foundDate = QDate(2024, 5, 19),
-                  .kind = u"2"_s,
-                  .keywords = u"维权   "_s,
-                  .readMark = u"0"_s});
+    StoredHits(db).insertHit({.title = u"帖子"_s,
+                              .link = u"http://bbs.example.cn/1"_s,
+                              .site = u" 新浪微博  "_s,
+                              .foundTime = u"12:00:00"_s,
+                              .foundDate = QDate(2024, 5, 19),
+                              .kind = u"2"_s,
+                              .keywords = u"维权   "_s,
+                              .readMark = u"0"_s});
 
-    QCOMPARE(db.hitKeywords(), QStringList{u"维权"_s});
-    QCOMPARE(db.hitSites(), QStringList{u"新浪微博"_s});
-    QCOMPARE(barLines(KeywordStatistics::topTen(db, std::nullopt).chart), QStringList{u"维权(1) 1"_s});
+    QCOMPARE(StoreStatistics(db).hitKeywords(), QStringList{u"维权"_s});
+    QCOMPARE(StoreStatistics(db).hitSites(), QStringList{u"新浪微博"_s});
+    QCOMPARE(barLines(KeywordStatistics::topTen(StoreStatistics(db), std::nullopt).chart), QStringList{u"维权(1) 1"_s});
 }
 
 void TestKeywordStatistics::emptyTableHasNoBars()
@@ -131,12 +134,12 @@ void TestKeywordStatistics::emptyTableHasNoBars()
     ResultsDatabase db(u"empty"_s);
     db.openOrCreate(m_stores.freshLocation(dir));
 
-    const KeywordStatistics::TopTen top = KeywordStatistics::topTen(db, std::nullopt);
+    const KeywordStatistics::TopTen top = KeywordStatistics::topTen(StoreStatistics(db), std::nullopt);
     QVERIFY(top.chart.bars.isEmpty());
     QCOMPARE(top.summary, u"本系统共搜集到符合条件的数据:0条"_s);
-    QVERIFY(db.hitKeywords().isEmpty());
-    QVERIFY(db.hitSites().isEmpty());
-    QVERIFY(KeywordStatistics::ranking(db, QDate(2024, 5, 1), QDate(2024, 5, 31)).bars.isEmpty());
+    QVERIFY(StoreStatistics(db).hitKeywords().isEmpty());
+    QVERIFY(StoreStatistics(db).hitSites().isEmpty());
+    QVERIFY(KeywordStatistics::ranking(StoreStatistics(db), QDate(2024, 5, 1), QDate(2024, 5, 31)).bars.isEmpty());
 }
 
 void TestKeywordStatistics::keywordByMonth_data()
@@ -162,7 +165,7 @@ void TestKeywordStatistics::keywordByMonth()
     QFETCH(QStringList, bars);
     QFETCH(QString, summary);
 
-    const KeywordStatistics::KeywordMonths months = KeywordStatistics::keywordByMonth(m_db, keyword);
+    const KeywordStatistics::KeywordMonths months = KeywordStatistics::keywordByMonth(StoreStatistics(m_db), keyword);
 
     QCOMPARE(months.chart.title, u"Vestrel-关键字《"_s + keyword + u"》-每月分布图"_s);
     QCOMPARE(barLines(months.chart), bars);
@@ -198,7 +201,7 @@ void TestKeywordStatistics::ranking()
     QFETCH(QString, title);
     QFETCH(QStringList, bars);
 
-    const BarChart chart = KeywordStatistics::ranking(m_db, first, last);
+    const BarChart chart = KeywordStatistics::ranking(StoreStatistics(m_db), first, last);
 
     QCOMPARE(chart.title, title);
     QCOMPARE(barLines(chart), bars);

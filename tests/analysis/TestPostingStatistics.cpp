@@ -1,6 +1,8 @@
 #include "analysis/PostingStatistics.h"
 #include "base/platform/Clock.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/SeededPostings.h"
 #include "support/TestStores.h"
 
@@ -119,28 +121,29 @@ void TestPostingStatistics::rankingOverAPeriod()
     QFETCH(QDate, second);
     QFETCH(QStringList, ranking);
     Clock::setFixedNow(QDateTime(today, QTime(23, 0, 0)));
-    QCOMPARE(rankingLines(PostingStatistics::rankUsers(m_db, period, {first, second})), ranking);
+    QCOMPARE(rankingLines(PostingStatistics::rankUsers(StoreStatistics(m_db), period, {first, second})), ranking);
 }
 
 // January of 2022, 2023 and 2024 is one bar.
 void TestPostingStatistics::monthsOfDifferentYearsShareABar()
 {
-    const PostingStatistics::BarChart chart = PostingStatistics::postsByMonth(m_db, u"孙七"_s);
+    const PostingStatistics::BarChart chart = PostingStatistics::postsByMonth(StoreStatistics(m_db), u"孙七"_s);
     QCOMPARE(chart.title, u"孙七-月发帖/回帖分布图"_s);
     QCOMPARE(barLines(chart), (QStringList{u"1月 4"_s, u"3月 1"_s}));
-    QCOMPARE(barLines(PostingStatistics::postsByMonth(m_db, u"王五"_s)), (QStringList{u"4月 6"_s, u"5月 2"_s}));
+    QCOMPARE(barLines(PostingStatistics::postsByMonth(StoreStatistics(m_db), u"王五"_s)),
+             (QStringList{u"4月 6"_s, u"5月 2"_s}));
 }
 
 void TestPostingStatistics::daysOfDifferentMonthsShareABar()
 {
-    const PostingStatistics::BarChart chart = PostingStatistics::postsByDay(m_db, u"孙七"_s);
+    const PostingStatistics::BarChart chart = PostingStatistics::postsByDay(StoreStatistics(m_db), u"孙七"_s);
     QCOMPARE(chart.title, u"孙七-日发帖/回帖分布图"_s);
     QCOMPARE(barLines(chart), (QStringList{u"5日 1"_s, u"20日 2"_s, u"21日 1"_s, u"31日 1"_s}));
 }
 
 void TestPostingStatistics::chartOfAUserWithoutPostsHasNoBars()
 {
-    const PostingStatistics::BarChart chart = PostingStatistics::postsByMonth(m_db, QString());
+    const PostingStatistics::BarChart chart = PostingStatistics::postsByMonth(StoreStatistics(m_db), QString());
     QCOMPARE(chart.title, u"-月发帖/回帖分布图"_s);
     QVERIFY(chart.bars.isEmpty());
 }
@@ -151,7 +154,7 @@ void TestPostingStatistics::postsOfOneUserNewestFirst()
     using SeededPostings::link;
     using SeededPostings::title;
     const QString user = u"李四"_s;
-    const QList<PostingStatistics::UserPostRow> rows = PostingStatistics::userPosts(m_db, user);
+    const QList<PostingStatistics::UserPostRow> rows = PostingStatistics::userPosts(StoredWatchedUsers(m_db), user);
     const QDate may16(2024, 5, 16);
     const QList<std::pair<QDate, QTime>> order{
         {may16, QTime(21, 30, 5)}, {may16, QTime(9, 15, 0)}, {may16, QTime(8, 0, 0)},

@@ -1,6 +1,8 @@
 #include "analysis/TodayRanking.h"
 #include "base/platform/Clock.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoreStatistics.h"
+#include "store/StoredHits.h"
 #include "support/TestStores.h"
 
 #include <QDir>
@@ -106,13 +108,13 @@ void TestTodayRanking::rankingOfTheDay()
     const auto store = [&](const QStringList& texts, QDate day) {
         for (const QString& text : texts) {
             const QString url = u"http://bbs.a.cn/t/"_s + QString::number(++link);
-            db.insertHit({u"帖子"_s, url, u"天涯论坛"_s, u"08:00:00"_s, day, u"0"_s, text, u"0"_s});
+            StoredHits(db).insertHit({u"帖子"_s, url, u"天涯论坛"_s, u"08:00:00"_s, day, u"0"_s, text, u"0"_s});
         }
     };
     store(todayHits, today);
     store(yesterdayHits, yesterday);
 
-    const TodayRanking ranking = TodayRanking::read(db);
+    const TodayRanking ranking = TodayRanking::read(StoreStatistics(db));
     QCOMPARE(ranking.totalText(), total);
     QCOMPARE(shownTexts(ranking), shown);
     QCOMPARE(::keywords(ranking), keywords);

@@ -7,6 +7,7 @@
 #include "search/microblog/MicroblogSearch.h"
 #include "search/title/BoardScanner.h"
 #include "search/title/TitleSearch.h"
+#include "store/StoredHits.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
@@ -92,7 +93,7 @@ void TestContentsEndToEnd::postContentsBecomeContentHits()
     QCOMPARE(grid.cell(1, 2), u"补偿"_s);
     QCOMPARE(grid.rowState(0), RowState::New);
     QCOMPARE(grid.rowState(1), RowState::History);
-    QCOMPARE(site.monitor->database().findHitByLink(site.web.url(u"/t/2001.html"))->kind, u"1"_s);
+    QCOMPARE(StoredHits(site.monitor->database()).findHitByLink(site.web.url(u"/t/2001.html"))->kind, u"1"_s);
     QVERIFY(site.monitor->findChild<QTimer*>(u"Timer3"_s)->isActive());
 
     // The post stored before raises no pop-up while "老贴不再提示" is checked.

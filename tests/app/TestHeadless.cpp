@@ -9,6 +9,7 @@
 #include "search/watchedusers/WatchedUserIntake.h"
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/Fixtures.h"
 #include "support/ForeignResultsFiles.h"
 #include "support/HeadlessService.h"
@@ -329,7 +330,7 @@ void TestHeadless::signalEndsTheProgramWhileTheFinderReadsAPageOfManyTags()
     {
         ResultsDatabase db(u"seed"_s);
         QVERIFY(db.openOrCreate(service.dir.filePath(ResultsDatabase::fileName())).created);
-        db.insertWatchedUser({u"zhang"_s, u"城市杂谈"_s, u"0"_s});
+        StoredWatchedUsers(db).insertWatchedUser({u"zhang"_s, u"城市杂谈"_s, u"0"_s});
     }
     service.start(programPath());
     QTRY_VERIFY_WITH_TIMEOUT(!service.web.requestsTo("/tags").isEmpty(), 30000);

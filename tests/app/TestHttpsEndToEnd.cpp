@@ -8,6 +8,7 @@
 #include "search/content/ContentSearch.h"
 #include "search/microblog/MicroblogSearch.h"
 #include "search/title/TitleSearch.h"
+#include "store/StoredHits.h"
 #include "support/Fixtures.h"
 #include "support/PicturePosts.h"
 #include "support/ScriptedDialogs.h"
@@ -88,9 +89,10 @@ void TestHttpsEndToEnd::everyPageOverHttpsThroughTheCaFile()
     site.startWorkers();
 
     QTRY_VERIFY_WITH_TIMEOUT(
-        site.monitor->database().findHit({site.web.url(u"/t/1001.html"), u"城管暴力执法视频曝光引热议"_s}), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(site.monitor->database().findHitByLink(site.web.url(u"/t/2001.html")), 15000);
-    QCOMPARE(site.monitor->database().findHitByLink(site.web.url(u"/t/2001.html"))->kind, u"1"_s);
+        StoredHits(site.monitor->database()).findHit({site.web.url(u"/t/1001.html"), u"城管暴力执法视频曝光引热议"_s}),
+        15000);
+    QTRY_VERIFY_WITH_TIMEOUT(StoredHits(site.monitor->database()).findHitByLink(site.web.url(u"/t/2001.html")), 15000);
+    QCOMPARE(StoredHits(site.monitor->database()).findHitByLink(site.web.url(u"/t/2001.html"))->kind, u"1"_s);
     QTRY_COMPARE_WITH_TIMEOUT(site.monitor->microblogs().grid().hitCount(), 1, 15000);
     QCOMPARE(site.monitor->microblogs().grid().cell(0, 1), u" 市长来了"_s);
     QCOMPARE(site.web.requestsTo("/mb/hall").first().header("cookie"), "demo=1");

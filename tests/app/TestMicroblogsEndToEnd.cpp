@@ -1,5 +1,6 @@
 #include "base/text/Text.h"
 #include "search/microblog/MicroblogSearch.h"
+#include "store/StoredHits.h"
 #include "support/Installation.h"
 
 #include <QTest>
@@ -49,7 +50,7 @@ void TestMicroblogsEndToEnd::scannerWaitsForTheCookieTable()
     QCOMPARE(run.web.requestsTo("/mb/hall").first().header("cookie"), "demo=1");
     QTRY_COMPARE_WITH_TIMEOUT(run.monitor->microblogs().grid().hitCount(), 1, 10000);
     QCOMPARE(run.monitor->microblogs().grid().cell(0, 1), u" 市长来了"_s);
-    QVERIFY(run.monitor->database().findHit({run.web.url(u"/mb/hall"), u"市长来了"_s}));
+    QVERIFY(StoredHits(run.monitor->database()).findHit({run.web.url(u"/mb/hall"), u"市长来了"_s}));
 }
 
 QTEST_MAIN(TestMicroblogsEndToEnd)

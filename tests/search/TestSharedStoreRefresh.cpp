@@ -3,6 +3,8 @@
 #include "base/platform/Clock.h"
 #include "search/SharedStoreRefresh.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/TestConfiguration.h"
 #include "support/TestStores.h"
 
@@ -69,21 +71,21 @@ private slots:
         SharedStore store(m_stores);
         ResultsDatabase& desktop = store.desktop;
         ResultsDatabase& watcher = store.watcher;
-        QVERIFY(watcher.insertHit(hit(u"http://a.cn/loaded"_s, u"0"_s)));
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://a.cn/loaded"_s, u"0"_s)));
 
         Desktop grids;
-        const StoredIds loaded{desktop.lastHitId(), desktop.lastWatchedUserPostId()};
+        const StoredIds loaded{StoredHits(desktop).lastHitId(), StoredWatchedUsers(desktop).lastWatchedUserPostId()};
         grids.titles.appendHit({}, {u"城管"_s, u"http://a.cn/loaded"_s, {}, {}}, RowState::New);
         SharedStoreRefresh refresh(desktop, grids.config.snapshot, grids.grids(), loaded);
 
-        QVERIFY(watcher.insertHit(hit(u"http://a.cn/1"_s, u"0"_s)));
-        QVERIFY(watcher.insertHit(hit(u"http://a.cn/2"_s, u"1"_s)));
-        QVERIFY(watcher.insertHit(hit(u"http://weibo.com/u/1"_s, u"2"_s, u"市长来了"_s)));
-        QVERIFY(watcher.insertWatchedUserPost(
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://a.cn/1"_s, u"0"_s)));
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://a.cn/2"_s, u"1"_s)));
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://weibo.com/u/1"_s, u"2"_s, u"市长来了"_s)));
+        QVERIFY(StoredWatchedUsers(watcher).insertWatchedUserPost(
             {u"老王"_s, u"城管又来了"_s, u"http://a.cn/3"_s, u"天涯论坛"_s, u"09:30:05"_s, today, u"0"_s, u"1"_s}));
         // This desktop's own hit: shown by its intake, then stored.
         grids.titles.appendHit({}, {u"城管"_s, u"http://a.cn/own"_s, {}, {}}, RowState::New);
-        QVERIFY(desktop.insertHit(hit(u"http://a.cn/own"_s, u"0"_s)));
+        QVERIFY(StoredHits(desktop).insertHit(hit(u"http://a.cn/own"_s, u"0"_s)));
         refresh.refresh();
 
         QCOMPARE(Desktop::links(grids.titles),
@@ -96,7 +98,7 @@ private slots:
         QCOMPARE(grids.watchedUsers.rowState(0), RowState::Highlighted);
 
         // The next looks read again from where the last one began, and add nothing twice.
-        QVERIFY(watcher.insertHit(hit(u"http://a.cn/4"_s, u"0"_s)));
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://a.cn/4"_s, u"0"_s)));
         refresh.refresh();
         refresh.refresh();
         QCOMPARE(Desktop::links(grids.titles),
@@ -114,12 +116,12 @@ private slots:
         ResultsDatabase& watcher = store.watcher;
         Desktop grids;
         SharedStoreRefresh refresh(desktop, grids.config.snapshot, grids.grids(), {});
-        QVERIFY(watcher.insertHit(hit(u"http://a.cn/0"_s, u"0"_s)));
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://a.cn/0"_s, u"0"_s)));
         refresh.refresh();
 
-        QVERIFY(watcher.insertHit(hit(u"http://a.cn/1"_s, u"0"_s)));
-        QVERIFY(watcher.insertHit(hit(u"http://a.cn/late"_s, u"0"_s)));
-        QVERIFY(watcher.insertHit(hit(u"http://a.cn/3"_s, u"0"_s)));
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://a.cn/1"_s, u"0"_s)));
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://a.cn/late"_s, u"0"_s)));
+        QVERIFY(StoredHits(watcher).insertHit(hit(u"http://a.cn/3"_s, u"0"_s)));
         // Hide the middle row as an open transaction would, until after the first look.
         OtherConnection other(store.location);
         QVERIFY(other.run({u"update data set 标志='9' where 帖子链接='http://a.cn/late'"_s}));

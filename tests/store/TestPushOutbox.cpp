@@ -31,7 +31,7 @@ struct Store {
 
     bool storeNew(PushQueue& push, const QString& kind, const QString& link)
     {
-        return PostHitSteps::storeNew(database, push, uploads, settings,
+        return PostHitSteps::storeNew(StoredHits(database), push, uploads, settings,
                                       {.title = u"市长来了"_s,
                                        .link = link,
                                        .site = u"本地论坛"_s,

@@ -5,6 +5,10 @@
 #include "store/ScopedTransaction.h"
 #include "store/StartupLoad.h"
 #include "store/StoredDayLabel.h"
+#include "store/StoredForumDirectory.h"
+#include "store/StoredHits.h"
+#include "store/StoredParameters.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/TestStores.h"
 
 #include <QFile>
@@ -116,14 +120,14 @@ QStringList titlesAfterStoringOne(const QString& path)
     {
         ResultsDatabase db(u"writer"_s);
         db.openOrCreate(path);
-        db.insertHit({.title = u"城管执法"_s,
-                      .link = u"http://a/1"_s,
-                      .site = u"天涯"_s,
-                      .foundTime = u"09:30:05"_s,
-                      .foundDate = today,
-                      .kind = u"0"_s,
-                      .keywords = u"城管"_s,
-                      .readMark = u"0"_s});
+        StoredHits(db).insertHit({.title = u"城管执法"_s,
+                                  .link = u"http://a/1"_s,
+                                  .site = u"天涯"_s,
+                                  .foundTime = u"09:30:05"_s,
+                                  .foundDate = today,
+                                  .kind = u"0"_s,
+                                  .keywords = u"城管"_s,
+                                  .readMark = u"0"_s});
     }
     ResultsDatabase db;
     const StartupContent content = getcount(db, path, settings(u"1"_s), today);
@@ -675,9 +679,9 @@ void TestStore::emptyTextIsOneValue()
     QTemporaryDir dir;
     ResultsDatabase db;
     db.openOrCreate(m_stores.freshLocation(dir));
-    db.insertDirectoryForum({u"天涯社区"_s, u"http://bbs.tianya.cn"_s, stored, u"综合"_s});
+    StoredForumDirectory(db).insertDirectoryForum({u"天涯社区"_s, u"http://bbs.tianya.cn"_s, stored, u"综合"_s});
 
-    QCOMPARE(db.directoryForumNames(asked, u"综合"_s), QStringList{u"天涯社区"_s});
+    QCOMPARE(StoredForumDirectory(db).directoryForumNames(asked, u"综合"_s), QStringList{u"天涯社区"_s});
     QSqlQuery nulls(u"select count(*) from citybase where 省份 is null"_s, db.connection());
     QVERIFY(nulls.next());
     QCOMPARE(nulls.value(0).toInt(), 0);
@@ -704,10 +708,10 @@ void TestStore::storedRestartSetting()
     for (const QString& parameter : runRows)
         db.exec(u"insert into run(参数) values(:pk1)"_s, {parameter});
 
-    db.storeRunParameter(u"112"_s);
+    StoredParameters(db).storeRunParameter(u"112"_s);
 
     QCOMPARE(firstColumn(db.connection(), u"select 参数 from run order by ID"_s), storedRows);
-    QCOMPARE(db.firstRunParameter(), std::optional<QString>(u"112"_s));
+    QCOMPARE(StoredParameters(db).firstRunParameter(), std::optional<QString>(u"112"_s));
 }
 
 void TestStore::watchedUserSummary_data()
@@ -1101,8 +1105,8 @@ void TestStore::postStoredAgainIsAlreadyPresent()
     again.title = againTitle;
     again.readMark = u"1"_s;
 
-    QVERIFY(db.insertHit(first));
-    QCOMPARE(db.insertHit(again), storedAgain);
+    QVERIFY(StoredHits(db).insertHit(first));
+    QCOMPARE(StoredHits(db).insertHit(again), storedAgain);
     QCOMPARE(firstColumn(db.connection(), u"select 读取否 from data order by ID"_s),
              (storedAgain ? QStringList{u"0"_s, u"1"_s} : QStringList{u"0"_s}));
 
@@ -1116,9 +1120,9 @@ void TestStore::postStoredAgainIsAlreadyPresent()
                                .key = u"0"_s};
     WatchedUserPost byAnother = post;
     byAnother.user = u"李四"_s;
-    QVERIFY(db.insertWatchedUserPost(post));
-    QVERIFY(!db.insertWatchedUserPost(post));
-    QVERIFY(db.insertWatchedUserPost(byAnother));
+    QVERIFY(StoredWatchedUsers(db).insertWatchedUserPost(post));
+    QVERIFY(!StoredWatchedUsers(db).insertWatchedUserPost(post));
+    QVERIFY(StoredWatchedUsers(db).insertWatchedUserPost(byAnother));
     QCOMPARE(firstColumn(db.connection(), u"select 用户 from personr order by ID"_s),
              (QStringList{u"张三"_s, u"李四"_s}));
 }
@@ -1140,22 +1144,22 @@ void TestStore::watchersStoringOnePostAtOnceLeaveOneRow()
             together.arrive_and_wait();
             for (int i = 0; i < posts; ++i) {
                 const QString link = u"http://a/%1"_s.arg(i);
-                stored.append(db.insertHit({.title = u"帖子"_s,
-                                            .link = link,
-                                            .site = u"天涯"_s,
-                                            .foundTime = u"08:00:00"_s,
-                                            .foundDate = today,
-                                            .kind = u"0"_s,
-                                            .keywords = u"城管"_s,
-                                            .readMark = u"0"_s}));
-                stored.append(db.insertWatchedUserPost({.user = u"张三"_s,
-                                                        .title = u"帖子"_s,
+                stored.append(StoredHits(db).insertHit({.title = u"帖子"_s,
                                                         .link = link,
                                                         .site = u"天涯"_s,
                                                         .foundTime = u"08:00:00"_s,
                                                         .foundDate = today,
-                                                        .readMark = u"0"_s,
-                                                        .key = u"0"_s}));
+                                                        .kind = u"0"_s,
+                                                        .keywords = u"城管"_s,
+                                                        .readMark = u"0"_s}));
+                stored.append(StoredWatchedUsers(db).insertWatchedUserPost({.user = u"张三"_s,
+                                                                            .title = u"帖子"_s,
+                                                                            .link = link,
+                                                                            .site = u"天涯"_s,
+                                                                            .foundTime = u"08:00:00"_s,
+                                                                            .foundDate = today,
+                                                                            .readMark = u"0"_s,
+                                                                            .key = u"0"_s}));
             }
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
@@ -1215,7 +1219,7 @@ void TestStore::olderDuplicatesGoOldestStaying()
     QCOMPARE(content.titleRows.size(), 1);
     QCOMPARE(content.contentRows.size(), 1);
     QCOMPARE(content.microblogRows.size(), 2);
-    QVERIFY(!db.insertHit(db.findHitByLink(u"http://a/1"_s).value()));
+    QVERIFY(!StoredHits(db).insertHit(StoredHits(db).findHitByLink(u"http://a/1"_s).value()));
 }
 
 // Rows found by a key and then changed by their ID: the first stored row of the key is the one changed.
@@ -1225,35 +1229,35 @@ void TestStore::marksGoToTheFirstStoredRowOfTheKey()
     ResultsDatabase db;
     db.openOrCreate(m_stores.freshLocation(dir));
     for (const QString& text : {u"第一条"_s, u"第二条"_s})
-        QVERIFY(db.insertHit({.title = text,
-                              .link = u"http://w/1"_s,
-                              .site = u"微博"_s,
-                              .foundTime = u"08:00:00"_s,
-                              .foundDate = today,
-                              .kind = u"2"_s,
-                              .keywords = u"城管"_s,
-                              .readMark = u"0"_s}));
-    for (const QString& user : {u"张三"_s, u"李四"_s})
-        QVERIFY(db.insertWatchedUserPost({.user = user,
-                                          .title = u"帖"_s,
-                                          .link = u"http://a/1"_s,
-                                          .site = u"天涯"_s,
+        QVERIFY(StoredHits(db).insertHit({.title = text,
+                                          .link = u"http://w/1"_s,
+                                          .site = u"微博"_s,
                                           .foundTime = u"08:00:00"_s,
                                           .foundDate = today,
-                                          .readMark = u"0"_s,
-                                          .key = u"0"_s}));
+                                          .kind = u"2"_s,
+                                          .keywords = u"城管"_s,
+                                          .readMark = u"0"_s}));
+    for (const QString& user : {u"张三"_s, u"李四"_s})
+        QVERIFY(StoredWatchedUsers(db).insertWatchedUserPost({.user = user,
+                                                              .title = u"帖"_s,
+                                                              .link = u"http://a/1"_s,
+                                                              .site = u"天涯"_s,
+                                                              .foundTime = u"08:00:00"_s,
+                                                              .foundDate = today,
+                                                              .readMark = u"0"_s,
+                                                              .key = u"0"_s}));
     for (const QString& user : {u"张三"_s, u"张三"_s, u"李四"_s})
-        db.insertWatchedUser({user, u"天涯"_s, u"0"_s});
+        StoredWatchedUsers(db).insertWatchedUser({user, u"天涯"_s, u"0"_s});
 
-    QVERIFY(db.markHitRead({u"http://w/1"_s, u"第二条"_s}));
-    QVERIFY(!db.markHitRead({u"http://w/2"_s, std::nullopt}));
-    QVERIFY(db.markWatchedUserPostRead(u"http://a/1"_s));
-    QVERIFY(db.deleteWatchedUser(u"张三"_s, u"天涯"_s));
+    QVERIFY(StoredHits(db).markHitRead({u"http://w/1"_s, u"第二条"_s}));
+    QVERIFY(!StoredHits(db).markHitRead({u"http://w/2"_s, std::nullopt}));
+    QVERIFY(StoredWatchedUsers(db).markWatchedUserPostRead(u"http://a/1"_s));
+    QVERIFY(StoredWatchedUsers(db).deleteWatchedUser(u"张三"_s, u"天涯"_s));
 
     QCOMPARE(firstColumn(db.connection(), u"select 读取否 from data order by ID"_s), (QStringList{u"0"_s, u"1"_s}));
     QCOMPARE(firstColumn(db.connection(), u"select 读取否 from personr order by ID"_s), (QStringList{u"1"_s, u"0"_s}));
     QCOMPARE(firstColumn(db.connection(), u"select ID from person order by ID"_s), (QStringList{u"2"_s, u"3"_s}));
-    QVERIFY(db.markHitRead({u"http://w/1"_s, std::nullopt}));
+    QVERIFY(StoredHits(db).markHitRead({u"http://w/1"_s, std::nullopt}));
     QCOMPARE(firstColumn(db.connection(), u"select 读取否 from data order by ID"_s), (QStringList{u"1"_s, u"1"_s}));
 }
 

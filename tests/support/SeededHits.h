@@ -2,6 +2,7 @@
 
 #include "store/ResultsDatabase.h"
 #include "store/ScopedTransaction.h"
+#include "store/StoredHits.h"
 
 #include <QDate>
 #include <QString>
@@ -40,14 +41,14 @@ inline void seed(ResultsDatabase& db)
     int number = 0;
     for (const Hits& hit : hits) {
         for (int copy = 0; copy < hit.copies; ++copy, ++number)
-            db.insertHit({.title = QStringLiteral("帖子%1").arg(number),
-                          .link = QStringLiteral("http://bbs.example.cn/thread-%1.html").arg(number),
-                          .site = QString::fromUtf16(hit.site),
-                          .foundTime = QStringLiteral("12:00:00"),
-                          .foundDate = hit.day,
-                          .kind = QStringLiteral("0"),
-                          .keywords = QString::fromUtf16(hit.keyword),
-                          .readMark = QStringLiteral("0")});
+            StoredHits(db).insertHit({.title = QStringLiteral("帖子%1").arg(number),
+                                      .link = QStringLiteral("http://bbs.example.cn/thread-%1.html").arg(number),
+                                      .site = QString::fromUtf16(hit.site),
+                                      .foundTime = QStringLiteral("12:00:00"),
+                                      .foundDate = hit.day,
+                                      .kind = QStringLiteral("0"),
+                                      .keywords = QString::fromUtf16(hit.keyword),
+                                      .readMark = QStringLiteral("0")});
     }
     transaction.commit();
 }

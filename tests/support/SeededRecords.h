@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
 
 #include <QDate>
 #include <QString>
@@ -48,14 +49,14 @@ inline void seed(ResultsDatabase& db, const QString& base)
 {
     int number = 0;
     for (const Record& record : records) {
-        db.insertHit({.title = QString::fromUtf16(record.title),
-                      .link = link(base, ++number),
-                      .site = QString::fromUtf16(record.site),
-                      .foundTime = QLatin1String(record.time),
-                      .foundDate = record.day,
-                      .kind = QLatin1String(record.kind),
-                      .keywords = QString::fromUtf16(record.keywords),
-                      .readMark = QLatin1String(record.readMark)});
+        StoredHits(db).insertHit({.title = QString::fromUtf16(record.title),
+                                  .link = link(base, ++number),
+                                  .site = QString::fromUtf16(record.site),
+                                  .foundTime = QLatin1String(record.time),
+                                  .foundDate = record.day,
+                                  .kind = QLatin1String(record.kind),
+                                  .keywords = QString::fromUtf16(record.keywords),
+                                  .readMark = QLatin1String(record.readMark)});
     }
 }
 

@@ -38,8 +38,8 @@ struct TitleIntakeRig {
         database.openOrCreate(location);
         scanner =
             std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, FetchSettings{});
-        intake = std::make_unique<TitleIntake>(
-            TitleIntake::Context{*scanner, config.snapshot, switches, builtin, database, push, grid, sms, uploads});
+        intake = std::make_unique<TitleIntake>(TitleIntake::Context{*scanner, config.snapshot, switches, builtin,
+                                                                    StoredHits(database), push, grid, sms, uploads});
     }
     void add(const CandidatePost& post) { scanner->candidates().append(post); }
 };

@@ -2,6 +2,7 @@
 
 #include "app/UnattendedRestart.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredParameters.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -22,14 +23,14 @@ struct UnattendedRestartRig {
         database.openOrCreate(dir.filePath(ResultsDatabase::fileName()));
         const QString command = QStringLiteral("touch \"") + markerPath() + QLatin1Char('"');
         restart = std::make_unique<UnattendedRestart>(
-            timer, dialogs, database,
+            timer, dialogs, StoredParameters(database),
             AutostartEntry(QStringLiteral("vestrel"),
                            {QStringLiteral("/opt/vestrel/vestrel"), QStringLiteral("--data-dir"), dir.path()}),
             command);
     }
     QString markerPath() const { return dir.filePath(QStringLiteral("restart ran")); }
     QString autostartPath() const { return dir.filePath(QStringLiteral("config/autostart/vestrel.desktop")); }
-    std::optional<QString> storedSetting() { return database.firstRunParameter(); }
+    std::optional<QString> storedSetting() { return StoredParameters(database).firstRunParameter(); }
     void tick(int times)
     {
         for (int i = 0; i < times; ++i)

@@ -8,6 +8,7 @@
 #include "search/watchedusers/WatchedUserIntake.h"
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/PicturePosts.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
@@ -102,7 +103,7 @@ struct Run {
     }
     QString storedReadMark() const
     {
-        return monitor->database().findWatchedUserPost(u"老张"_s, watchedPostLink)->readMark;
+        return StoredWatchedUsers(monitor->database()).findWatchedUserPost(u"老张"_s, watchedPostLink)->readMark;
     }
 };
 

@@ -53,7 +53,9 @@ struct Popups {
     ResultsDatabase database{u"popups"_s};
     ScriptedDialogs dialogs;
     BackgroundCalls calls;
-    SmsAlerts sms{smsQueue, ServiceClient(BuiltinSettings::defaults(QString())), database, dialogs, calls, QString()};
+    SmsAlerts sms{
+        smsQueue, ServiceClient(BuiltinSettings::defaults(QString())), StoredParameters(database), dialogs, calls,
+        QString()};
     TrayIcon tray{alerts, sms};
 
     Popups() { alerts.setMainWindowHidden(true); }

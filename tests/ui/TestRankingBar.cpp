@@ -2,6 +2,7 @@
 #include "app/Monitor.h"
 #include "base/platform/Clock.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/RankingBar.h"
@@ -69,8 +70,8 @@ struct Run {
     {
         for (int i = 0; i < count; ++i) {
             const QString link = u"http://bbs.a.cn/t/"_s + QString::number(++stored);
-            monitor->database().insertHit(
-                {u"帖子"_s, link, u"天涯论坛"_s, u"08:00:00"_s, day, u"0"_s, keywords, u"0"_s});
+            StoredHits(monitor->database())
+                .insertHit({u"帖子"_s, link, u"天涯论坛"_s, u"08:00:00"_s, day, u"0"_s, keywords, u"0"_s});
         }
     }
     void rankingTimerFires() const { QMetaObject::invokeMethod(&monitor->rankingTimer(), "timeout"); }

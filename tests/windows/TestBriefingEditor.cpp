@@ -2,6 +2,7 @@
 #include "briefing/BriefingFiles.h"
 #include "config/BuiltinSettings.h"
 #include "fakeweb/FakeWeb.h"
+#include "store/BriefingMaterial.h"
 #include "store/ResultsDatabase.h"
 #include "support/RecordingClipboard.h"
 #include "support/ScriptedDialogs.h"
@@ -64,7 +65,7 @@ struct EditorRig {
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     void addItem(const QString& title, const QString& link, QDate day, const QString& time)
     {
-        database.insertBriefingItem({title, u"天涯论坛"_s, link, time, day});
+        BriefingMaterial(database).insertBriefingItem({title, u"天涯论坛"_s, link, time, day});
     }
     QStringList items() const
     {
@@ -76,7 +77,7 @@ struct EditorRig {
     QStringList storedTitles()
     {
         QStringList titles;
-        for (const StoredBriefingItem& stored : database.briefingItems())
+        for (const StoredBriefingItem& stored : BriefingMaterial(database).briefingItems())
             titles << stored.item.title;
         return titles;
     }

@@ -31,7 +31,7 @@ struct StatisticsWindowRig {
     ResultsDatabase database;
     ScriptedDialogs dialogs;
     RecordingClipboard clipboard;
-    KeywordStatisticsWindow window{database, dialogs, clipboard};
+    KeywordStatisticsWindow window{StoreStatistics(database), dialogs, clipboard};
 
     explicit StatisticsWindowRig(bool seeded)
     {

@@ -51,10 +51,10 @@ struct ParametersBench {
         config.load(serverUrl);
         switches.title = true;
         switches.forumUser = true;
-        sms = std::make_unique<SmsAlerts>(queue, ServiceClient(builtin), restartRig.database, dialogs, calls,
-                                          builtin.smsSupportContact);
+        sms = std::make_unique<SmsAlerts>(queue, ServiceClient(builtin), StoredParameters(restartRig.database), dialogs,
+                                          calls, builtin.smsSupportContact);
         window = std::make_unique<ParametersWindow>(
-            ParametersWindow::Sources{settings, *sms, restartRig.database, *restartRig.restart,
+            ParametersWindow::Sources{settings, *sms, StoredParameters(restartRig.database), *restartRig.restart,
                                       ConfigFiles(restartRig.dir.path()), builtin},
             dialogs, links);
     }

@@ -24,7 +24,7 @@ struct RankingWindowRig {
     ResultsDatabase database;
     ScriptedDialogs dialogs;
     RecordingClipboard clipboard;
-    RankingWindow window{database, dialogs, clipboard};
+    RankingWindow window{StoreStatistics(database), dialogs, clipboard};
 
     RankingWindowRig()
     {

@@ -6,6 +6,8 @@
 #include "model/HitGridModel.h"
 #include "service/ServiceClient.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/PrivateCluster.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
@@ -203,14 +205,15 @@ void TestRecordsBrowser::openingShowsTheCountsAndTheLastWeek()
     QCOMPARE(browsing.titles(), weekTitle + u' ');
     QCOMPARE(browsing.readCodes(), u"1011111"_s);
 
-    browsing.database.insertHit({.title = u"新帖"_s,
-                                 .link = browsing.link(8),
-                                 .site = u"新网站"_s,
-                                 .foundTime = u"11:00:00"_s,
-                                 .foundDate = SeededRecords::today,
-                                 .kind = u"0"_s,
-                                 .keywords = u"城管"_s,
-                                 .readMark = u"0"_s});
+    StoredHits(browsing.database)
+        .insertHit({.title = u"新帖"_s,
+                    .link = browsing.link(8),
+                    .site = u"新网站"_s,
+                    .foundTime = u"11:00:00"_s,
+                    .foundDate = SeededRecords::today,
+                    .kind = u"0"_s,
+                    .keywords = u"城管"_s,
+                    .readMark = u"0"_s});
     browsing.browser.open();
     QCOMPARE(browsing.siteCounts().last(), u"总记录数:8"_s);
     QCOMPARE(browsing.titles(), u"新帖 "_s + weekTitle + u' ');
@@ -366,7 +369,7 @@ void TestRecordsBrowser::wipingTheResults()
 {
     QFETCH(bool, answer);
     Browsing browsing;
-    browsing.database.insertWatchedUser({u"老张"_s, u"天涯论坛"_s, u"1"_s});
+    StoredWatchedUsers(browsing.database).insertWatchedUser({u"老张"_s, u"天涯论坛"_s, u"1"_s});
     browsing.database.exec(u"insert into personr(用户,帖子链接) values('老张','http://bbs.a.cn/p/1')"_s);
     browsing.database.exec(u"insert into jbzl(标题) values('简报')"_s);
     browsing.browser.open();

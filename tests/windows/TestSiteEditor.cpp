@@ -8,6 +8,7 @@
 #include "search/microblog/MicroblogSearch.h"
 #include "search/title/BoardScanner.h"
 #include "search/title/TitleSearch.h"
+#include "store/StoredForumDirectory.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SiteListGridProbe.h"
@@ -97,10 +98,11 @@ struct SiteEditing {
     {
         monitor = std::make_unique<Monitor>(dir.path(), builtin, dialogs);
         monitor->start();
-        editor = std::make_unique<SiteEditor>(
-            monitor->config(), monitor->siteEditingPause(), builtin,
-            SiteEditor::Directory{monitor->database(), monitor->serviceClient(), monitor->forumDirectory()}, dialogs,
-            links);
+        editor =
+            std::make_unique<SiteEditor>(monitor->config(), monitor->siteEditingPause(), builtin,
+                                         SiteEditor::Directory{StoredForumDirectory(monitor->database()),
+                                                               monitor->serviceClient(), monitor->forumDirectory()},
+                                         dialogs, links);
     }
     void open()
     {
@@ -163,11 +165,11 @@ struct SiteEditing {
     {
         ResultsDatabase& database = monitor->database();
         for (const QString& city : cities)
-            database.insertCity(city);
+            StoredForumDirectory(database).insertCity(city);
         for (const QString& category : categories)
-            database.insertForumCategory(category);
+            StoredForumDirectory(database).insertForumCategory(category);
         for (const DirectoryForum& forum : forums)
-            database.insertDirectoryForum(forum);
+            StoredForumDirectory(database).insertDirectoryForum(forum);
     }
     int storedForums() const
     {

@@ -4,6 +4,7 @@
 #include "config/BuiltinSettings.h"
 #include "fakeweb/FakeWeb.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredParameters.h"
 #include "support/ScriptedDialogs.h"
 #include "windows/SmsPhoneWindow.h"
 
@@ -37,8 +38,8 @@ struct PhoneBench {
     BackgroundCalls calls;
     SmsQueue queue;
     BuiltinSettings builtin = servedBy(web, dir.path());
-    SmsAlerts sms{queue, ServiceClient(builtin), database, dialogs, calls, builtin.smsSupportContact};
-    SmsPhoneWindow window{sms, database, dialogs};
+    SmsAlerts sms{queue, ServiceClient(builtin), StoredParameters(database), dialogs, calls, builtin.smsSupportContact};
+    SmsPhoneWindow window{sms, StoredParameters(database), dialogs};
 
     PhoneBench() { database.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName())); }
 
@@ -71,7 +72,7 @@ void TestSmsPhoneWindow::showsTheStoredNumber()
     PhoneBench bench;
     bench.web.serveForm("/yq/yzsj.asp", FakeReply::page("<body text=\"#000000\">102024-5-1</body>"));
     bench.web.serve("/yq/yqsjsend.asp", FakeReply::page("ok"));
-    bench.database.storeSmsPhone(u"13800138000"_s);
+    StoredParameters(bench.database).storeSmsPhone(u"13800138000"_s);
     QSignalSpy checked(&bench.sms, &SmsAlerts::requestEnded);
     bench.sms.verify(u"13800138000"_s);
     QTRY_COMPARE(checked.size(), 1);
@@ -110,7 +111,7 @@ void TestSmsPhoneWindow::tenDigitsAreRefused()
     QCOMPARE(bench.dialogs.shown.first().text, u"必须输入11位手机号码"_s);
     QVERIFY(bench.phoneEdit()->hasFocus());
     QVERIFY(bench.window.isVisible());
-    QVERIFY(!bench.database.smsPhone());
+    QVERIFY(!StoredParameters(bench.database).smsPhone());
     QVERIFY(bench.web.requests().isEmpty());
 }
 

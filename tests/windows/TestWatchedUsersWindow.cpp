@@ -2,6 +2,7 @@
 #include "base/platform/Clock.h"
 #include "config/ConfigFiles.h"
 #include "search/watchedusers/WatchedUserSearch.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SeededPostings.h"
@@ -102,7 +103,7 @@ struct WatchedUsersEditing {
         ResultsDatabase seeding(u"seed"_s);
         seeding.openOrCreate(QDir(dir.path()).filePath(ResultsDatabase::fileName()));
         for (const WatchedUser& user : startUsers)
-            seeding.insertWatchedUser(user);
+            StoredWatchedUsers(seeding).insertWatchedUser(user);
         SeededPostings::seed(seeding);
     }
     void startMonitor()

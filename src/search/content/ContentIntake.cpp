@@ -7,6 +7,7 @@
 #include "config/ConfigFiles.h"
 #include "model/SearchSwitches.h"
 #include "model/UploadQueue.h"
+#include "search/CleanHits.h"
 #include "search/PostHitSteps.h"
 #include "search/content/ContentMatcher.h"
 #include "store/ResultsDatabase.h"
@@ -54,27 +55,28 @@ void ContentIntake::takeHit(const ContentHit& hit)
 {
     if (m_shownByOthers.contains(hit))
         return;
+    const ContentHit clean = CleanHits::cleaned(hit);
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
     const int row = m_context.grid.hitCount();
-    m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), hit.terms, foundTime, Text::trimBlanks(hit.site)},
-                             hit, newHitState(hit.terms, m_context.config.get()->settings.redMarking));
+    m_context.grid.appendHit({u" "_s + clean.title, hit.terms, foundTime, clean.site}, hit,
+                             newHitState(hit.terms, m_context.config.get()->settings.redMarking));
     m_shownByOthers.showHere(hit);
     emit hitRowAdded(row);
 
     const QString alertText =
-        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子内容含关键字:"_s, hit.terms, hit.link);
+        PostHitSteps::smsText(foundTime, clean.site, clean.title, u"帖子内容含关键字:"_s, clean.terms, clean.link);
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(
-        m_context.grid, row, m_context.database, m_context.push, m_context.uploads, m_context.config.get()->settings,
-        {hit.title, hit.link, hit.site, hit.terms, u"1"_s, hit.charset, alertText}, now);
-    queueSms(hit, alertText, !alert.storedBefore);
+        m_context.grid, row, m_context.store, m_context.push, m_context.uploads, m_context.config.get()->settings,
+        {clean.title, clean.link, clean.site, clean.terms, u"1"_s, hit.charset, alertText}, now);
+    queueSms(clean, alertText, !alert.storedBefore);
     emit alertRequested(alert);
 }
 
 // Stored and new posts alike, once per link in a run; on a shared store only those this watcher stored.
-void ContentIntake::queueSms(const ContentHit& hit, const QString& text, bool storedHere)
+void ContentIntake::queueSms(const ContentHit& clean, const QString& text, bool storedHere)
 {
     if (!m_context.sms.wants(SmsQueue::Kind::Content, storedHere))
         return;
-    m_context.sms.enqueue(SmsQueue::Kind::Content, Text::trimBlanks(hit.link), text);
+    m_context.sms.enqueue(SmsQueue::Kind::Content, clean.link, text);
 }

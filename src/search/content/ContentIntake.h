@@ -6,13 +6,13 @@
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
 #include "search/ShownRows.h"
+#include "store/StoredHits.h"
 
 #include <QObject>
 #include <QTime>
 
 class ContentMatcher;
 class PushQueue;
-class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
 struct Configuration;
@@ -31,7 +31,7 @@ public:
         std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
         const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
-        ResultsDatabase& database;
+        StoredHits store;
         PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<ContentHit>& grid;
         SmsQueue& sms;
@@ -52,7 +52,7 @@ signals:
 private:
     void showStatus();
     void takeHit(const ContentHit& hit);
-    void queueSms(const ContentHit& hit, const QString& text, bool storedHere);
+    void queueSms(const ContentHit& clean, const QString& text, bool storedHere); // of the hit's clean texts
 
     Context m_context;
     ShownByOtherWatchers<ContentHit> m_shownByOthers;

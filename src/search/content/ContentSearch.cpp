@@ -23,7 +23,7 @@ ContentSearch::ContentSearch(const SearchServices& services, TitleSearch& titles
                                                                  services.switches, services.builtin},
                                          workerFetchSettings(services.builtin, postReadTimeoutMs));
     m_intake = std::make_unique<ContentIntake>(ContentIntake::Context{*m_matcher, m_hits, m_cursor, services.config,
-                                                                      services.switches, services.database,
+                                                                      services.switches, StoredHits(services.database),
                                                                       services.push, m_grid, services.sms, m_uploads});
     AlertCenter& alerts = services.alerts;
     connect(m_intake.get(), &ContentIntake::alertRequested, &alerts,

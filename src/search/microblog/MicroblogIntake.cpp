@@ -8,6 +8,7 @@
 #include "config/ConfigFiles.h"
 #include "model/SearchSwitches.h"
 #include "model/UploadQueue.h"
+#include "search/CleanHits.h"
 #include "search/PostHitSteps.h"
 #include "store/ResultsDatabase.h"
 
@@ -47,49 +48,45 @@ void MicroblogIntake::takeHit(const MicroblogHit& hit)
 {
     if (m_shownByOthers.contains(hit))
         return;
+    const MicroblogHit clean = CleanHits::cleaned(hit);
     const QTime now = Clock::now().time();
     const QString foundTime = DateFormats::longTime(now);
-    const QString alertText =
-        PostHitSteps::smsText(foundTime, hit.site, Text::elide(Text::trimBlanks(hit.text), smsTextChars),
-                              u"微博内容含关键字:"_s, hit.keywords, hit.link);
-    const bool storedHere = storeIfNew(hit, alertText, now);
-    queueSms(hit, alertText, storedHere);
-    showRow(hit, foundTime);
-    emit alertRequested({Text::trimBlanks(hit.text), Text::trimBlanks(hit.keywords), Text::trimBlanks(hit.site),
-                         Text::trimBlanks(hit.link), hit.serviceKind});
+    const QString alertText = PostHitSteps::smsText(foundTime, clean.site, Text::elide(clean.text, smsTextChars),
+                                                    u"微博内容含关键字:"_s, clean.keywords, clean.link);
+    const bool storedHere = storeIfNew(clean, alertText, now);
+    queueSms(clean, alertText, storedHere);
+    showRow(hit, clean, foundTime);
+    emit alertRequested({clean.text, clean.keywords, clean.site, clean.link, hit.serviceKind});
 }
 
 // A text is stored once per link: found again on another page, it is stored again. True when this call stored it.
-bool MicroblogIntake::storeIfNew(const MicroblogHit& hit, const QString& alertText, QTime now)
+bool MicroblogIntake::storeIfNew(const MicroblogHit& clean, const QString& alertText, QTime now)
 {
-    const QString text = Text::trimBlanks(hit.text);
-    const QString link = Text::trimBlanks(hit.link);
-    if (m_context.database.findHit({link, text}))
+    if (m_context.store.findHit({clean.link, clean.text}))
         return false;
     emit storingStatusChanged(
-        Text::shortenGbk(QString(u"正在加入《"_s + text + u"》的微博内容"_s), statusMaxBytes, statusKeptBytes));
-    return PostHitSteps::storeNew(m_context.database, m_context.push, m_context.uploads,
-                                  m_context.config.get()->settings,
-                                  {text, link, hit.site, hit.keywords, u"2"_s, hit.charset, alertText}, now);
+        Text::shortenGbk(QString(u"正在加入《"_s + clean.text + u"》的微博内容"_s), statusMaxBytes, statusKeptBytes));
+    return PostHitSteps::storeNew(
+        m_context.store, m_context.push, m_context.uploads, m_context.config.get()->settings,
+        {clean.text, clean.link, clean.site, clean.keywords, u"2"_s, clean.charset, alertText}, now);
 }
 
 // Stored and new hits alike, once per link in a run (on a shared store only those this watcher stored): the texts of a
 // signed-in page, which all link to the page, raise one message.
-void MicroblogIntake::queueSms(const MicroblogHit& hit, const QString& text, bool storedHere)
+void MicroblogIntake::queueSms(const MicroblogHit& clean, const QString& text, bool storedHere)
 {
     if (!m_context.sms.wants(SmsQueue::Kind::Microblog, storedHere))
         return;
-    m_context.sms.enqueue(SmsQueue::Kind::Microblog, Text::trimBlanks(hit.link), text);
+    m_context.sms.enqueue(SmsQueue::Kind::Microblog, clean.link, text);
 }
 
 // Unlike the post grids, a text stored before keeps the state of a new hit and the time of now.
-void MicroblogIntake::showRow(const MicroblogHit& hit, const QString& foundTime)
+void MicroblogIntake::showRow(const MicroblogHit& hit, const MicroblogHit& clean, const QString& foundTime)
 {
     const bool highlighted = hit.multiTerm == u"1" && m_context.config.get()->settings.redMarking;
     const int row = m_context.grid.hitCount();
     m_shownByOthers.showHere(hit);
-    m_context.grid.appendHit({u" "_s + Text::elide(Text::trimBlanks(hit.text), gridTextChars),
-                              Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
+    m_context.grid.appendHit({u" "_s + Text::elide(clean.text, gridTextChars), clean.keywords, foundTime, clean.site},
                              hit, highlighted ? RowState::Highlighted : RowState::New);
     emit hitRowAdded(row);
 }

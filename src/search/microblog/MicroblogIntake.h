@@ -6,12 +6,12 @@
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
 #include "search/ShownRows.h"
+#include "store/StoredHits.h"
 
 #include <QObject>
 #include <QTime>
 
 class PushQueue;
-class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
 struct Configuration;
@@ -29,7 +29,7 @@ public:
         std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
         const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
-        ResultsDatabase& database;
+        StoredHits store;
         PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<MicroblogHit>& grid;
         SmsQueue& sms;
@@ -48,9 +48,10 @@ signals:
 
 private:
     void takeHit(const MicroblogHit& hit);
-    bool storeIfNew(const MicroblogHit& hit, const QString& alertText, QTime now);
-    void queueSms(const MicroblogHit& hit, const QString& text, bool storedHere);
-    void showRow(const MicroblogHit& hit, const QString& foundTime);
+    // The steps of a hit take its clean texts (CleanHits); the row keeps the hit as it came.
+    bool storeIfNew(const MicroblogHit& clean, const QString& alertText, QTime now);
+    void queueSms(const MicroblogHit& clean, const QString& text, bool storedHere);
+    void showRow(const MicroblogHit& hit, const MicroblogHit& clean, const QString& foundTime);
 
     Context m_context;
     ShownByOtherWatchers<MicroblogHit> m_shownByOthers;

@@ -28,8 +28,8 @@ MicroblogSearch::MicroblogSearch(const SearchServices& services, QList<LoadedRow
         MicroblogScanner::Sources{m_hits, services.config, services.switches, services.builtin.shard},
         closingFetchSettings(services.builtin));
     m_intake = std::make_unique<MicroblogIntake>(
-        MicroblogIntake::Context{m_hits, m_cursor, services.config, services.switches, services.database, services.push,
-                                 m_grid, services.sms, m_uploads});
+        MicroblogIntake::Context{m_hits, m_cursor, services.config, services.switches, StoredHits(services.database),
+                                 services.push, m_grid, services.sms, m_uploads});
     connect(m_intake.get(), &MicroblogIntake::alertRequested, &services.alerts, &AlertCenter::microblogAlert);
 }
 

@@ -9,6 +9,7 @@
 #include "config/ConfigFiles.h"
 #include "model/SearchSwitches.h"
 #include "model/UploadQueue.h"
+#include "search/CleanHits.h"
 #include "search/PostHitSteps.h"
 #include "search/title/BoardScanner.h"
 #include "store/ResultsDatabase.h"
@@ -80,19 +81,19 @@ void TitleIntake::takeHit(const TitleHit& hit, QTime foundAt)
 {
     if (isDuplicate(hit))
         return;
+    const TitleHit clean = CleanHits::cleaned(hit);
     const QString foundTime = DateFormats::longTime(foundAt);
     const int row = m_context.grid.hitCount();
-    m_context.grid.appendHit(
-        {u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.keywords), foundTime, Text::trimBlanks(hit.site)},
-        {hit.title, hit.link, foundTime, hit.site},
-        newHitState(hit.keywords, m_context.config.get()->settings.redMarking));
+    m_context.grid.appendHit({u" "_s + clean.title, clean.keywords, foundTime, clean.site},
+                             {hit.title, hit.link, foundTime, hit.site},
+                             newHitState(hit.keywords, m_context.config.get()->settings.redMarking));
     emit hitRowAdded(row);
 
     const QString alertText =
-        PostHitSteps::smsText(foundTime, hit.site, hit.title, u"帖子 标题含关键字:"_s, hit.keywords, hit.link);
+        PostHitSteps::smsText(foundTime, clean.site, clean.title, u"帖子 标题含关键字:"_s, clean.keywords, clean.link);
     const PostAlertInput alert = PostHitSteps::lookUpOrStore(
-        m_context.grid, row, m_context.database, m_context.push, m_context.uploads, m_context.config.get()->settings,
-        {hit.title, hit.link, hit.site, hit.keywords, u"0"_s, hit.charset, alertText}, foundAt);
+        m_context.grid, row, m_context.store, m_context.push, m_context.uploads, m_context.config.get()->settings,
+        {clean.title, clean.link, clean.site, clean.keywords, u"0"_s, hit.charset, alertText}, foundAt);
     queueSms(hit, alertText, !alert.storedBefore);
     emit alertRequested(alert);
 }

@@ -6,13 +6,13 @@
 #include "model/Records.h"
 #include "search/ShownRows.h"
 #include "search/title/TitleMatcher.h"
+#include "store/StoredHits.h"
 
 #include <QObject>
 #include <utility>
 
 class BoardScanner;
 class PushQueue;
-class ResultsDatabase;
 class SmsQueue;
 class UploadQueue;
 struct Configuration;
@@ -34,7 +34,7 @@ public:
         const Snapshot<Configuration>& config;
         const SearchSwitches& switches;
         const BuiltinSettings& builtin;
-        ResultsDatabase& database;
+        StoredHits store;
         PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<TitleRow>& grid;
         SmsQueue& sms;

@@ -20,8 +20,8 @@ TitleSearch::TitleSearch(const SearchServices& services, QList<LoadedRow<TitleRo
     // The intake takes the grid's rows at its making as rows already shown.
     showStoredRows(std::move(storedRows), m_grid);
     m_intake = std::make_unique<TitleIntake>(TitleIntake::Context{*m_scanner, services.config, services.switches,
-                                                                  services.builtin, services.database, services.push,
-                                                                  m_grid, services.sms, m_uploads});
+                                                                  services.builtin, StoredHits(services.database),
+                                                                  services.push, m_grid, services.sms, m_uploads});
     AlertCenter& alerts = services.alerts;
     connect(m_intake.get(), &TitleIntake::alertRequested, &alerts,
             [&alerts](const PostAlertInput& hit) { alerts.postAlert(PostVariant::Title, hit); });

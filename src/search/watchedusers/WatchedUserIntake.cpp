@@ -7,6 +7,7 @@
 #include "base/text/Text.h"
 #include "model/Records.h"
 #include "model/SearchSwitches.h"
+#include "search/CleanHits.h"
 #include "search/PostHitSteps.h"
 #include "store/ResultsDatabase.h"
 #include "store/StoredDayLabel.h"
@@ -46,39 +47,35 @@ void WatchedUserIntake::takeHit(const WatchedUserHit& hit)
     // A key person's post stands out whatever the red-marking switch says.
     const RowState state = hit.keyFlag == u"1" ? RowState::Highlighted : RowState::New;
     m_shownByOthers.showHere(hit);
-    m_context.grid.appendHit({u" "_s + Text::trimBlanks(hit.title), Text::trimBlanks(hit.user),
-                              DateFormats::longTime(now), Text::trimBlanks(hit.site)},
-                             hit, state);
-    emit alertRequested({Text::trimBlanks(hit.user), Text::trimBlanks(hit.site), Text::trimBlanks(hit.title),
-                         Text::trimBlanks(hit.link)});
-    lookUpOrStore(hit, row, now);
+    const WatchedUserHit clean = CleanHits::cleaned(hit);
+    m_context.grid.appendHit({u" "_s + clean.title, clean.user, DateFormats::longTime(now), clean.site}, hit, state);
+    emit alertRequested({clean.user, clean.site, clean.title, clean.link});
+    lookUpOrStore(clean, row, now);
 }
 
-void WatchedUserIntake::lookUpOrStore(const WatchedUserHit& hit, int row, QTime now)
+void WatchedUserIntake::lookUpOrStore(const WatchedUserHit& clean, int row, QTime now)
 {
-    const QString user = Text::trimBlanks(hit.user);
-    const QString link = Text::trimBlanks(hit.link);
-    std::optional<WatchedUserPost> stored = m_context.database.findWatchedUserPost(user, link);
+    std::optional<WatchedUserPost> stored = m_context.store.findWatchedUserPost(clean.user, clean.link);
     // Another watcher sharing the store may have stored the post since the lookup: it then counts as stored before.
-    if (!stored && !storeNew(hit, now))
-        stored = m_context.database.findWatchedUserPost(user, link);
+    if (!stored && !storeNew(clean, now))
+        stored = m_context.store.findWatchedUserPost(clean.user, clean.link);
     if (stored)
         showStoredBefore(row, *stored);
 }
 
 // The post with its alert for the push channels, whose text is built as a post hit's SMS text is.
-bool WatchedUserIntake::storeNew(const WatchedUserHit& hit, QTime now)
+bool WatchedUserIntake::storeNew(const WatchedUserHit& clean, QTime now)
 {
-    const WatchedUserPost post{.user = Text::trimBlanks(hit.user),
-                               .title = Text::trimBlanks(hit.title),
-                               .link = Text::trimBlanks(hit.link),
-                               .site = Text::trimBlanks(hit.site),
+    const WatchedUserPost post{.user = clean.user,
+                               .title = clean.title,
+                               .link = clean.link,
+                               .site = clean.site,
                                .foundTime = DateFormats::storedTime(now),
                                .foundDate = Clock::today(),
                                .readMark = u"0"_s,
-                               .key = Text::trimBlanks(hit.keyFlag)};
+                               .key = clean.keyFlag};
     return m_context.push.storeWith(
-        u"user"_s, [&] { return m_context.database.insertWatchedUserPost(post); },
+        u"user"_s, [&] { return m_context.store.insertWatchedUserPost(post); },
         [&] {
             return PushHit{.kind = u"user"_s,
                            .site = post.site,

@@ -5,12 +5,12 @@
 #include "model/Findings.h"
 #include "model/HitGridModel.h"
 #include "search/ShownRows.h"
+#include "store/StoredWatchedUsers.h"
 
 #include <QObject>
 #include <QTime>
 
 class PushQueue;
-class ResultsDatabase;
 struct SearchSwitches;
 struct WatchedUserPost;
 
@@ -25,7 +25,7 @@ public:
         const HitQueue<WatchedUserHit>& hits;
         std::size_t& cursor; // the next hit to take; it starts behind the hits loaded at start-up
         const SearchSwitches& switches;
-        ResultsDatabase& database;
+        StoredWatchedUsers store;
         PushQueue& push; // the hits it stores that go out through the push channels
         HitGrid<WatchedUserHit>& grid;
     };
@@ -40,8 +40,9 @@ signals:
 
 private:
     void takeHit(const WatchedUserHit& hit);
-    void lookUpOrStore(const WatchedUserHit& hit, int row, QTime now);
-    bool storeNew(const WatchedUserHit& hit, QTime now);
+    // Of the hit's clean texts (CleanHits); the row keeps the hit as it came.
+    void lookUpOrStore(const WatchedUserHit& clean, int row, QTime now);
+    bool storeNew(const WatchedUserHit& clean, QTime now);
     void showStoredBefore(int row, const WatchedUserPost& stored);
 
     Context m_context;

@@ -20,8 +20,8 @@ WatchedUserSearch::WatchedUserSearch(const SearchServices& services, QList<Watch
     m_finder = std::make_unique<WatchedUserFinder>(
         WatchedUserFinder::Sources{m_hits, services.config, m_watchedUsers, services.switches, services.builtin},
         workerFetchSettings(services.builtin, pageReadTimeoutMs));
-    m_intake = std::make_unique<WatchedUserIntake>(
-        WatchedUserIntake::Context{m_hits, m_cursor, services.switches, services.database, services.push, m_grid});
+    m_intake = std::make_unique<WatchedUserIntake>(WatchedUserIntake::Context{
+        m_hits, m_cursor, services.switches, StoredWatchedUsers(services.database), services.push, m_grid});
     connect(m_intake.get(), &WatchedUserIntake::alertRequested, &services.alerts, &AlertCenter::watchedUserAlert);
 }
 

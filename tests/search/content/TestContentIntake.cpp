@@ -9,6 +9,7 @@
 #include "search/content/ContentIntake.h"
 #include "search/content/ContentMatcher.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
 #include "support/StoredRows.h"
 #include "support/TestConfiguration.h"
 #include "support/TestStores.h"
@@ -48,7 +49,8 @@ struct Intake {
     SmsQueue sms;
     UploadQueue uploads;
     ContentMatcher matcher{{candidates, hits, config.snapshot, switches, builtin}, FetchSettings{}};
-    ContentIntake intake{{matcher, hits, cursor, config.snapshot, switches, database, push, grid, sms, uploads}};
+    ContentIntake intake{
+        {matcher, hits, cursor, config.snapshot, switches, StoredHits(database), push, grid, sms, uploads}};
 
     Intake()
     {
@@ -123,7 +125,7 @@ void TestContentIntake::newHitIsShownAndStored()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0].toInt(), 0);
 
-    const std::optional<FoundPost> stored = run.database.findHitByLink(u"http://a.cn/1"_s);
+    const std::optional<FoundPost> stored = StoredHits(run.database).findHitByLink(u"http://a.cn/1"_s);
     QVERIFY(stored);
     QCOMPARE(stored->title, u"路灯坏了很久了"_s);
     QCOMPARE(stored->site, u"天涯论坛"_s);
@@ -199,7 +201,7 @@ void TestContentIntake::twoRulesOnOnePostShowTheSecondAsStoredBefore()
     QCOMPARE(alerts[1][0].value<PostAlertInput>().kind, PostPopupKind::StoredUnread);
     QVERIFY(alerts[1][0].value<PostAlertInput>().storedBefore);
     QCOMPARE(run.storedRows(u"http://a.cn/1"_s), 1);
-    QCOMPARE(run.database.findHitByLink(u"http://a.cn/1"_s)->keywords, u"拆迁"_s);
+    QCOMPARE(StoredHits(run.database).findHitByLink(u"http://a.cn/1"_s)->keywords, u"拆迁"_s);
 }
 
 void TestContentIntake::storedBeforeShowsItsDay_data()
@@ -225,8 +227,9 @@ void TestContentIntake::storedBeforeShowsItsDay()
     Intake run;
     run.config.change([&](Configuration& c) { c.settings.directSending = true; });
     const QString link = u"http://a.cn/4"_s;
-    run.database.insertHit({u"路灯坏了很久了"_s, link, u"天涯论坛"_s, u"08:00:00"_s, pinnedNow.date().addDays(-daysAgo),
-                            u"1"_s, u"路灯"_s, readMark});
+    StoredHits(run.database)
+        .insertHit({u"路灯坏了很久了"_s, link, u"天涯论坛"_s, u"08:00:00"_s, pinnedNow.date().addDays(-daysAgo), u"1"_s,
+                    u"路灯"_s, readMark});
     QSignalSpy alerts(&run.intake, &ContentIntake::alertRequested);
     run.hits.append(contentHit(u"拆迁,补偿"_s, link));
     run.intake.tick();
@@ -243,7 +246,7 @@ void TestContentIntake::spokespersonSitesAreStoredUnderTheirName()
     Intake run;
     run.hits.append(contentHit(u"拆迁"_s, u"http://a.cn/5"_s, u"市政府网络发言人平台"_s));
     run.intake.tick();
-    QCOMPARE(run.database.findHitByLink(u"http://a.cn/5"_s)->keywords, u"网络发言人"_s);
+    QCOMPARE(StoredHits(run.database).findHitByLink(u"http://a.cn/5"_s)->keywords, u"网络发言人"_s);
     QCOMPARE(run.grid.cell(0, 2), u"拆迁"_s);
 }
 
@@ -274,8 +277,9 @@ void TestContentIntake::smsIsQueuedOncePerLink()
     Intake run;
     run.sms.serviceAvailable = true;
     run.sms.contentAlerts = true;
-    run.database.insertHit({u"旧帖"_s, u"http://a.cn/old"_s, u"天涯论坛"_s, u"08:00:00"_s, pinnedNow.date().addDays(-3),
-                            u"1"_s, u"拆迁"_s, u"1"_s});
+    StoredHits(run.database)
+        .insertHit({u"旧帖"_s, u"http://a.cn/old"_s, u"天涯论坛"_s, u"08:00:00"_s, pinnedNow.date().addDays(-3), u"1"_s,
+                    u"拆迁"_s, u"1"_s});
     run.hits.append(contentHit(u"拆迁"_s, u"http://a.cn/1"_s));
     run.hits.append(contentHit(u"补偿"_s, u"http://a.cn/1"_s));
     run.hits.append(contentHit(u"拆迁"_s, u"http://a.cn/old"_s));

@@ -5,6 +5,7 @@
 #include "model/UploadQueue.h"
 #include "search/microblog/MicroblogIntake.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredHits.h"
 #include "support/StoredRows.h"
 #include "support/TestConfiguration.h"
 #include "support/TestStores.h"
@@ -38,7 +39,7 @@ struct Intake {
     HitGrid<MicroblogHit> grid;
     SmsQueue sms;
     UploadQueue uploads;
-    MicroblogIntake intake{{hits, cursor, config.snapshot, switches, database, push, grid, sms, uploads}};
+    MicroblogIntake intake{{hits, cursor, config.snapshot, switches, StoredHits(database), push, grid, sms, uploads}};
 
     Intake()
     {
@@ -90,7 +91,7 @@ void TestMicroblogIntake::newHitIsStoredShownAndAnnounced()
     QCOMPARE(run.grid.cell(0, 4), u"新浪微博"_s);
     QCOMPARE(rows.size(), 1);
 
-    const std::optional<FoundPost> stored = run.database.findHit({u"http://weibo.com/1"_s, text});
+    const std::optional<FoundPost> stored = StoredHits(run.database).findHit({u"http://weibo.com/1"_s, text});
     QVERIFY(stored);
     QCOMPARE(stored->title, text);
     QCOMPARE(stored->kind, u"2"_s);

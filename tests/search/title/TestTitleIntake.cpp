@@ -6,6 +6,7 @@
 #include "search/title/BoardScanner.h"
 #include "search/title/LiteralTitleIntake.h"
 #include "search/title/TitleIntake.h"
+#include "store/StoredHits.h"
 #include "support/StoredRows.h"
 #include "support/TitleIntakeRig.h"
 
@@ -100,7 +101,7 @@ void TestTitleIntake::severalTermsAreMarkedAndStored()
     QCOMPARE(bench.grid.cell(0, 2), u"城管,执法"_s);
     QCOMPARE(bench.grid.cell(0, 3), u"9:30:05"_s);
     QCOMPARE(bench.grid.rowState(0), state);
-    const std::optional<FoundPost> stored = bench.database.findHitByLink(u"http://bbs.tianya.cn/t/1"_s);
+    const std::optional<FoundPost> stored = StoredHits(bench.database).findHitByLink(u"http://bbs.tianya.cn/t/1"_s);
     QVERIFY(stored);
     QCOMPARE(stored->title, u"**城管暴力执法视频曝光"_s);
     QCOMPARE(stored->keywords, u"城管,执法"_s);
@@ -189,8 +190,9 @@ void TestTitleIntake::storedBeforeShowsItsDay()
     QFETCH(int, popupKind);
     Bench bench({rule(u"公安&1"_s)});
     const QString link = u"http://bbs.tianya.cn/t/4"_s;
-    bench.database.insertHit({u"公安局长接待日"_s, link, u"天涯论坛"_s, u"08:00:00"_s,
-                              pinnedNow.date().addDays(-daysAgo), u"0"_s, u"公安"_s, readMark});
+    StoredHits(bench.database)
+        .insertHit({u"公安局长接待日"_s, link, u"天涯论坛"_s, u"08:00:00"_s, pinnedNow.date().addDays(-daysAgo), u"0"_s,
+                    u"公安"_s, readMark});
     QSignalSpy alerts(bench.intake.get(), &TitleIntake::alertRequested);
     bench.add(candidate(u"公安局长接待日"_s, link));
     bench.intake->tick();
@@ -239,7 +241,7 @@ void TestTitleIntake::siteRestrictionAndSpokesperson()
     QCOMPARE(bench.grid.hitCount(), 2);
     QCOMPARE(bench.grid.records()[0].link, u"http://bbs.tianya.cn/t/5"_s);
     QCOMPARE(bench.grid.cell(1, 2), u"网络发言人"_s);
-    QCOMPARE(bench.database.findHitByLink(spokesperson + u"/t/6"_s)->keywords, u"网络发言人"_s);
+    QCOMPARE(StoredHits(bench.database).findHitByLink(spokesperson + u"/t/6"_s)->keywords, u"网络发言人"_s);
 }
 
 void TestTitleIntake::searchEngineLinksNeverBecomeHits()
@@ -306,14 +308,15 @@ void TestTitleIntake::sharedStoreTextsOnlyHitsStoredHere()
     bench.sms.serviceAvailable = true;
     bench.sms.titleAlerts = true;
     bench.sms.ownHitsOnly = ownHitsOnly;
-    QVERIFY(bench.database.insertHit({.title = u"城管执法引发争议"_s,
-                                      .link = u"http://a.cn/1"_s,
-                                      .site = u"天涯论坛"_s,
-                                      .foundTime = u"09:00:00"_s,
-                                      .foundDate = QDate(2024, 5, 10),
-                                      .kind = u"0"_s,
-                                      .keywords = u"城管"_s,
-                                      .readMark = u"0"_s}));
+    QVERIFY(StoredHits(bench.database)
+                .insertHit({.title = u"城管执法引发争议"_s,
+                            .link = u"http://a.cn/1"_s,
+                            .site = u"天涯论坛"_s,
+                            .foundTime = u"09:00:00"_s,
+                            .foundDate = QDate(2024, 5, 10),
+                            .kind = u"0"_s,
+                            .keywords = u"城管"_s,
+                            .readMark = u"0"_s}));
     bench.add(candidate(u"城管执法引发争议"_s, u"http://a.cn/1"_s));
     bench.add(candidate(u"城管又来了"_s, u"http://c.cn/2"_s));
     bench.tickUntilIdle();

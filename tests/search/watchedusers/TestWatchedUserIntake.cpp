@@ -8,6 +8,7 @@
 #include "search/watchedusers/WatchedUserSearch.h"
 #include "store/PushOutbox.h"
 #include "store/ResultsDatabase.h"
+#include "store/StoredWatchedUsers.h"
 #include "support/TestConfiguration.h"
 #include "support/TestStores.h"
 
@@ -206,7 +207,8 @@ void TestWatchedUserIntake::storedPostShowsItsReadMarkAndDay()
     QFETCH(RowState, state);
     QFETCH(QString, found);
     Run run;
-    run.database.insertWatchedUserPost(storedPost(link1, readMark, keyFlag, pinnedNow.date().addDays(-daysAgo)));
+    StoredWatchedUsers(run.database)
+        .insertWatchedUserPost(storedPost(link1, readMark, keyFlag, pinnedNow.date().addDays(-daysAgo)));
     run.add(watchedUserHit(link1, keyFlag));
     run.tick();
     QCOMPARE(run.grid().rowState(0), state);
@@ -218,7 +220,7 @@ void TestWatchedUserIntake::storedPostShowsItsReadMarkAndDay()
 void TestWatchedUserIntake::samePostOfAnotherUserIsStoredAgain()
 {
     Run run;
-    run.database.insertWatchedUserPost(storedPost(link1, u"1"_s, u"0"_s, pinnedNow.date()));
+    StoredWatchedUsers(run.database).insertWatchedUserPost(storedPost(link1, u"1"_s, u"0"_s, pinnedNow.date()));
     run.add(watchedUserHit(link1, u"0"_s, u"老李"_s));
     run.tick();
     QCOMPARE(run.grid().rowState(0), RowState::New);
@@ -265,7 +267,7 @@ void TestWatchedUserIntake::popUpIsToldOfEveryHit()
 {
     Run run;
     QSignalSpy raised(&run.alerts, &AlertCenter::watchedUserAlertRaised);
-    run.database.insertWatchedUserPost(storedPost(link1, u"1"_s, u"0"_s, pinnedNow.date()));
+    StoredWatchedUsers(run.database).insertWatchedUserPost(storedPost(link1, u"1"_s, u"0"_s, pinnedNow.date()));
     run.add(watchedUserHit(link1));
     run.add({u" 老李 "_s, u"猫扑"_s, u"路灯坏了"_s, u"0"_s, link2});
     run.tickUntilIdle();
