@@ -1,0 +1,201 @@
+// The board walk and the post reading on many sites at once: the pace of each site, the same findings as reading one
+// page after the other, and an editing pause and the quit while many transfers are under way.
+
+#include "base/net/PageFetcher.h"
+#include "base/text/Text.h"
+#include "base/work/PollingThread.h"
+#include "config/BuiltinSettings.h"
+#include "config/KeywordRule.h"
+#include "config/SiteRecord.h"
+#include "fakeweb/FakeWeb.h"
+#include "model/SearchSwitches.h"
+#include "search/EditingPause.h"
+#include "search/content/ContentMatcher.h"
+#include "search/content/PageMatcher.h"
+#include "search/title/BoardScanner.h"
+#include "support/TestConfiguration.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int postsPerBoard = 2;
+
+// Sites of hosts of their own (127.0.0.first, first + 1, ...), each with numbered boards of numbered posts; a post's
+// text depends on its number, so that some posts hit one rule, some the other, some none.
+struct Sites {
+    std::vector<std::unique_ptr<FakeWeb>> hosts;
+    TestConfiguration config;
+    SearchSwitches switches;
+    BuiltinSettings builtin = BuiltinSettings::defaults({});
+    HitQueue<ContentHit> hits;
+    std::unique_ptr<BoardScanner> scanner;
+    std::unique_ptr<ContentMatcher> matcher;
+
+    Sites(int first, int hostCount, int boardsPerHost, FakeReply post = {})
+    {
+        switches.title = 1;
+        switches.content = 1;
+        config.change([](Configuration& c) {
+            c.rules = {*parseKeywordRule(u"拆迁&1"_s), *parseKeywordRule(u"路灯 坏了&1"_s)};
+            c.settings.searchEngineSwitch = u"0"_s;
+        });
+        for (int host = 0; host < hostCount; ++host) {
+            FakeWeb& web = *hosts.emplace_back(FakeWeb::onLoopbackAddress(first + host));
+            web.servePrefix("/board/", [&web, post](const FakeRequest& request) {
+                if (!request.path().contains("/p/"))
+                    return boardPage(web, request.path());
+                return post.body.isEmpty() ? postPage(request.path()) : post;
+            });
+            for (int board = 0; board < boardsPerHost; ++board) {
+                const QString line = formatSiteRecord(
+                    {u"站%1"_s.arg(host), web.url(u"/board/%1"_s.arg(board)), web.baseUrl(), u"版块"_s});
+                config.change([&line](Configuration& c) { c.siteLines.append(line); });
+            }
+        }
+        FetchSettings fetch;
+        fetch.readTimeoutMs = 2000;
+        fetch.maxInFlight = 64;
+        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, fetch);
+        matcher = std::make_unique<ContentMatcher>(
+            ContentMatcher::Sources{scanner->candidates(), hits, config.snapshot, switches, builtin}, fetch);
+    }
+
+    static FakeReply boardPage(const FakeWeb& web, const QByteArray& path)
+    {
+        QByteArray page = "<html><head><meta charset=utf-8></head><body><table><tr><th>版块主题</th></tr>\n";
+        for (int i = 0; i < postsPerBoard; ++i) {
+            const QByteArray link = web.baseUrl().toUtf8() + path + "/p/" + QByteArray::number(i);
+            page +=
+                "<tr><td><a href=\"" + link + "\">城管执法第" + path + QByteArray::number(i) + "号帖子</a></td></tr>\n";
+        }
+        return FakeReply::page(page + "</table></body></html>");
+    }
+    static FakeReply postPage(const QByteArray& path)
+    {
+        const int number = int(qHash(path) % 5);
+        if (number == 4)
+            return FakeReply::error(500);
+        static const QByteArray texts[] = {"拆迁补偿", "路灯坏了很久了", "拆迁以后路灯坏了", "天气很好"};
+        return FakeReply::page("<html><head><title>帖子</title></head><body><a href=\"/\">首页</a><p>" + texts[number] +
+                               "</p></body></html>");
+    }
+
+    // Every board's candidates, in the order the walk handed them over.
+    QMap<QString, QStringList> linksByBoard() const
+    {
+        QMap<QString, QStringList> boards;
+        for (const CandidatePost& post : scanner->candidates().copyFrom(0))
+            boards[post.link.section(u"/p/"_s, 0, 0)].append(post.link);
+        return boards;
+    }
+    // The hits as reading the candidates one after the other with one client gives them.
+    QSet<QString> hitsReadOneByOne() const
+    {
+        PageFetcher fetcher(FetchSettings{});
+        PageMatcher pageMatcher;
+        pageMatcher.setRules(config.current()->rules);
+        QSet<QString> found;
+        for (const CandidatePost& post : scanner->candidates().copyFrom(0)) {
+            try {
+                const QString text = Text::decodePage(fetcher.fetch(post.link), post.charset);
+                for (const QString& keywords : pageMatcher.hits(text, post.site))
+                    found.insert(post.link + u' ' + keywords);
+            } catch (const FetchError&) {
+            }
+        }
+        return found;
+    }
+    QSet<QString> hitsFound() const
+    {
+        QSet<QString> found;
+        for (const ContentHit& hit : hits.copyFrom(0))
+            found.insert(hit.link + u' ' + hit.terms);
+        return found;
+    }
+};
+} // namespace
+
+class TestPoliteReading final : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Many sites at once, each asked no faster than its gap: 200 ms between board pages, 300 ms between post pages,
+    // as each site's server saw the requests arrive; each board's candidates come in the board's own order.
+    void eachSiteSeesItsPace()
+    {
+        Sites sites(21, 6, 3);
+        sites.scanner->runPass();
+        QCOMPARE(sites.scanner->progress().siteIndex, 18);
+        QCOMPARE(sites.scanner->progress().pageCounter, 18);
+        for (const auto& web : sites.hosts) {
+            QVERIFY(web->leastGap());
+            QVERIFY2(*web->leastGap() >= 200ms, qPrintable(web->baseUrl()));
+            QCOMPARE(web->requests().size(), 3);
+            web->clearRequests();
+        }
+        const QMap<QString, QStringList> boards = sites.linksByBoard();
+        QCOMPARE(boards.size(), 18);
+        for (auto board = boards.cbegin(); board != boards.cend(); ++board)
+            QCOMPARE(board.value(), (QStringList{board.key() + u"/p/0"_s, board.key() + u"/p/1"_s}));
+
+        sites.matcher->runPass();
+        QCOMPARE(sites.matcher->progress().cursor, std::size_t(18 * postsPerBoard));
+        for (const auto& web : sites.hosts) {
+            QVERIFY(web->leastGap());
+            QVERIFY2(*web->leastGap() >= 300ms, qPrintable(web->baseUrl()));
+            QCOMPARE(web->requests().size(), 3 * postsPerBoard);
+        }
+    }
+
+    // The posts read at once give the hits that reading them one after the other gives.
+    void sameHitsAsReadingOneByOne()
+    {
+        Sites sites(31, 5, 4);
+        sites.scanner->runPass();
+        sites.matcher->runPass();
+        const QSet<QString> found = sites.hitsFound();
+        QVERIFY(found.size() > 10);
+        QCOMPARE(found, sites.hitsReadOneByOne());
+        QCOMPARE(qsizetype(sites.hits.size()), found.size());
+    }
+
+    // With a page of every site under way, an editing pause waits for neither worker's transfers, the posts cut off
+    // are read after it, and the quit ends both workers at once.
+    void editingPauseAndQuitWithManyTransfersInFlight()
+    {
+        constexpr int hostCount = 24;
+        FakeReply slowPost = FakeReply::page("<html><body><a href=\"/\">首页</a>拆迁</body></html>");
+        slowPost.stallMs = 20000;
+        Sites stalled(101, hostCount, 1, slowPost);
+        stalled.scanner->runPass();
+        QCOMPARE(qsizetype(stalled.scanner->candidates().size()), hostCount * postsPerBoard);
+
+        PollingThread reading(*stalled.matcher);
+        reading.start();
+        QTRY_COMPARE_WITH_TIMEOUT(stalled.matcher->progress().readCounter, hostCount, 5000);
+        EditingPause pause(stalled.switches, PauseScope{{stalled.matcher.get()}, {}, {}});
+        pause.begin();
+        QCOMPARE(stalled.matcher->busy().load(), 0);
+        QCOMPARE(stalled.matcher->progress().cursor, std::size_t(0));
+        QVERIFY(stalled.hits.size() == 0);
+        pause.end();
+        // Read again from the first post cut off.
+        QTRY_VERIFY_WITH_TIMEOUT(stalled.matcher->progress().readCounter >= 2 * hostCount, 5000);
+
+        QElapsedTimer quit;
+        quit.start();
+        reading.stop();
+        QVERIFY2(quit.elapsed() < 5000, "the quit waited for a stalled page");
+        QCOMPARE(stalled.matcher->progress().cursor, std::size_t(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPoliteReading)
+#include "TestPoliteReading.moc"
