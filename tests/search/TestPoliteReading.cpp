@@ -15,10 +15,12 @@
 #include "search/title/BoardScanner.h"
 #include "support/TestConfiguration.h"
 
-#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,37 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr int postsPerBoard = 2;
+
+// Post pages the fixture servers hold back until the test lets them go (at the latest after 20 s), counting those
+// held now; they hit "拆迁".
+struct HeldAnswers {
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false;
+    int held = 0;
+
+    FakeReply hold()
+    {
+        std::unique_lock lock(mutex);
+        ++held;
+        letGo.wait_for(lock, 20s, [this] { return released; });
+        --held;
+        return FakeReply::page("<html><body><a href=\"/\">首页</a>拆迁</body></html>");
+    }
+    int heldNow()
+    {
+        const std::lock_guard lock(mutex);
+        return held;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        letGo.notify_all();
+    }
+};
 
 // Sites of hosts of their own (127.0.0.first, first + 1, ...), each with numbered boards of numbered posts; a post's
 // text depends on its number, so that some posts hit one rule, some the other, some none.
@@ -38,7 +71,7 @@ struct Sites {
     std::unique_ptr<BoardScanner> scanner;
     std::unique_ptr<ContentMatcher> matcher;
 
-    Sites(int first, int hostCount, int boardsPerHost, FakeReply post = {})
+    Sites(int first, int hostCount, int boardsPerHost, std::shared_ptr<HeldAnswers> heldPosts = {})
     {
         switches.title = 1;
         switches.content = 1;
@@ -48,10 +81,10 @@ struct Sites {
         });
         for (int host = 0; host < hostCount; ++host) {
             FakeWeb& web = *hosts.emplace_back(FakeWeb::onLoopbackAddress(first + host));
-            web.servePrefix("/board/", [&web, post](const FakeRequest& request) {
+            web.servePrefix("/board/", [&web, heldPosts](const FakeRequest& request) {
                 if (!request.path().contains("/p/"))
                     return boardPage(web, request.path());
-                return post.body.isEmpty() ? postPage(request.path()) : post;
+                return heldPosts ? heldPosts->hold() : postPage(request.path());
             });
             for (int board = 0; board < boardsPerHost; ++board) {
                 const QString line = formatSiteRecord(
@@ -167,33 +200,34 @@ private slots:
     }
 
     // With a page of every site under way, an editing pause waits for neither worker's transfers, the posts cut off
-    // are read after it, and the quit ends both workers at once.
+    // are read after it, and the quit ends the reading without waiting for any of the pages under way: the sites
+    // still hold every one of them back when it returns.
     void editingPauseAndQuitWithManyTransfersInFlight()
     {
         constexpr int hostCount = 24;
-        FakeReply slowPost = FakeReply::page("<html><body><a href=\"/\">首页</a>拆迁</body></html>");
-        slowPost.stallMs = 20000;
-        Sites stalled(101, hostCount, 1, slowPost);
+        const auto held = std::make_shared<HeldAnswers>();
+        Sites stalled(101, hostCount, 1, held);
+        const auto letGo = qScopeGuard([&held] { held->release(); });
         stalled.scanner->runPass();
         QCOMPARE(qsizetype(stalled.scanner->candidates().size()), hostCount * postsPerBoard);
 
         PollingThread reading(*stalled.matcher);
         reading.start();
-        QTRY_COMPARE_WITH_TIMEOUT(stalled.matcher->progress().readCounter, hostCount, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(held->heldNow(), hostCount, 5000);
         EditingPause pause(stalled.switches, PauseScope{{stalled.matcher.get()}, {}, {}});
         pause.begin();
         QCOMPARE(stalled.matcher->busy().load(), 0);
         QCOMPARE(stalled.matcher->progress().cursor, std::size_t(0));
-        QVERIFY(stalled.hits.size() == 0);
+        QCOMPARE(stalled.matcher->progress().readCounter, hostCount);
         pause.end();
-        // Read again from the first post cut off.
-        QTRY_VERIFY_WITH_TIMEOUT(stalled.matcher->progress().readCounter >= 2 * hostCount, 5000);
+        // Read again from the first post cut off: each site's first post once more.
+        QTRY_COMPARE_WITH_TIMEOUT(held->heldNow(), 2 * hostCount, 5000);
 
-        QElapsedTimer quit;
-        quit.start();
         reading.stop();
-        QVERIFY2(quit.elapsed() < 5000, "the quit waited for a stalled page");
+        QVERIFY(reading.isFinished());
+        QCOMPARE(held->heldNow(), 2 * hostCount);
         QCOMPARE(stalled.matcher->progress().cursor, std::size_t(0));
+        QCOMPARE(stalled.hits.size(), std::size_t(0));
     }
 };
 
