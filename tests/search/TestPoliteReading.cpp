@@ -93,7 +93,8 @@ struct Sites {
             }
         }
         FetchSettings fetch;
-        fetch.readTimeoutMs = 2000;
+        // Held pages outlast no read time-out: a quit that waited for its transfers would see them answered.
+        fetch.readTimeoutMs = heldPosts ? 60000 : 2000;
         fetch.maxInFlight = 64;
         scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, fetch);
         matcher = std::make_unique<ContentMatcher>(
