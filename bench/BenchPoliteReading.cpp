@@ -3,6 +3,7 @@
 // the content matcher's reading of every post, against the sequential reading of the same run (one board, then 200 ms,
 // then the next; one post, then 300 ms, then the next), which is timed on a tenth of the boards and scaled, since it
 // is linear. The sites record the least gap between two requests each saw; none may be below the pace.
+// VESTREL_BENCH_MAX_IN_FLIGHT changes the program's number of requests in flight (http/maxInFlight).
 #include "base/net/PageFetcher.h"
 #include "base/text/Text.h"
 #include "config/BuiltinSettings.h"
@@ -82,6 +83,10 @@ struct Sites {
             c.siteLines = lines;
         });
         // The program's own settings: its number in flight included.
+        bool ok = false;
+        const int maxInFlight = qEnvironmentVariableIntValue("VESTREL_BENCH_MAX_IN_FLIGHT", &ok);
+        if (ok && maxInFlight > 0)
+            builtin.maxInFlight = maxInFlight;
         const FetchSettings fetch = baseFetchSettings(builtin);
         scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, fetch);
         matcher = std::make_unique<ContentMatcher>(
