@@ -15,7 +15,7 @@ public:
     explicit HostPace(int maxInFlight = defaultMaxInFlight);
     // The program's own, which the scanning workers share.
     static HostPace& program();
-    static constexpr int defaultMaxInFlight = 16;
+    static constexpr int defaultMaxInFlight = 32;
 
     void setMaxInFlight(int maxInFlight);
     int maxInFlight() const;

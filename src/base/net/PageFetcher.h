@@ -36,7 +36,7 @@ struct FetchSettings {
     QString caFile;       // a PEM bundle trusted instead of the system's CA store; empty for the system's
     QByteArray proxy;     // used instead of http_proxy / https_proxy of the environment; may hold a password
     QString cookieFile;   // the user's cookies.txt (Netscape format), read again when it changes; empty for none
-    int maxInFlight = 16; // the program's requests in flight at once, for the clients that read many sites (HostPace)
+    int maxInFlight = 32; // the program's requests in flight at once, for the clients that read many sites (HostPace)
 
     // The User-Agent every scanning worker sends.
     static QByteArray workerUserAgent()
