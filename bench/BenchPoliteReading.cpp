@@ -6,20 +6,12 @@
 // VESTREL_BENCH_MAX_IN_FLIGHT changes the program's number of requests in flight (http/maxInFlight).
 #include "base/net/PageFetcher.h"
 #include "base/text/Text.h"
-#include "config/BuiltinSettings.h"
-#include "config/KeywordRule.h"
-#include "config/SiteRecord.h"
-#include "fakeweb/FakeWeb.h"
-#include "model/SearchSwitches.h"
-#include "search/content/ContentMatcher.h"
 #include "search/content/PageMatcher.h"
-#include "search/title/BoardScanner.h"
-#include "support/TestConfiguration.h"
+#include "support/ManySites.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QThread>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -33,8 +25,8 @@ using namespace std::chrono_literals;
 namespace {
 constexpr int hostCount = 100;
 constexpr int boardsPerHost = 10;
-constexpr int postsPerBoard = 2;
-constexpr unsigned long answerMs = 50;
+constexpr int postsPerBoard = ManySites::postsPerBoard;
+constexpr int answerMs = 50;
 constexpr auto boardGap = 200ms;
 constexpr auto postGap = 300ms;
 // The sequential reading is timed on the boards of this many sites and scaled to all.
@@ -52,80 +44,32 @@ struct Figures {
 };
 Figures figures;
 
-struct Sites {
-    std::vector<std::unique_ptr<FakeWeb>> hosts;
-    TestConfiguration config;
-    SearchSwitches switches;
-    BuiltinSettings builtin = BuiltinSettings::defaults({});
-    HitQueue<ContentHit> hits;
-    std::unique_ptr<BoardScanner> scanner;
-    std::unique_ptr<ContentMatcher> matcher;
-
+struct Sites : ManySites {
     Sites()
+        : ManySites(
+              1, hostCount, boardsPerHost, {*parseKeywordRule(u"拆迁&1"_s)},
+              [](const QByteArray&) { return postPage(); }, answerMs)
     {
-        switches.title = 1;
-        switches.content = 1;
-        QStringList lines;
-        for (int host = 1; host <= hostCount; ++host) {
-            FakeWeb& web = *hosts.emplace_back(FakeWeb::onLoopbackAddress(host));
-            web.setRecording(false);
-            web.servePrefix("/board/", [&web](const FakeRequest& request) {
-                QThread::msleep(answerMs);
-                return request.path().contains("/p/") ? postPage() : boardPage(web, request.path());
-            });
-            for (int board = 0; board < boardsPerHost; ++board)
-                lines.append(formatSiteRecord(
-                    {u"站%1"_s.arg(host), web.url(u"/board/%1"_s.arg(board)), web.baseUrl(), u"版块"_s}));
-        }
-        config.change([&lines](Configuration& c) {
-            c.rules = {*parseKeywordRule(u"拆迁&1"_s)};
-            c.settings.searchEngineSwitch = u"0"_s;
-            c.siteLines = lines;
-        });
+        for (const auto& web : hosts)
+            web->setRecording(false);
         // The program's own settings: its number in flight included.
         bool ok = false;
         const int maxInFlight = qEnvironmentVariableIntValue("VESTREL_BENCH_MAX_IN_FLIGHT", &ok);
         if (ok && maxInFlight > 0)
             builtin.maxInFlight = maxInFlight;
-        const FetchSettings fetch = baseFetchSettings(builtin);
-        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, fetch);
-        matcher = std::make_unique<ContentMatcher>(
-            ContentMatcher::Sources{scanner->candidates(), hits, config.snapshot, switches, builtin}, fetch);
+        start(baseFetchSettings(builtin));
     }
 
-    static FakeReply boardPage(const FakeWeb& web, const QByteArray& path)
-    {
-        QByteArray page = "<html><head><meta charset=utf-8></head><body><table><tr><th>版块主题</th></tr>\n";
-        for (int i = 0; i < postsPerBoard; ++i) {
-            const QByteArray link = web.baseUrl().toUtf8() + path + "/p/" + QByteArray::number(i);
-            page += "<tr><td><a href=\"" + link + "\">城管执法第" + QByteArray::number(i) + "号帖子</a></td></tr>\n";
-        }
-        return FakeReply::page(page + "</table></body></html>");
-    }
     static FakeReply postPage()
     {
         return FakeReply::page("<html><head><title>帖子</title></head><body><a href=\"/\">首页</a><p>拆迁补偿</p>"
                                "</body></html>");
     }
-
-    void clearGaps()
+    // The least gap any site saw in milliseconds, and how many saw one below the pace.
+    std::pair<double, int> leastGapMs(std::chrono::milliseconds pace) const
     {
-        for (const auto& web : hosts)
-            web->clearRequests();
-    }
-    // The least gap any site saw, and how many saw one below the pace.
-    std::pair<double, int> leastGap(std::chrono::milliseconds rule) const
-    {
-        double least = 1e9;
-        int below = 0;
-        for (const auto& web : hosts) {
-            const std::optional<std::chrono::nanoseconds> gap = web->leastGap();
-            if (!gap)
-                continue;
-            least = std::min(least, std::chrono::duration<double, std::milli>(*gap).count());
-            below += *gap < rule ? 1 : 0;
-        }
-        return {least, below};
+        const auto [least, below] = leastGap(pace);
+        return {least ? std::chrono::duration<double, std::milli>(*least).count() : 0.0, below};
     }
     // The first sites' boards and posts, read one after the other with the pauses of the sequential reading.
     std::pair<double, double> readSequentially() const
@@ -172,22 +116,22 @@ void sequentialReading(benchmark::State& state)
 void pacedReading(benchmark::State& state)
 {
     for (auto _ : state) {
-        sites->clearGaps();
+        sites->clearRequests();
         QElapsedTimer timer;
         timer.start();
         sites->scanner->runPass();
         figures.pacedWalk = double(timer.nsecsElapsed()) / 1e9;
-        std::tie(figures.leastBoardGapMs, figures.boardGapsBelow) = sites->leastGap(boardGap);
+        std::tie(figures.leastBoardGapMs, figures.boardGapsBelow) = sites->leastGapMs(boardGap);
         if (sites->scanner->candidates().size() != std::size_t(hostCount * boardsPerHost * postsPerBoard)) {
             state.SkipWithError("the walk did not find every post");
             return;
         }
 
-        sites->clearGaps();
+        sites->clearRequests();
         timer.restart();
         sites->matcher->runPass();
         figures.pacedRead = double(timer.nsecsElapsed()) / 1e9;
-        std::tie(figures.leastPostGapMs, figures.postGapsBelow) = sites->leastGap(postGap);
+        std::tie(figures.leastPostGapMs, figures.postGapsBelow) = sites->leastGapMs(postGap);
         if (sites->matcher->progress().cursor != std::size_t(hostCount * boardsPerHost * postsPerBoard) ||
             sites->hits.size() != sites->matcher->progress().cursor) {
             state.SkipWithError("the reading did not hit every post");

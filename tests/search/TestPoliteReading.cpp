@@ -4,16 +4,9 @@
 #include "base/net/PageFetcher.h"
 #include "base/text/Text.h"
 #include "base/work/PollingThread.h"
-#include "config/BuiltinSettings.h"
-#include "config/KeywordRule.h"
-#include "config/SiteRecord.h"
-#include "fakeweb/FakeWeb.h"
-#include "model/SearchSwitches.h"
 #include "search/EditingPause.h"
-#include "search/content/ContentMatcher.h"
 #include "search/content/PageMatcher.h"
-#include "search/title/BoardScanner.h"
-#include "support/TestConfiguration.h"
+#include "support/ManySites.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -27,7 +20,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-constexpr int postsPerBoard = 2;
+constexpr int postsPerBoard = ManySites::postsPerBoard;
 
 // Post pages the fixture servers hold back until the test lets them go (at the latest after 20 s), counting those
 // held now; they hit "拆迁".
@@ -60,57 +53,21 @@ struct HeldAnswers {
     }
 };
 
-// Sites of hosts of their own (127.0.0.first, first + 1, ...), each with numbered boards of numbered posts; a post's
-// text depends on its number, so that some posts hit one rule, some the other, some none.
-struct Sites {
-    std::vector<std::unique_ptr<FakeWeb>> hosts;
-    TestConfiguration config;
-    SearchSwitches switches;
-    BuiltinSettings builtin = BuiltinSettings::defaults({});
-    HitQueue<ContentHit> hits;
-    std::unique_ptr<BoardScanner> scanner;
-    std::unique_ptr<ContentMatcher> matcher;
-
+// The sites with two rules; a post's text depends on its path, so that some posts hit one rule, some the other, some
+// none, and some fail.
+struct Sites : ManySites {
     Sites(int first, int hostCount, int boardsPerHost, std::shared_ptr<HeldAnswers> heldPosts = {})
+        : ManySites(first, hostCount, boardsPerHost,
+                    {*parseKeywordRule(u"拆迁&1"_s), *parseKeywordRule(u"路灯 坏了&1"_s)},
+                    [heldPosts](const QByteArray& path) { return heldPosts ? heldPosts->hold() : postPage(path); })
     {
-        switches.title = 1;
-        switches.content = 1;
-        config.change([](Configuration& c) {
-            c.rules = {*parseKeywordRule(u"拆迁&1"_s), *parseKeywordRule(u"路灯 坏了&1"_s)};
-            c.settings.searchEngineSwitch = u"0"_s;
-        });
-        for (int host = 0; host < hostCount; ++host) {
-            FakeWeb& web = *hosts.emplace_back(FakeWeb::onLoopbackAddress(first + host));
-            web.servePrefix("/board/", [&web, heldPosts](const FakeRequest& request) {
-                if (!request.path().contains("/p/"))
-                    return boardPage(web, request.path());
-                return heldPosts ? heldPosts->hold() : postPage(request.path());
-            });
-            for (int board = 0; board < boardsPerHost; ++board) {
-                const QString line = formatSiteRecord(
-                    {u"站%1"_s.arg(host), web.url(u"/board/%1"_s.arg(board)), web.baseUrl(), u"版块"_s});
-                config.change([&line](Configuration& c) { c.siteLines.append(line); });
-            }
-        }
         FetchSettings fetch;
         // Held pages outlast no read time-out: a quit that waited for its transfers would see them answered.
         fetch.readTimeoutMs = heldPosts ? 60000 : 2000;
         fetch.maxInFlight = 64;
-        scanner = std::make_unique<BoardScanner>(BoardScanner::Sources{config.snapshot, switches, builtin}, fetch);
-        matcher = std::make_unique<ContentMatcher>(
-            ContentMatcher::Sources{scanner->candidates(), hits, config.snapshot, switches, builtin}, fetch);
+        start(fetch);
     }
 
-    static FakeReply boardPage(const FakeWeb& web, const QByteArray& path)
-    {
-        QByteArray page = "<html><head><meta charset=utf-8></head><body><table><tr><th>版块主题</th></tr>\n";
-        for (int i = 0; i < postsPerBoard; ++i) {
-            const QByteArray link = web.baseUrl().toUtf8() + path + "/p/" + QByteArray::number(i);
-            page +=
-                "<tr><td><a href=\"" + link + "\">城管执法第" + path + QByteArray::number(i) + "号帖子</a></td></tr>\n";
-        }
-        return FakeReply::page(page + "</table></body></html>");
-    }
     static FakeReply postPage(const QByteArray& path)
     {
         const int number = int(qHash(path) % 5);
