@@ -1,8 +1,8 @@
 // How the board walk spreads over watchers: 1, 2 and 4 headless watchers, each with its share (--shard K/N), walk a
-// fixture forum of 1,000 boards whose pages each take a fixed delay, into one PostgreSQL store. Measures the wall
-// time of one walk (from the first board read to the last board read by any watcher) against one watcher's in the
-// same run, and the board requests of each watcher. VESTREL_BENCH_BOARDS and VESTREL_BENCH_PAGE_DELAY_MS (20) change
-// the forum.
+// fixture forum of 1,000 boards on a dozen sites whose pages each take a fixed delay, into one PostgreSQL store.
+// Measures the wall time of one walk (from the first board read to the last board read by any watcher) against one
+// watcher's in the same run, and the board requests of each watcher. VESTREL_BENCH_BOARDS and
+// VESTREL_BENCH_PAGE_DELAY_MS (20) change the forum.
 #include "support/ShardedForum.h"
 
 #include <QCoreApplication>

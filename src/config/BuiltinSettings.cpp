@@ -70,6 +70,7 @@ BuiltinSettings BuiltinSettings::load(const QString& dataDir)
     }
     number("http/connectTimeoutMs", s.connectTimeoutMs);
     number("http/uiReadTimeoutMs", s.uiReadTimeoutMs);
+    number("http/maxInFlight", s.maxInFlight);
     return s;
 }
 
@@ -80,6 +81,7 @@ FetchSettings baseFetchSettings(const BuiltinSettings& builtin)
     settings.caFile = builtin.caFile;
     settings.proxy = builtin.proxy.toUtf8();
     settings.cookieFile = builtin.cookieFile;
+    settings.maxInFlight = builtin.maxInFlight;
     return settings;
 }
 

@@ -27,6 +27,7 @@ struct BuiltinSettings {
     Shard shard;               // search/shard: "K/N", this watcher's share when N watchers split the boards
     int connectTimeoutMs = 0;  // http/connectTimeoutMs
     int uiReadTimeoutMs = 0;   // http/uiReadTimeoutMs
+    int maxInFlight = 32;      // http/maxInFlight: the board walk's and the post reading's requests in flight at once
     QString caFile;            // http/caFile: a PEM bundle trusted instead of the system's CAs (relative: to the data
                                // directory); empty for the system's
     QString proxy;             // http/proxy: used instead of the environment's http_proxy and https_proxy. May hold a

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QtEndian>
 #include <cstdint>
 
@@ -47,7 +48,16 @@ bool Shard::owns(const QString& key) const
 
 int Shard::ownerOf(const QString& key, int count)
 {
-    return jumpConsistentHash(stableKey(key), count) + 1;
+    return jumpConsistentHash(stableKey(shareKey(key)), count) + 1;
+}
+
+QString Shard::shareKey(const QString& key)
+{
+    if (!key.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !key.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return key;
+    const QString host = QUrl(key).host().toLower();
+    return host.isEmpty() ? key : host;
 }
 
 QString Shard::toString() const

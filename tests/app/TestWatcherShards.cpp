@@ -1,4 +1,4 @@
-// Three headless watchers split a fixture forum's boards and keep their hits in one PostgreSQL store.
+// Three headless watchers split the boards of a dozen fixture sites and keep their hits in one PostgreSQL store.
 
 #include "config/Shard.h"
 #include "support/ShardedForum.h"
@@ -11,7 +11,7 @@ using namespace ShardedForum;
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int boardCount = 12;
+constexpr int boardCount = 2 * siteCount;
 constexpr int watcherCount = 3;
 } // namespace
 
@@ -19,9 +19,9 @@ class TestWatcherShards final : public QObject {
     Q_OBJECT
 
 private slots:
-    // Each board is read by the one watcher whose share it is, each post is stored once, and a watcher killed with
-    // SIGKILL in its walk and started again loses nothing and doubles nothing. Every watcher prints (and so uploads
-    // and texts) only the hits it stored itself.
+    // Each board is read by the one watcher whose share it is, every board of a site by the same watcher, each post
+    // is stored once, and a watcher killed with SIGKILL in its walk and started again loses nothing and doubles
+    // nothing. Every watcher prints (and so uploads and texts) only the hits it stored itself.
     void threeWatchersShareTheBoardsAndTheStore()
     {
         PrivateCluster cluster;
@@ -49,13 +49,24 @@ private slots:
                 QCOMPARE(stored.value(postUrl(board, post)), 1);
         }
 
+        // Which watchers read each site's boards: one, the owner of the site's host, every one of its boards.
+        QList<QSet<int>> readers(siteCount);
         for (const auto& watcher : watchers) {
             const QList<int> reads = watcher->readsPerBoard();
             for (int board = 0; board < boardCount; ++board) {
                 QVERIFY2((reads[board] > 0) == (watcher->index == Shard::ownerOf(boardUrl(board), watcherCount)),
                          qPrintable(u"board %1, watcher %2"_s.arg(board).arg(watcher->index)));
+                if (reads[board] > 0)
+                    readers[board % siteCount].insert(watcher->index);
             }
         }
+        QSet<int> busyWatchers;
+        for (int site = 0; site < siteCount; ++site) {
+            QCOMPARE(readers[site], QSet<int>{Shard::ownerOf(siteUrl(site), watcherCount)});
+            busyWatchers += readers[site];
+        }
+        // The sites are shared out, not all given to one watcher.
+        QVERIFY(busyWatchers.size() > 1);
 
         QStringList printed;
         for (const auto& watcher : watchers) {

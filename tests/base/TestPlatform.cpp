@@ -145,6 +145,7 @@ void TestPlatform::builtinDefaultsAndOverrides()
     QVERIFY(defaults.serviceBase.endsWith(QStringLiteral("/yq")));
     QCOMPARE(defaults.connectTimeoutMs, 10000);
     QCOMPARE(defaults.uiReadTimeoutMs, 30000);
+    QCOMPARE(defaults.maxInFlight, 32);
     QCOMPARE(defaults.forumCookie, QString());
     QCOMPARE(defaults.databaseUrl, QString());
     QCOMPARE(defaults.briefingTemplate, QDir(dir.path()).filePath(QStringLiteral("pelvor/normal.rtf")));
@@ -164,6 +165,7 @@ void TestPlatform::builtinDefaultsAndOverrides()
         ini.setValue(QStringLiteral("http/uiReadTimeoutMs"), QStringLiteral("not a number"));
         ini.setValue(QStringLiteral("http/caFile"), QStringLiteral("certs/office.pem"));
         ini.setValue(QStringLiteral("http/proxy"), QStringLiteral("http://w:pw@proxy.office:3128"));
+        ini.setValue(QStringLiteral("http/maxInFlight"), 4);
     }
     const BuiltinSettings loaded = BuiltinSettings::load(dir.path());
     QCOMPARE(loaded.serviceBase, QStringLiteral("http://127.0.0.1:8080/yq"));
@@ -181,6 +183,7 @@ void TestPlatform::builtinDefaultsAndOverrides()
         QCOMPARE(client.proxy, QByteArray("http://w:pw@proxy.office:3128"));
         QCOMPARE(client.cookieFile, defaults.cookieFile);
         QCOMPARE(client.connectTimeoutMs, 250);
+        QCOMPARE(client.maxInFlight, 4);
     }
 }
 

@@ -9,7 +9,7 @@ QStringList boardUrls(int count)
 {
     QStringList urls;
     for (int i = 0; i < count; ++i)
-        urls.append(u"http://bbs%1.example.cn/forum-%2-1.html"_s.arg(i % 37).arg(i));
+        urls.append(u"http://bbs%1.example.cn/forum-%2-1.html"_s.arg(i).arg(i % 37));
     return urls;
 }
 } // namespace
@@ -99,8 +99,19 @@ private slots:
                  Shard::ownerOf(u"http://bbs.example.cn/forum-1-1.html"_s, 3));
         // Values from a separate implementation of the published algorithm over SHA-1: a change of the hash would
         // move every watcher's boards at the next update.
-        QCOMPARE(Shard::ownerOf(u"http://bbs.example.cn/forum-1-1.html"_s, 1000), 945);
+        QCOMPARE(Shard::ownerOf(u"http://bbs.example.cn/forum-1-1.html"_s, 1000), 909);
         QCOMPARE(Shard::ownerOf(u"百度"_s, 1000), 727);
+    }
+
+    // Every board of a site has the owner of the site's host, whatever its path, scheme or spelling of the host.
+    void boardsOfOneHostHaveOneOwner()
+    {
+        const QStringList boards{u"http://bbs.example.cn/forum-1-1.html"_s, u"https://BBS.example.cn/forum-9-2.html"_s,
+                                 u"http://bbs.example.cn:8080/index.php?fid=3"_s};
+        for (int count : {2, 3, 7}) {
+            for (const QString& board : boards)
+                QCOMPARE(Shard::ownerOf(board, count), Shard::ownerOf(u"bbs.example.cn"_s, count));
+        }
     }
 };
 

@@ -219,6 +219,27 @@ FakeWeb::FakeWeb(quint16 port)
           port, [this](const FakeRequest& request, HttpConnection& connection) { answer(request, connection); }))
 {}
 
+FakeWeb::FakeWeb(std::unique_ptr<LoopbackServer> server)
+    : m_server(std::move(server))
+{}
+
+std::unique_ptr<FakeWeb> FakeWeb::onLoopbackAddress(int lastByte)
+{
+    std::unique_ptr<FakeWeb> web(new FakeWeb(std::unique_ptr<LoopbackServer>()));
+    FakeWeb* self = web.get();
+    web->m_server = std::make_unique<LoopbackServer>(
+        (quint32(127) << 24) | quint32(lastByte), 0,
+        [self](const FakeRequest& request, HttpConnection& connection) { self->answer(request, connection); });
+    web->m_host = QStringLiteral("127.0.0.%1").arg(lastByte);
+    return web;
+}
+
+std::optional<std::chrono::nanoseconds> FakeWeb::leastGap() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_leastGap;
+}
+
 FakeWeb::FakeWeb(const ServerIdentity& identity, quint16 port)
     : m_server(std::make_unique<LoopbackServer>(
           port, [this](const FakeRequest& request, HttpConnection& connection) { answer(request, connection); },
@@ -237,8 +258,8 @@ quint16 FakeWeb::port() const
 
 QString FakeWeb::baseUrl() const
 {
-    return (m_server->speaksTls() ? QStringLiteral("https") : QStringLiteral("http")) +
-           QStringLiteral("://127.0.0.1:") + QString::number(port());
+    return (m_server->speaksTls() ? QStringLiteral("https") : QStringLiteral("http")) + QStringLiteral("://") + m_host +
+           u':' + QString::number(port());
 }
 
 int FakeWeb::tlsHandshakes() const
@@ -294,6 +315,7 @@ void FakeWeb::clearRequests()
 {
     const std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_leastGap.reset();
 }
 
 void FakeWeb::setRecording(bool on)
@@ -330,6 +352,12 @@ void FakeWeb::answer(const FakeRequest& request, HttpConnection& connection)
 FakeWeb::Responder FakeWeb::recordAndFind(const FakeRequest& request)
 {
     const std::lock_guard lock(m_mutex);
+    const auto arrival = std::chrono::steady_clock::now();
+    if (m_lastArrival) {
+        const auto gap = std::chrono::duration_cast<std::chrono::nanoseconds>(arrival - *m_lastArrival);
+        m_leastGap = m_leastGap ? std::min(*m_leastGap, gap) : gap;
+    }
+    m_lastArrival = arrival;
     if (m_recording)
         m_requests.append(request);
     const QByteArray path = request.path();

@@ -6,10 +6,12 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 class HttpConnection;
@@ -97,6 +99,8 @@ public:
 
     // Port 0 takes an ephemeral port. Throws std::runtime_error when the port cannot be had.
     explicit FakeWeb(quint16 port = 0);
+    // Plain http on the loopback address 127.0.0.<lastByte> (1 to 254): a site of a host of its own.
+    static std::unique_ptr<FakeWeb> onLoopbackAddress(int lastByte);
     // Serves https with this certificate (HttpsFakeWeb makes one and its CA file in one go).
     explicit FakeWeb(const ServerIdentity& identity, quint16 port = 0);
     ~FakeWeb();
@@ -122,6 +126,9 @@ public:
     void clearRequests();
     // A long-running server may stop keeping what it receives.
     void setRecording(bool on);
+    // The least time between two requests as they arrived, since the start or clearRequests() (the gap from the
+    // request before counts), whether recording or not; nothing before a second request.
+    std::optional<std::chrono::nanoseconds> leastGap() const;
 
     // Idempotent; stalled answers wake up and end.
     void stop();
@@ -141,7 +148,12 @@ private:
     void sendBody(QByteArrayView body, int trickleMs, HttpConnection& connection);
     void waitUnlessStopping(int ms);
 
+    explicit FakeWeb(std::unique_ptr<LoopbackServer> server);
+
     std::unique_ptr<LoopbackServer> m_server;
+    QString m_host = QStringLiteral("127.0.0.1");
+    std::optional<std::chrono::steady_clock::time_point> m_lastArrival;
+    std::optional<std::chrono::nanoseconds> m_leastGap;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_stopping;

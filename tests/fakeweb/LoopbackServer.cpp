@@ -181,14 +181,19 @@ void HttpConnection::reset()
 }
 
 LoopbackServer::LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls)
-    : LoopbackServer(port, std::move(handler), std::move(tls), {})
+    : LoopbackServer(INADDR_LOOPBACK, port, std::move(handler), std::move(tls), {})
+{}
+
+LoopbackServer::LoopbackServer(quint32 address, quint16 port, Handler handler)
+    : LoopbackServer(address, port, std::move(handler), {}, {})
 {}
 
 LoopbackServer::LoopbackServer(quint16 port, Session session)
-    : LoopbackServer(port, {}, {}, std::move(session))
+    : LoopbackServer(INADDR_LOOPBACK, port, {}, {}, std::move(session))
 {}
 
-LoopbackServer::LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls, Session session)
+LoopbackServer::LoopbackServer(quint32 host, quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls,
+                               Session session)
     : m_listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     , m_handler(std::move(handler))
     , m_session(std::move(session))
@@ -199,7 +204,7 @@ LoopbackServer::LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ss
         signal(SIGPIPE, SIG_IGN);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
     auto* generic = reinterpret_cast<sockaddr*>(&address);
@@ -209,7 +214,8 @@ LoopbackServer::LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ss
         getsockname(m_listener, generic, &length) != 0) {
         if (m_listener >= 0)
             close(m_listener);
-        throw std::runtime_error("FakeWeb: cannot listen on 127.0.0.1:" + std::to_string(port));
+        throw std::runtime_error("FakeWeb: cannot listen on loopback address " + std::to_string(host & 0xff) +
+                                 ", port " + std::to_string(port));
     }
     m_port = ntohs(address.sin_port);
     m_acceptor = std::thread([this] { acceptConnections(); });

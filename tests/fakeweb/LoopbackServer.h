@@ -60,6 +60,8 @@ public:
 
     // Port 0 takes an ephemeral port. Throws std::runtime_error when the port cannot be had.
     LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls = {});
+    // Listens on another loopback address (127.0.0.x, in host byte order).
+    LoopbackServer(quint32 address, quint16 port, Handler handler);
     LoopbackServer(quint16 port, Session session);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
@@ -79,7 +81,7 @@ private:
         std::atomic<bool> done = false;
     };
 
-    LoopbackServer(quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls, Session session);
+    LoopbackServer(quint32 address, quint16 port, Handler handler, std::shared_ptr<ssl_ctx_st> tls, Session session);
     void acceptConnections();
     void serveHttp(Connection& connection);
     void serve(Connection& connection);

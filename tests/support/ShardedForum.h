@@ -18,20 +18,27 @@
 #include <algorithm>
 #include <csignal>
 
-// A forum of numbered boards that headless watchers split between them, each reaching it through a fixture server
-// of its own that it takes for its proxy, so that every watcher's requests are its own to count.
+// A forum of numbered boards on a dozen sites that headless watchers split between them, each reaching them through
+// a fixture server of its own that it takes for its proxy, so that every watcher's requests are its own to count.
 namespace ShardedForum {
 inline const QString forum = QStringLiteral("http://forum.test"); // reached only through a watcher's proxy
 constexpr int postsPerBoard = 3;
+constexpr int siteCount = 12; // board N lives on site N % siteCount
 
 inline QByteArray boardPath(int board)
 {
     return "/board/" + QByteArray::number(board);
 }
 
+// The site of a board (bbs0.test to bbs11.test), reached only through a watcher's proxy.
+inline QString siteUrl(int site)
+{
+    return QStringLiteral("http://bbs%1.test").arg(site);
+}
+
 inline QString boardUrl(int board)
 {
-    return forum + QString::fromLatin1(boardPath(board));
+    return siteUrl(board % siteCount) + QString::fromLatin1(boardPath(board));
 }
 
 inline QString postUrl(int board, int post)
@@ -73,8 +80,8 @@ struct Watcher {
                 QThread::msleep(static_cast<unsigned long>(pageDelayMs));
                 return FakeReply::page(page);
             });
-            lines.append(formatSiteRecord(
-                {QStringLiteral("版块%1").arg(board), boardUrl(board), forum, QStringLiteral("演示论坛")}));
+            lines.append(formatSiteRecord({QStringLiteral("版块%1").arg(board), boardUrl(board),
+                                           siteUrl(board % siteCount), QStringLiteral("演示论坛")}));
         }
         ConfigFiles files(dir.path());
         files.writeSites(lines);
@@ -105,7 +112,7 @@ struct Watcher {
         return ended;
     }
 
-    // How often this watcher has read each board page.
+    // How often this watcher has read each board page (at its own site's address).
     QList<int> readsPerBoard() const
     {
         QList<int> reads(boards, 0);
@@ -114,7 +121,7 @@ struct Watcher {
             const QByteArray path = request.path();
             bool isNumber = false;
             const int board = path.startsWith(prefix) ? path.mid(prefix.size()).toInt(&isNumber) : -1;
-            if (isNumber && board >= 0 && board < boards)
+            if (isNumber && board >= 0 && board < boards && request.absoluteTarget == boardUrl(board).toUtf8())
                 ++reads[board];
         }
         return reads;

@@ -49,3 +49,8 @@ void CurlTransfer::resumeAll()
 {
     allTransfersStopped = false;
 }
+
+bool CurlTransfer::allStopped()
+{
+    return allTransfersStopped;
+}

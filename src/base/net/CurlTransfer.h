@@ -15,5 +15,7 @@ CURLcode run(CURLM* multi, CURL* easy, const std::function<bool()>& stopRequeste
 // Makes every running and later transfer of the process fail at once; resumeAll() lets them run again.
 void stopAll();
 void resumeAll();
+// Whether stopAll() holds.
+bool allStopped();
 
 } // namespace CurlTransfer

@@ -217,6 +217,19 @@ struct PageFetcher::Handle {
     QString caFile;
     QList<QByteArray> proxyPasswords;
     CookieEngine cookies;
+    // The client's cookies that the request's own Cookie line set aside, put back once it has ended.
+    std::optional<QList<FileCookie>> setAside;
+
+    void restoreCookies()
+    {
+        if (!setAside)
+            return;
+        try {
+            cookies.restore(*std::exchange(setAside, std::nullopt));
+        } catch (const FetchError& error) {
+            qCWarning(lcFetch) << "the client's cookies are lost:" << error.what();
+        }
+    }
 };
 
 PageFetcher::PageFetcher(FetchSettings settings)
@@ -341,32 +354,42 @@ QByteArray PageFetcher::perform(const QString& url, const QByteArray& customHead
 
 QByteArray PageFetcher::receiveBody(const QString& url, const QByteArray& customHeaders)
 {
+    prepare(url, customHeaders);
+    CURLcode result = CURLE_OK;
+    try {
+        result = CurlTransfer::run(m_handle->multi, m_handle->easy, [this] { return stopRequested(); });
+    } catch (const FetchError&) {
+        abandon();
+        throw;
+    }
+    return complete(url, result);
+}
+
+void PageFetcher::prepare(const QString& url, const QByteArray& customHeaders)
+{
     Handle& handle = *m_handle;
     handle.cookies.takeFileCookies();
     QList<QByteArray> lines = headerLines(customHeaders);
-    const std::optional<QList<FileCookie>> setAside = handle.cookies.mergeCookieLines(lines, url);
-    const auto restore = qScopeGuard([&handle, &setAside] {
-        if (!setAside)
-            return;
-        try {
-            handle.cookies.restore(*setAside);
-        } catch (const FetchError& error) {
-            qCWarning(lcFetch) << "the client's cookies are lost:" << error.what();
-        }
-    });
+    handle.setAside = handle.cookies.mergeCookieLines(lines, url);
+    auto restoreOnFailure = qScopeGuard([this] { abandon(); });
     handle.replaceHeaders(lines);
     setCurlOption(handle.easy, CURLOPT_URL, url.toUtf8().constData());
     handle.body.clear();
     handle.overflow = Handle::Overflow::None;
     handle.errorText[0] = '\0';
+    restoreOnFailure.dismiss();
+}
 
-    CURLcode result = CURLE_OK;
-    try {
-        result = CurlTransfer::run(handle.multi, handle.easy, [this] { return stopRequested(); });
-    } catch (const FetchError&) {
-        handle.body.clear();
-        throw;
-    }
+void PageFetcher::abandon()
+{
+    m_handle->body.clear();
+    m_handle->restoreCookies();
+}
+
+QByteArray PageFetcher::complete(const QString& url, CURLcode result)
+{
+    Handle& handle = *m_handle;
+    const auto restore = qScopeGuard([&handle] { handle.restoreCookies(); });
     QByteArray body = std::exchange(handle.body, QByteArray());
     handle.checkReceivedCount();
     if (result != CURLE_OK || handle.overflow != Handle::Overflow::None)
@@ -374,6 +397,26 @@ QByteArray PageFetcher::receiveBody(const QString& url, const QByteArray& custom
     if (const BodySeam seam = bodySeam.load())
         seam(url);
     return body;
+}
+
+CURL* PageFetcher::beginFetch(const QString& url, const QByteArray& customHeaders)
+{
+    loggingFailure("GET", url, m_settings.logHostOnly, [&] {
+        setCurlOption(m_handle->easy, CURLOPT_HTTPGET, 1L);
+        prepare(url, customHeaders);
+        return QByteArray();
+    });
+    return m_handle->easy;
+}
+
+QByteArray PageFetcher::finishFetch(const QString& url, CURLcode result)
+{
+    return loggingFailure("GET", url, m_settings.logHostOnly, [&] { return joinLinesCrLf(complete(url, result)); });
+}
+
+void PageFetcher::abandonFetch()
+{
+    abandon();
 }
 
 QByteArray forumCookieHeaders(const QString& url, const QString& cookieHost, const QString& cookie)

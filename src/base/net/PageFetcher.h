@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <curl/curl.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -32,9 +33,10 @@ struct FetchSettings {
     bool logHostOnly = false;
 
     // The installation's transport, the same for every client of the program (baseFetchSettings).
-    QString caFile;     // a PEM bundle trusted instead of the system's CA store; empty for the system's
-    QByteArray proxy;   // used instead of http_proxy / https_proxy of the environment; may hold a password
-    QString cookieFile; // the user's cookies.txt (Netscape format), read again when it changes; empty for none
+    QString caFile;       // a PEM bundle trusted instead of the system's CA store; empty for the system's
+    QByteArray proxy;     // used instead of http_proxy / https_proxy of the environment; may hold a password
+    QString cookieFile;   // the user's cookies.txt (Netscape format), read again when it changes; empty for none
+    int maxInFlight = 32; // the program's requests in flight at once, for the clients that read many sites (HostPace)
 
     // The User-Agent every scanning worker sends.
     static QByteArray workerUserAgent()
@@ -87,10 +89,21 @@ public:
     // sent is never logged; otherwise as fetch().
     QByteArray postJson(const QString& url, const QByteArray& jsonBody);
 
+    // For a driver of several transfers at once (PacedFetcher): beginFetch() sets up the GET of fetch() and gives the
+    // client's easy handle to run on the driver's multi handle; once it has run, finishFetch() gives what fetch()
+    // would have given for that result, or abandonFetch() forgets a transfer that was cut off. A request that cannot
+    // be set up throws at once, as fetch() does.
+    CURL* beginFetch(const QString& url, const QByteArray& customHeaders = {});
+    QByteArray finishFetch(const QString& url, CURLcode result);
+    void abandonFetch();
+
 private:
     QByteArray perform(const QString& url, const QByteArray& customHeaders);
     QByteArray receiveBody(const QString& url, const QByteArray& customHeaders);
     bool stopRequested() const;
+    void prepare(const QString& url, const QByteArray& customHeaders);
+    QByteArray complete(const QString& url, CURLcode result);
+    void abandon();
 
     struct Handle;
     FetchSettings m_settings;

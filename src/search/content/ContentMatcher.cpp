@@ -8,11 +8,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The least time between two requests to one site's host.
+constexpr std::chrono::milliseconds postGap{300};
+} // namespace
+
 ContentMatcher::ContentMatcher(Sources sources, FetchSettings fetchSettings)
     : m_sources(sources)
-    , m_fetcher(std::move(fetchSettings))
+    , m_posts(std::move(fetchSettings), postGap)
 {
-    m_fetcher.watchStop(stopFlag());
+    m_posts.watchStop(stopFlag());
 }
 
 ContentMatcher::Progress ContentMatcher::progress() const
@@ -32,12 +37,35 @@ void ContentMatcher::runPass()
 {
     if (!claimPass([this] { return m_sources.switches.content.load(); }))
         return;
-    const std::optional<CandidatePost> candidate = m_sources.candidates.at(progress().cursor);
-    if (!candidate)
-        return;
-    if (!alreadyHit(candidate->link))
-        PageWork::survive(candidate->link, [&] { readAndMatch(*candidate); });
-    advance();
+    m_queuedUpTo = progress().cursor;
+    queueNew();
+    m_posts.drive(
+        [this] {
+            queueNew();
+            return m_sources.switches.content.load();
+        },
+        [this](std::size_t index) { return begin(index); }, [this](PacedFetcher::Result result) { match(result); });
+    // The posts cut off by the switch or a stop are read in a later pass.
+    m_reading.clear();
+}
+
+// The candidates found since the last look go to the pace; those already hit are passed over without a request.
+void ContentMatcher::queueNew()
+{
+    const std::vector<CandidatePost> found = m_sources.candidates.copyFrom(m_queuedUpTo);
+    for (const CandidatePost& candidate : found) {
+        const std::size_t index = m_queuedUpTo++;
+        if (m_readAhead.contains(index))
+            continue;
+        if (alreadyHit(candidate.link)) {
+            markRead(index);
+            continue;
+        }
+        m_reading[index] = candidate;
+        const BuiltinSettings& builtin = m_sources.builtin;
+        m_posts.enqueue(
+            {index, candidate.link, forumCookieHeaders(candidate.link, builtin.cookieHost, builtin.forumCookie)});
+    }
 }
 
 // Hits are only ever appended, so the links of those since the last look are all that is new.
@@ -50,18 +78,37 @@ bool ContentMatcher::alreadyHit(const QString& link)
     return m_hitLinks.contains(link);
 }
 
-// Every candidate is read at most once: a failed read is not tried again.
-void ContentMatcher::readAndMatch(const CandidatePost& candidate)
+bool ContentMatcher::begin(std::size_t index)
 {
-    noteReading(candidate);
-    const QString text = readPage(candidate);
-    if (text.isEmpty())
+    const auto candidate = m_reading.find(index);
+    if (candidate == m_reading.end())
+        return false;
+    noteReading(candidate->second);
+    return true;
+}
+
+// Every candidate is read at most once: a failed read is not tried again. The post page is decoded as the board page
+// it was found on declared itself, not as the post page does.
+void ContentMatcher::match(const PacedFetcher::Result& result)
+{
+    const auto reading = m_reading.find(result.tag);
+    if (reading == m_reading.end())
         return;
-    const std::shared_ptr<const Configuration> config = m_sources.config.get();
-    if (m_matcher.rules() != config->rules)
-        m_matcher.setRules(config->rules);
-    for (const QString& keywords : m_matcher.hits(text, candidate.site, stopFlag()))
-        m_sources.hits.append({candidate.title, keywords, candidate.site, candidate.link, candidate.charset});
+    const CandidatePost candidate = std::move(reading->second);
+    m_reading.erase(reading);
+    if (!result.page)
+        qCWarning(lcFetch) << "the post page was not read:" << candidate.link;
+    PageWork::survive(candidate.link, [&] {
+        const QString text = result.page ? Text::decodePage(*result.page, candidate.charset) : QString();
+        if (text.isEmpty())
+            return;
+        const std::shared_ptr<const Configuration> config = m_sources.config.get();
+        if (m_matcher.rules() != config->rules)
+            m_matcher.setRules(config->rules);
+        for (const QString& keywords : m_matcher.hits(text, candidate.site, stopFlag()))
+            m_sources.hits.append({candidate.title, keywords, candidate.site, candidate.link, candidate.charset});
+    });
+    markRead(result.tag);
 }
 
 void ContentMatcher::noteReading(const CandidatePost& candidate)
@@ -71,22 +118,10 @@ void ContentMatcher::noteReading(const CandidatePost& candidate)
     m_progress.status = u"《"_s + candidate.site + u"】关于 《"_s + candidate.title + u"》的帖子"_s;
 }
 
-// The post page is decoded as the board page it was found on declared itself, not as the post page does.
-QString ContentMatcher::readPage(const CandidatePost& candidate)
+void ContentMatcher::markRead(std::size_t index)
 {
-    const BuiltinSettings& builtin = m_sources.builtin;
-    try {
-        const QByteArray page = m_fetcher.fetch(
-            candidate.link, forumCookieHeaders(candidate.link, builtin.cookieHost, builtin.forumCookie));
-        return Text::decodePage(page, candidate.charset);
-    } catch (const FetchError& error) {
-        qCWarning(lcFetch) << "the post page was not read:" << candidate.link << error.what();
-        return {};
-    }
-}
-
-void ContentMatcher::advance()
-{
+    m_readAhead.insert(index);
     std::lock_guard lock(m_contentMutex);
-    ++m_progress.cursor;
+    while (m_readAhead.erase(m_progress.cursor) > 0)
+        ++m_progress.cursor;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/net/PageFetcher.h"
+#include "base/net/PacedFetcher.h"
 #include "base/work/HitQueue.h"
 #include "base/work/Snapshot.h"
 #include "base/work/Worker.h"
@@ -12,14 +12,18 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <map>
 #include <mutex>
+#include <set>
 
 struct BuiltinSettings;
 struct SearchSwitches;
 
-// Reads the page of every candidate post once, in the order they were found, and records each keyword rule
-// that hits its visible text as a content hit. The rules are read without a lock: the editors pause this
-// worker before they change them.
+// Reads the page of every candidate post once and records each keyword rule that hits its visible text as a
+// content hit. A pass reads every candidate not read yet, many at once under the pace of the sites (300 ms between
+// two requests to one host, one at a time, each host's posts in the order they were found), taking in those found
+// meanwhile, until none is left; it ends early, keeping its place, when content search is switched off or the worker
+// stops. The rules are read without a lock: the editors pause this worker before they change them.
 class ContentMatcher final : public Worker {
 public:
     struct Sources {
@@ -31,7 +35,7 @@ public:
     };
     // What the content intake shows of the reading, guarded by the content lock.
     struct Progress {
-        std::size_t cursor = 0; // the next candidate to read; it never goes back
+        std::size_t cursor = 0; // the first candidate not read yet; it never goes back
         int readCounter = 0;
         QString status; // the post being read
     };
@@ -49,13 +53,19 @@ public:
 
 private:
     bool alreadyHit(const QString& link);
-    void readAndMatch(const CandidatePost& candidate);
+    void queueNew();
+    bool begin(std::size_t index);
+    void match(const PacedFetcher::Result& result);
     void noteReading(const CandidatePost& candidate);
-    QString readPage(const CandidatePost& candidate);
-    void advance();
+    void markRead(std::size_t index);
 
     Sources m_sources;
-    PageFetcher m_fetcher;
+    PacedFetcher m_posts;
+    // This thread only: the candidates given to m_posts (those before m_queuedUpTo from the cursor on), and those
+    // read past the cursor, with the candidates in flight.
+    std::size_t m_queuedUpTo = 0;
+    std::set<std::size_t> m_readAhead;
+    std::map<std::size_t, CandidatePost> m_reading;
     PageMatcher m_matcher; // this thread only
     // The links of the first m_hitLinksUpTo hits, so a candidate is checked against them all in one look; this
     // thread only.

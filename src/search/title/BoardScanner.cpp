@@ -10,12 +10,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The least time between two requests to one site's host.
+constexpr std::chrono::milliseconds boardGap{200};
+} // namespace
+
 BoardScanner::BoardScanner(Sources sources, FetchSettings fetchSettings)
     : m_sources(sources)
-    , m_fetcher(std::move(fetchSettings))
+    , m_fetcher(fetchSettings)
+    , m_boards(std::move(fetchSettings), boardGap)
     , m_newPosts(m_candidates)
 {
     m_fetcher.watchStop(stopFlag());
+    m_boards.watchStop(stopFlag());
 }
 
 BoardScanner::Progress BoardScanner::progress() const
@@ -34,13 +41,29 @@ BoardScanner::Progress BoardScanner::takeProgressForStatus(qsizetype maxBytes, q
 void BoardScanner::skipSite()
 {
     std::lock_guard lock(m_progressMutex);
-    ++m_progress.siteIndex;
+    for (std::size_t board = std::size_t(m_progress.siteIndex); board < m_walk.size(); ++board) {
+        if (m_walk[board] == BoardState::Waiting) {
+            m_walk[board] = BoardState::Done;
+            break;
+        }
+    }
+    if (std::size_t(m_progress.siteIndex) >= m_walk.size())
+        ++m_progress.siteIndex;
+    advancePastDone();
 }
 
 void BoardScanner::restartWalk()
 {
     std::lock_guard lock(m_progressMutex);
     m_progress.siteIndex = 0;
+    m_walk.clear();
+    ++m_generation;
+}
+
+void BoardScanner::advancePastDone()
+{
+    while (std::size_t(m_progress.siteIndex) < m_walk.size() && m_walk[m_progress.siteIndex] == BoardState::Done)
+        ++m_progress.siteIndex;
 }
 
 void BoardScanner::runPass()
@@ -49,62 +72,100 @@ void BoardScanner::runPass()
         return;
     m_pass = m_sources.config.get();
     int siteIndex = 0;
+    int generation = 0;
     {
         std::lock_guard lock(m_progressMutex);
         if (m_progress.siteIndex >= m_pass->siteLines.size()) {
             // The walk is over; the next one begins after one more pause.
             m_progress.siteIndex = 0;
+            m_walk.clear();
             return;
         }
+        // A changed list keeps the place; a shortened one ends the walk early.
+        m_walk.resize(std::size_t(m_pass->siteLines.size()), BoardState::Waiting);
         siteIndex = m_progress.siteIndex;
+        generation = m_generation;
     }
-    scanSite(siteIndex);
-    const int next = nextOwnedSite(siteIndex + 1);
+    if (siteIndex == 0) {
+        const SiteRecord first = parseSiteRecord(m_pass->siteLines.at(0), UrlMarks::SchemeColon);
+        const BuiltinSettings& builtin = m_sources.builtin;
+        if (forumCookieHeaders(Text::trimBlanks(first.url), builtin.cookieHost, builtin.forumCookie).isEmpty() &&
+            m_pass->settings.searchEngineSwitch == u"1")
+            searchPass();
+    }
+    queueBoards(siteIndex, generation);
+    m_boards.drive(
+        [this, generation] { return walkOn(generation); },
+        [this, generation](std::size_t board) { return beginBoard(int(board), generation); },
+        [this, generation](PacedFetcher::Result result) { finishBoard(int(result.tag), generation, result.page); });
     std::lock_guard lock(m_progressMutex);
-    if (m_progress.siteIndex == siteIndex)
-        m_progress.siteIndex = next;
-    else
-        ++m_progress.siteIndex; // the walk was restarted or a board skipped meanwhile
+    if (m_generation != generation)
+        return;
+    // Boards cut off by a switch or a stop are read again in the next pass.
+    for (BoardState& state : m_walk) {
+        if (state == BoardState::Begun)
+            state = BoardState::Waiting;
+    }
 }
 
-// The boards of other watchers' shares are passed over without a pause of their own.
-int BoardScanner::nextOwnedSite(int siteIndex) const
+bool BoardScanner::walkOn(int generation) const
+{
+    if (!(m_sources.switches.title || m_sources.switches.content))
+        return false;
+    std::lock_guard lock(m_progressMutex);
+    return m_generation == generation;
+}
+
+// The boards of other watchers' shares are passed over; those of this share go to the pace in walk order.
+void BoardScanner::queueBoards(int from, int generation)
 {
     const Shard& shard = m_sources.builtin.shard;
-    if (shard.isWhole())
-        return siteIndex;
-    while (siteIndex < m_pass->siteLines.size() &&
-           !shard.owns(Text::trimBlanks(parseSiteRecord(m_pass->siteLines.at(siteIndex), UrlMarks::SchemeColon).url)))
-        ++siteIndex;
-    return siteIndex;
+    const BuiltinSettings& builtin = m_sources.builtin;
+    std::lock_guard lock(m_progressMutex);
+    if (m_generation != generation)
+        return;
+    for (int board = from; board < m_pass->siteLines.size(); ++board) {
+        if (m_walk[std::size_t(board)] != BoardState::Waiting)
+            continue;
+        const QString url = Text::trimBlanks(parseSiteRecord(m_pass->siteLines.at(board), UrlMarks::SchemeColon).url);
+        if (!shard.owns(url)) {
+            m_walk[std::size_t(board)] = BoardState::Done;
+            continue;
+        }
+        m_boards.enqueue({std::size_t(board), url, forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie)});
+    }
+    advancePastDone();
 }
 
-void BoardScanner::scanSite(int siteIndex)
+bool BoardScanner::beginBoard(int siteIndex, int generation)
 {
-    SiteRecord site = parseSiteRecord(m_pass->siteLines.at(siteIndex), UrlMarks::SchemeColon);
+    std::lock_guard lock(m_progressMutex);
+    if (m_generation != generation || m_walk[std::size_t(siteIndex)] != BoardState::Waiting)
+        return false;
+    m_walk[std::size_t(siteIndex)] = BoardState::Begun;
+    m_progress.currentSite =
+        Text::trimBlanks(parseSiteRecord(m_pass->siteLines.at(siteIndex), UrlMarks::SchemeColon).title);
+    ++m_progress.pageCounter;
+    return true;
+}
+
+// A failed fetch drops the rest of this board.
+void BoardScanner::finishBoard(int siteIndex, int generation, const std::optional<QByteArray>& page)
+{
+    const SiteRecord site = parseSiteRecord(m_pass->siteLines.at(siteIndex), UrlMarks::SchemeColon);
     const QString name = Text::trimBlanks(site.name);
     const QString url = Text::trimBlanks(site.url);
-    const QString prefix = Text::trimBlanks(site.prefix);
-    {
-        std::lock_guard lock(m_progressMutex);
-        m_progress.currentSite = Text::trimBlanks(site.title);
-        ++m_progress.pageCounter;
+    if (page) {
+        PageWork::survive(url,
+                          [&] { m_newPosts.takePage(*page, url, Text::trimBlanks(site.prefix), name, stopFlag()); });
+    } else {
+        qCWarning(lcSearch) << "board" << name << "skipped";
     }
-    const BuiltinSettings& builtin = m_sources.builtin;
-    const QByteArray cookie = forumCookieHeaders(url, builtin.cookieHost, builtin.forumCookie);
-    if (cookie.isEmpty() && siteIndex == 0 && m_pass->settings.searchEngineSwitch == u"1")
-        searchPass();
-    // The first board comes with the walk's search pass, whoever's share it is.
-    if (!builtin.shard.owns(url))
+    std::lock_guard lock(m_progressMutex);
+    if (m_generation != generation)
         return;
-    // A failed fetch drops the rest of this board.
-    PageWork::survive(url, [&] {
-        try {
-            m_newPosts.takePage(m_fetcher.fetch(url, cookie), url, prefix, name, stopFlag());
-        } catch (const FetchError& error) {
-            qCWarning(lcSearch) << "board" << name << "skipped:" << error.what();
-        }
-    });
+    m_walk[std::size_t(siteIndex)] = BoardState::Done;
+    advancePastDone();
 }
 
 // A failed query drops the remaining ones; the board that comes with the pass is still scanned.

@@ -172,11 +172,8 @@ void TestContentMatcher::linkAlreadyHitIsNotRead()
     reader.addPost("/t/2.html", FakeReply::page(fixture("post_in_body.html")));
     reader.hits.append({u"路灯坏了很久了"_s, u"1"_s, u"天涯论坛"_s, shown, u"1"_s});
     reader.matcher->runPass();
-    QVERIFY(reader.web.requests().isEmpty());
-    QCOMPARE(reader.matcher->progress().readCounter, 0);
-    QCOMPARE(reader.matcher->progress().cursor, std::size_t(1));
-
-    reader.matcher->runPass();
+    QCOMPARE(reader.matcher->progress().readCounter, 1);
+    QCOMPARE(reader.matcher->progress().cursor, std::size_t(2));
     QCOMPARE(reader.web.requests().size(), 1);
     QCOMPARE(reader.web.requests()[0].path(), QByteArray("/t/2.html"));
     QCOMPARE(reader.hits.size(), std::size_t(2));
@@ -218,14 +215,13 @@ void TestContentMatcher::failedReadIsNoHitAndTheCursorMovesOn()
     reader.addPost("/t/1.html", reply);
     reader.addPost("/t/2.html", FakeReply::page(fixture("post_in_body.html")));
     reader.matcher->runPass();
-    QCOMPARE(reader.hits.size(), std::size_t(0));
-    QCOMPARE(reader.matcher->progress().cursor, std::size_t(1));
-    QCOMPARE(reader.matcher->progress().readCounter, 1);
-
-    reader.matcher->runPass();
     QCOMPARE(reader.hits.size(), std::size_t(1));
     QVERIFY(reader.hits.at(0)->link.endsWith(u"/t/2.html"_s));
+    QCOMPARE(reader.matcher->progress().cursor, std::size_t(2));
+    QCOMPARE(reader.matcher->progress().readCounter, 2);
+
     // No second try of the failed page.
+    reader.matcher->runPass();
     QCOMPARE(reader.web.requestsTo("/t/1.html").size(), 1);
 }
 
@@ -244,9 +240,9 @@ void TestContentMatcher::editedRulesApplyToTheNextPost()
 {
     Reader reader;
     reader.addPost("/t/1.html", FakeReply::page(fixture("post_in_body.html")));
-    reader.addPost("/t/2.html", FakeReply::page(fixture("post_in_body.html")));
     reader.matcher->runPass();
     reader.config.setRules({*parseKeywordRule(u"补偿&1"_s)});
+    reader.addPost("/t/2.html", FakeReply::page(fixture("post_in_body.html")));
     reader.matcher->runPass();
     QCOMPARE(reader.hitKeywords(), (QStringList{u"拆迁"_s, u"补偿"_s}));
 }

@@ -35,45 +35,52 @@ struct Scanner {
     {
         switches.microblog = 1;
         config.change([](Configuration& c) { c.microblogKeywords = {u"市长"_s}; });
-        restart(std::move(cookies), {}, "/sina/", "/tencent/");
+        restart(std::move(cookies), {}, web.url(u"/sina/"), web.url(u"/tencent/"));
     }
     // A new scanner for the share, with start pages of its own; the services' hosts are the paths of those pages
     // unless they are named.
-    void restart(CookieTable cookies, Shard shard, const QByteArray& sinaPath, const QByteArray& tencentPath,
+    void restart(CookieTable cookies, Shard shard, const QString& sinaStart, const QString& tencentStart,
                  const QString& sinaHost = u"/sina/"_s, const QString& tencentHost = u"/tencent/"_s)
     {
         FetchSettings fetch;
         fetch.readTimeoutMs = 2000;
-        scanner = std::make_unique<MicroblogScanner>(
-            MicroblogScanner::Sources{hits, config.snapshot, switches, shard}, fetch,
-            MicroblogServices{web.url(QString::fromLatin1(sinaPath)), web.url(QString::fromLatin1(tencentPath)),
-                              sinaHost, tencentHost});
+        scanner =
+            std::make_unique<MicroblogScanner>(MicroblogScanner::Sources{hits, config.snapshot, switches, shard}, fetch,
+                                               MicroblogServices{sinaStart, tencentStart, sinaHost, tencentHost});
         scanner->setCookieTable(std::move(cookies));
     }
-    // A path under the stem whose page falls to the share of two.
-    QByteArray pathOwnedBy(int share, const QByteArray& stem) const
+    // A fixture site on a loopback address of its own whose pages all fall to the share of two.
+    static std::unique_ptr<FakeWeb> siteOwnedBy(int share)
     {
-        for (int n = 0;; ++n) {
-            const QByteArray path = stem + QByteArray::number(n);
-            if (Shard::ownerOf(web.url(QString::fromLatin1(path)), 2) == share)
-                return path;
+        for (int address = 2;; ++address) {
+            if (Shard::ownerOf(u"http://127.0.0.%1/"_s.arg(address), 2) == share)
+                return FakeWeb::onLoopbackAddress(address);
         }
     }
     // Each page is a page of the fixture server under its path, with one text about the mayor.
     void setPages(const QList<QByteArray>& paths)
     {
+        QList<std::pair<FakeWeb*, QByteArray>> pages;
+        for (const QByteArray& path : paths)
+            pages.append({&web, path});
+        setPagesOn(pages);
+    }
+    // The same, each on the site given.
+    void setPagesOn(const QList<std::pair<FakeWeb*, QByteArray>>& sitePaths)
+    {
         QList<SiteRecord> pages;
-        for (const QByteArray& path : paths) {
-            const QString url = web.url(QString::fromLatin1(path));
-            web.serve(path, FakeReply::page(gbkPage(u"<p>市长到了"_s + QString::fromLatin1(path) + u"</p>"_s)));
-            pages.append({u" 页"_s + QString::fromLatin1(path), url, web.baseUrl(), {}});
+        for (const auto& [site, path] : sitePaths) {
+            const QString url = site->url(QString::fromLatin1(path));
+            site->serve(path, FakeReply::page(gbkPage(u"<p>市长到了"_s + QString::fromLatin1(path) + u"</p>"_s)));
+            pages.append({u" 页"_s + QString::fromLatin1(path), url, site->baseUrl(), {}});
         }
         config.change([&pages](Configuration& c) { c.microblogPages = pages; });
     }
-    QList<QByteArray> requestedPaths() const
+    QList<QByteArray> requestedPaths() const { return requestedPathsOf(web); }
+    static QList<QByteArray> requestedPathsOf(const FakeWeb& site)
     {
         QList<QByteArray> paths;
-        for (const FakeRequest& request : web.requests())
+        for (const FakeRequest& request : site.requests())
             paths.append(request.path());
         return paths;
     }
@@ -102,7 +109,7 @@ struct SignedInScanner : Scanner {
     SignedInScanner()
         : Scanner({{u"/"_s, u"any=1"_s}})
     {
-        restart({{u"/"_s, u"any=1"_s}}, {}, "/sina/", "/tencent/", u"weibo.com"_s, u"t.qq.com"_s);
+        restart({{u"/"_s, u"any=1"_s}}, {}, web.url(u"/sina/"), web.url(u"/tencent/"), u"weibo.com"_s, u"t.qq.com"_s);
     }
     void addPage(const QString& name, const QByteArray& path, FakeReply reply)
     {
@@ -173,10 +180,10 @@ void TestMicroblogScanner::startPagesCountForEveryShare_data()
     QTest::addColumn<int>("share");
     QTest::addColumn<QList<QByteArray>>("firstPass");
     QTest::addColumn<QList<QByteArray>>("secondPass");
-    // The hall page falls to share 1, both start pages to share 2.
-    QTest::newRow("share without the start pages") << 1 << QList<QByteArray>{} << QList<QByteArray>{"hall"};
+    // The hall page's site falls to share 1, the site of both start pages to share 2.
+    QTest::newRow("share without the start pages") << 1 << QList<QByteArray>{} << QList<QByteArray>{"/hall/"};
     QTest::newRow("share with both start pages")
-        << 2 << QList<QByteArray>{"tencent"} << QList<QByteArray>{"sina", "tencent"};
+        << 2 << QList<QByteArray>{"/tencent/"} << QList<QByteArray>{"/sina/", "/tencent/"};
 }
 
 void TestMicroblogScanner::startPagesCountForEveryShare()
@@ -185,22 +192,17 @@ void TestMicroblogScanner::startPagesCountForEveryShare()
     QFETCH(QList<QByteArray>, firstPass);
     QFETCH(QList<QByteArray>, secondPass);
     Scanner s;
-    const QMap<QByteArray, QByteArray> paths{{"hall", s.pathOwnedBy(1, "/hall/")},
-                                             {"sina", s.pathOwnedBy(2, "/sina/")},
-                                             {"tencent", s.pathOwnedBy(2, "/tencent/")}};
-    const auto pathsOf = [&paths](const QList<QByteArray>& pages) {
-        QList<QByteArray> list;
-        for (const QByteArray& page : pages)
-            list.append(paths.value(page));
-        return list;
-    };
-    s.restart({}, *Shard::parse(u"%1/2"_s.arg(share)), paths.value("sina"), paths.value("tencent"));
-    s.setPages(pathsOf({"hall", "sina", "tencent"}));
+    const std::unique_ptr<FakeWeb> hallSite = Scanner::siteOwnedBy(1);
+    const std::unique_ptr<FakeWeb> startSite = Scanner::siteOwnedBy(2);
+    // Only one of the two sites is this share's: its requests are all there are.
+    const auto requested = [&] { return Scanner::requestedPathsOf(*hallSite) + Scanner::requestedPathsOf(*startSite); };
+    s.restart({}, *Shard::parse(u"%1/2"_s.arg(share)), startSite->url(u"/sina/"), startSite->url(u"/tencent/"));
+    s.setPagesOn({{hallSite.get(), "/hall/"}, {startSite.get(), "/sina/"}, {startSite.get(), "/tencent/"}});
 
     s.scanner->runPass();
-    QCOMPARE(s.requestedPaths(), pathsOf(firstPass));
+    QCOMPARE(requested(), firstPass);
     s.scanner->runPass();
-    QCOMPARE(s.requestedPaths(), pathsOf(firstPass + secondPass));
+    QCOMPARE(requested(), firstPass + secondPass);
 }
 
 void TestMicroblogScanner::tableCookieSignsThePageIn()

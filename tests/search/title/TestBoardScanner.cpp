@@ -43,20 +43,11 @@ struct Scan {
         const QString line = formatSiteRecord({name, web.url(QString::fromLatin1(path)), web.baseUrl(), title});
         config.change([&line](Configuration& c) { c.siteLines.append(line); });
     }
-    // One walk over all boards, ending where the next walk would begin.
+    // One walk over all boards (one pass), ending where the next walk would begin (the pass after it).
     void walk()
     {
-        for (qsizetype i = 0; i <= config.current()->siteLines.size(); ++i)
-            scanner->runPass();
-    }
-    // One walk of a share of the boards: the passes over the others' boards take no pass of their own.
-    void walkShare()
-    {
-        for (qsizetype i = 0; i <= config.current()->siteLines.size(); ++i) {
-            scanner->runPass();
-            if (scanner->progress().siteIndex == 0)
-                return;
-        }
+        scanner->runPass();
+        scanner->runPass();
     }
     QStringList titles() const
     {
@@ -353,8 +344,8 @@ void TestBoardScanner::pageOutOfMemoryCostsThatPageOnly()
 QTEST_GUILESS_MAIN(TestBoardScanner)
 #include "TestBoardScanner.moc"
 
-// Three watchers on one site list: each board and each search query is read by exactly one of them, and together
-// they find what one watcher alone finds.
+// Three watchers on one site list: each board and each search query is read by exactly one of them, every board of
+// a host by the host's owner, and together they find what one watcher alone finds.
 void TestBoardScanner::sharesSplitBoardsAndSearches()
 {
     constexpr int boards = 24;
@@ -388,9 +379,12 @@ void TestBoardScanner::sharesSplitBoardsAndSearches()
         shared.builtin.shard = *Shard::parse(u"%1/3"_s.arg(index));
         shared.scanner = std::make_unique<BoardScanner>(
             BoardScanner::Sources{shared.config.snapshot, shared.switches, shared.builtin}, FetchSettings());
-        shared.walkShare();
+        shared.walk();
         const QStringList found = shared.links().replaceInStrings(shared.web.baseUrl(), QString());
-        QVERIFY2(!found.isEmpty() && found.size() < everyLink.size(), qPrintable(shared.builtin.shard.toString()));
+        // The boards all live on one host: they are its owner's, all of them, and no other watcher's.
+        const bool owner = Shard::ownerOf(shared.web.baseUrl(), 3) == index;
+        QVERIFY2(owner ? found.size() == everyLink.size() : found.isEmpty(),
+                 qPrintable(shared.builtin.shard.toString()));
         links += found;
     }
 
