@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -157,10 +158,9 @@ private slots:
         QCOMPARE(qsizetype(sites.hits.size()), found.size());
     }
 
-    // With a page of every site under way, an editing pause waits for neither worker's transfers, the posts cut off
-    // are read after it, and the quit ends the reading without waiting for any of the pages under way: the sites
-    // still hold every one of them back when it returns.
-    void editingPauseAndQuitWithManyTransfersInFlight()
+    // With a page of every site under way, an editing pause sends nothing new and waits for the pages under way, as
+    // it waits for a single fetch: when it returns, every one of them was answered and read. The rest is read after.
+    void editingPauseLetsThePagesUnderWayEnd()
     {
         constexpr int hostCount = 24;
         const auto held = std::make_shared<HeldAnswers>();
@@ -172,18 +172,40 @@ private slots:
         PollingThread reading(*stalled.matcher);
         reading.start();
         QTRY_COMPARE_WITH_TIMEOUT(held->heldNow(), hostCount, 5000);
+        bool releasedDuringPause = false;
+        QTimer::singleShot(200ms, [&] {
+            releasedDuringPause = true;
+            held->release();
+        });
         EditingPause pause(stalled.switches, PauseScope{{stalled.matcher.get()}, {}, {}});
         pause.begin();
+        QVERIFY(releasedDuringPause);
         QCOMPARE(stalled.matcher->busy().load(), 0);
-        QCOMPARE(stalled.matcher->progress().cursor, std::size_t(0));
         QCOMPARE(stalled.matcher->progress().readCounter, hostCount);
+        QCOMPARE(stalled.hits.size(), std::size_t(hostCount));
+        for (const auto& web : stalled.hosts)
+            QCOMPARE(web->requests().size(), 1 + 1); // the board and its first post
         pause.end();
-        // Read again from the first post cut off: each site's first post once more.
-        QTRY_COMPARE_WITH_TIMEOUT(held->heldNow(), 2 * hostCount, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(stalled.matcher->progress().cursor, std::size_t(hostCount * postsPerBoard), 5000);
+        QCOMPARE(stalled.hits.size(), std::size_t(hostCount * postsPerBoard));
+    }
 
+    // The quit ends the reading without waiting for any of the pages under way: the sites still hold every one of
+    // them back when it returns.
+    void quitWithManyPagesUnderWay()
+    {
+        constexpr int hostCount = 24;
+        const auto held = std::make_shared<HeldAnswers>();
+        Sites stalled(131, hostCount, 1, held);
+        const auto letGo = qScopeGuard([&held] { held->release(); });
+        stalled.scanner->runPass();
+
+        PollingThread reading(*stalled.matcher);
+        reading.start();
+        QTRY_COMPARE_WITH_TIMEOUT(held->heldNow(), hostCount, 5000);
         reading.stop();
         QVERIFY(reading.isFinished());
-        QCOMPARE(held->heldNow(), 2 * hostCount);
+        QCOMPARE(held->heldNow(), hostCount);
         QCOMPARE(stalled.matcher->progress().cursor, std::size_t(0));
         QCOMPARE(stalled.hits.size(), std::size_t(0));
     }

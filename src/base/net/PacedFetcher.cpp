@@ -74,12 +74,18 @@ PageFetcher& PacedFetcher::fetcherFor(const QString& host)
 
 void PacedFetcher::drive(const CarryOn& carryOn, const Begin& begin, const Done& done)
 {
+    bool winding = false;
     while (!idle()) {
-        if (stopped() || !carryOn()) {
+        if (stopped()) {
             dropAll();
             return;
         }
-        const std::chrono::milliseconds wait = startReady(begin, done);
+        if (!winding && !carryOn()) {
+            // The requests under way end as a single fetch would; nothing new is sent.
+            winding = true;
+            forgetQueued();
+        }
+        const std::chrono::milliseconds wait = winding ? stopCheckInterval : startReady(begin, done);
         int running = 0;
         const CURLMcode performed = curl_multi_perform(m_multi, &running);
         if (performed == CURLM_OK)
@@ -184,6 +190,11 @@ void PacedFetcher::dropAll()
         m_pace.release(transfer->host, HostPace::Clock::now());
     }
     m_inFlight.clear();
+    forgetQueued();
+}
+
+void PacedFetcher::forgetQueued()
+{
     m_queues.clear();
     m_hostOrder.clear();
 }

@@ -48,8 +48,8 @@ public:
     bool idle() const;
 
     // Sends the queued requests as the pace allows and hands each result to done on this thread as it comes, until
-    // nothing is left, or carryOn (asked between steps, at least ten times a second) says false, or a stop: then
-    // the transfers in flight are cut off and everything queued is forgotten.
+    // nothing is left. Once carryOn (asked between steps, at least ten times a second) says false, the queue is
+    // forgotten and the transfers in flight are seen to their end, as a single fetch would be; a stop cuts them off.
     void drive(const CarryOn& carryOn, const Begin& begin, const Done& done);
     // Cuts off the transfers in flight and forgets the queue.
     void dropAll();
@@ -69,6 +69,7 @@ private:
     std::chrono::milliseconds startReady(const Begin& begin, const Done& done);
     void finishDone(const Done& done);
     void release(const Transfer& transfer);
+    void forgetQueued();
     bool stopped() const;
 
     FetchSettings m_settings;

@@ -45,7 +45,7 @@ void ContentMatcher::runPass()
             return m_sources.switches.content.load();
         },
         [this](std::size_t index) { return begin(index); }, [this](PacedFetcher::Result result) { match(result); });
-    // The posts cut off by the switch or a stop are read in a later pass.
+    // The posts a stop cut off, and those the switch kept from being sent, are read in a later pass.
     m_reading.clear();
 }
 

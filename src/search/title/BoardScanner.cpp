@@ -101,7 +101,7 @@ void BoardScanner::runPass()
     std::lock_guard lock(m_progressMutex);
     if (m_generation != generation)
         return;
-    // Boards cut off by a switch or a stop are read again in the next pass.
+    // Boards cut off by a stop are read again in the next pass.
     for (BoardState& state : m_walk) {
         if (state == BoardState::Begun)
             state = BoardState::Waiting;
