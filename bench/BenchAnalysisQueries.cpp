@@ -4,6 +4,7 @@
 // shell running the very same statements on the same file (a process started for each run, as a plain client of
 // the file). The run ends with each pair's times and their ratio.
 #include "PairRatio.h"
+#include "SeededHits.h"
 #include "analysis/HitRecords.h"
 #include "analysis/KeywordStatistics.h"
 #include "analysis/TodayRanking.h"
@@ -17,13 +18,10 @@
 #include "store/StoredHits.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -74,13 +72,8 @@ qsizetype keywordsOfLastDay()
 // one transaction through one prepared statement.
 void storeHits(ResultsDatabase& db)
 {
-    // The indexes grow with every row: a larger page cache keeps them in memory while the rows go in.
-    db.exec(u"PRAGMA cache_size=-262144"_s);
     ScopedTransaction transaction(db.connection());
-    QSqlQuery insert(db.connection());
-    if (!insert.prepare(u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
-                        u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8)"_s))
-        qFatal("seeding failed: %s", qPrintable(insert.lastError().text()));
+    QSqlQuery insert = SeededHits::prepareInsert(db);
     insert.bindValue(u":pk4"_s, u"12:00:00"_s);
     insert.bindValue(u":pk6"_s, u"0"_s);
     insert.bindValue(u":pk8"_s, u"0"_s);
@@ -91,24 +84,9 @@ void storeHits(ResultsDatabase& db)
         insert.bindValue(u":pk3"_s, u"网站%1"_s.arg(i % 30));
         insert.bindValue(u":pk5"_s, DateFormats::storedDate(firstDay.addDays(dayOf(i))));
         insert.bindValue(u":pk7"_s, keywordOf(i));
-        if (!insert.exec())
-            qFatal("seeding failed: %s", qPrintable(insert.lastError().text()));
+        SeededHits::insertRow(insert);
     }
     transaction.commit();
-}
-
-// Made once for the whole run.
-QString databasePath()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = QDir(dir.path()).filePath(ResultsDatabase::fileName());
-        ResultsDatabase db(u"bench-writer"_s);
-        db.openOrCreate(file);
-        storeHits(db);
-        return file;
-    }();
-    return path;
 }
 
 // A text value of the shell's ".parameter set": the shell takes the double quotes, SQL the single ones.
@@ -141,7 +119,7 @@ void runShell(benchmark::State& state, const ShellScript& script)
         text += u".parameter set "_s + parameter + u'\n';
     for (const QString& statement : script.statements)
         text += statement + u";\n"_s;
-    const QString path = databasePath();
+    const QString path = SeededHits::databasePath(storeHits);
     QByteArray output;
     for (auto _ : state) {
         QProcess process;
@@ -160,7 +138,7 @@ template <typename Read> void runProgram(benchmark::State& state, Read read)
 {
     Clock::setFixedNow(QDateTime(today, QTime(12, 0)));
     ResultsDatabase db;
-    db.openOrCreate(databasePath());
+    db.openOrCreate(SeededHits::databasePath(storeHits));
     for (auto _ : state) {
         if (!read(db)) {
             state.SkipWithError("the program did not read what the file holds");

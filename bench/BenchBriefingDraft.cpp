@@ -3,6 +3,7 @@
 // document written as RTF. Measured against reading the week's hits once, row by row, through the program's own
 // statement of the records browser, on the same file in the same run. The run ends with both times and their ratio.
 #include "PairRatio.h"
+#include "SeededHits.h"
 #include "analysis/BriefingDraft.h"
 #include "analysis/BriefingFacts.h"
 #include "base/platform/DateFormats.h"
@@ -11,11 +12,8 @@
 #include "store/ScopedTransaction.h"
 #include "store/StoredHits.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
@@ -38,12 +36,8 @@ int dayOf(int hit)
 // one post in fifty found again on another site.
 void storeHits(ResultsDatabase& db)
 {
-    db.exec(u"PRAGMA cache_size=-262144"_s);
     ScopedTransaction transaction(db.connection());
-    QSqlQuery insert(db.connection());
-    if (!insert.prepare(u"insert into data(帖子标题,帖子链接,所在网站,发现时间,发现日期,标志,关键字,读取否) "
-                        u"values(:pk1,:pk2,:pk3,:pk4,:pk5,:pk6,:pk7,:pk8)"_s))
-        qFatal("seeding failed: %s", qPrintable(insert.lastError().text()));
+    QSqlQuery insert = SeededHits::prepareInsert(db);
     insert.bindValue(u":pk8"_s, u"0"_s);
     for (int i = 0; i < hitCount; ++i) {
         const int post = i % 50 == 1 ? i - 1 : i;
@@ -54,29 +48,15 @@ void storeHits(ResultsDatabase& db)
         insert.bindValue(u":pk5"_s, DateFormats::storedDate(firstDay.addDays(dayOf(i))));
         insert.bindValue(u":pk6"_s, i % 10 == 0 ? u"2"_s : (i % 3 == 0 ? u"1"_s : u"0"_s));
         insert.bindValue(u":pk7"_s, i % 7 == 0 ? u"词%1,词%2"_s.arg(i % 40).arg((i + 1) % 40) : u"词%1"_s.arg(i % 40));
-        if (!insert.exec())
-            qFatal("seeding failed: %s", qPrintable(insert.lastError().text()));
+        SeededHits::insertRow(insert);
     }
     transaction.commit();
-}
-
-QString databasePath()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = QDir(dir.path()).filePath(ResultsDatabase::fileName());
-        ResultsDatabase db(u"bench-writer"_s);
-        db.openOrCreate(file);
-        storeHits(db);
-        return file;
-    }();
-    return path;
 }
 
 void draftWeek(benchmark::State& state)
 {
     ResultsDatabase db(u"bench-draft"_s);
-    db.openOrCreate(databasePath());
+    db.openOrCreate(SeededHits::databasePath(storeHits));
     for (auto _ : state) {
         QTextDocument document;
         const BriefingFacts facts = BriefingFacts::read(db, week);
@@ -91,7 +71,7 @@ void draftWeek(benchmark::State& state)
 void weekScan(benchmark::State& state)
 {
     ResultsDatabase db(u"bench-scan"_s);
-    db.openOrCreate(databasePath());
+    db.openOrCreate(SeededHits::databasePath(storeHits));
     for (auto _ : state) {
         const QList<StoredHit> hits = StoredHits(db).hitsBetween(week.first, week.last);
         if (hits.size() < 10000)
